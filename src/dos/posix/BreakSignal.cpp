@@ -1,0 +1,43 @@
+#include "dos/posix/BreakSignal.h"
+
+#include <signal.h>
+
+namespace tolvarn::dos::posix {
+
+namespace {
+
+constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The only state a signal handler may touch.
+volatile sig_atomic_t pendingBreak = 0;
+struct sigaction previous[3];
+bool installed = false;
+
+void noteBreak(int) { pendingBreak = 1; }
+
+}  // namespace
+
+void installBreakSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked call returns so the break is seen
+  for (int i = 0; i < 3; ++i) sigaction(BreakSignals[i], &action, &previous[i]);
+  installed = true;
+}
+
+void restoreBreakSignals() {
+  if (!installed) return;
+  for (int i = 0; i < 3; ++i) sigaction(BreakSignals[i], &previous[i], nullptr);
+  installed = false;
+}
+
+bool takePendingBreak() {
+  if (!pendingBreak) return false;
+  pendingBreak = 0;
+  return true;
+}
+
+bool breakPending() { return pendingBreak != 0; }
+
+}  // namespace tolvarn::dos::posix

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "dos/FileSystem.h"
+
+namespace tolvarn::dos::posix {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  PosixFileSystem();
+
+  char currentDrive() override;
+  bool driveExists(char letter) override;
+  Result<std::string> currentDirectory(char letter) override;
+
+  Result<Handle> open(const std::string& name, Access access, Sharing sharing) override;
+  Result<Handle> create(const std::string& name, std::uint8_t attributes) override;
+  Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
+  Result<std::size_t> write(Handle handle, std::span<const std::uint8_t> bytes) override;
+  Result<std::uint32_t> seek(Handle handle, SeekFrom from, std::int32_t offset) override;
+  Result<void> truncate(Handle handle) override;
+  Result<void> close(Handle handle) override;
+
+  Result<DeviceInfo> deviceInfo(Handle handle) override;
+  Result<void> setRawMode(Handle handle) override;
+
+  Result<void> remove(const std::string& name) override;
+  Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
+                               Search& search) override;
+  Result<FoundEntry> findNext(Search& search) override;
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+  };
+  std::map<Handle, OpenFile> handles_;
+};
+
+}  // namespace tolvarn::dos::posix

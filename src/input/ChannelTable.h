@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/FileSystem.h"
+#include "dos/Process.h"
+
+namespace tolvarn {
+
+enum class InputMode { Plain, Shared };
+
+enum class ChannelMode { Input, Output, Append };
+
+constexpr std::size_t ChannelBufferSize = 512;
+
+// One open file (or device) on a numbered channel.
+struct Channel {
+  int number = 0;
+  ChannelMode mode = ChannelMode::Input;
+  InputMode inputMode = InputMode::Plain;  // for Input channels
+  std::string fullName;     // what the duplicate-open and deletion tests compare
+  bool deviceName = false;  // opened through a device name such as KYBD:, never compared
+  dos::Handle handle = 0;
+  bool characterDevice = false;  // the system reports a character device
+
+  std::array<std::uint8_t, ChannelBufferSize> buffer{};
+  std::size_t count = 0;     // bytes in the buffer
+  std::size_t position = 0;  // next byte to read (Input)
+  bool dataMayRemain = true; // Input: cleared for good at the end of the data
+  bool cutPending = false;   // Output: cut the file to length zero before its first bytes
+};
+
+// The one table of open channels, shared by reading and writing.
+class ChannelTable {
+ public:
+  ChannelTable(dos::FileSystem& files, dos::Version version) : files_(files), version_(version) {}
+
+  dos::FileSystem& files() { return files_; }
+  dos::Version version() const { return version_; }
+  // Function 59h exists from DOS 3.0 on.
+  bool extendedError() const { return version_.major >= 3; }
+
+  // The channel of that number, or nullptr when it is not open.
+  Channel* find(int number);
+  // The open channel (other than device-name channels) with that full file name.
+  Channel* findByName(const std::string& fullName);
+  Channel& add(std::unique_ptr<Channel> channel);
+  void release(int number);
+  // Numbers of the open channels, in ascending order.
+  std::vector<int> openNumbers() const;
+
+ private:
+  dos::FileSystem& files_;
+  dos::Version version_;
+  std::map<int, std::unique_ptr<Channel>> channels_;
+};
+
+}  // namespace tolvarn

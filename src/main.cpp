@@ -1,0 +1,9 @@
+#include "dos/Host.h"
+#include "run/Run.h"
+
+int main() {
+  auto host = tolvarn::dos::Host::create();
+  auto services = host->services();
+  tolvarn::Run run(services);
+  return run.execute();
+}

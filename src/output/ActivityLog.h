@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dos/Clock.h"
+#include "input/ChannelTable.h"
+#include "input/NumberList.h"
+
+namespace tolvarn {
+
+constexpr int ActivityLogChannel = 6;
+
+// Creates the log with its header and spacer, and closes it again.
+void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path);
+// Opens it for appending; it stays open until all channels are closed.
+void openActivityLog(ChannelTable& channels, const std::string& path);
+void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::string& senderId,
+                        RunOutcome outcome);
+// One line of the error trap.
+void writeActivityLine(ChannelTable& channels, std::string_view text);
+bool activityLogOpen(ChannelTable& channels);
+
+}  // namespace tolvarn

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "input/ChannelTable.h"
+
+namespace tolvarn {
+
+void openOutput(ChannelTable& channels, std::string_view name, int channel);
+void openAppend(ChannelTable& channels, std::string_view name, int channel);
+// One write statement to a writing channel.
+void writeItems(ChannelTable& channels, int channel, std::span<const std::string_view> items,
+                bool lineEnd);
+// Writes out a writing channel's buffer and closes it; a closed number is
+// passed over.
+void closeChannel(ChannelTable& channels, int channel);
+void closeAll(ChannelTable& channels);
+
+}  // namespace tolvarn

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tolvarn {
+
+class Run;
+
+// Explains the failure that entered the trap and ends the run with 3.
+[[noreturn]] void errorTrap(Run& run);
+
+}  // namespace tolvarn

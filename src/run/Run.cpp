@@ -1,0 +1,141 @@
+#include "run/Run.h"
+
+#include <cstdio>
+
+#include "output/TextOutput.h"
+#include "run/ErrorText.h"
+#include "run/ErrorTrap.h"
+#include "run/RunSequence.h"
+#include "run/StandardOutput.h"
+
+namespace tolvarn {
+
+namespace {
+
+// How run ending leaves the stack once its files are closed.
+struct ProcessEnded {};
+
+bool isConsole(dos::FileSystem& files, dos::Handle handle, bool input) {
+  auto info = files.deviceInfo(handle);
+  if (!info.ok()) return false;
+  return info.value().characterDevice &&
+         (input ? info.value().consoleInput : info.value().consoleOutput);
+}
+
+}  // namespace
+
+Run::Run(dos::Services& services)
+    : dos(services),
+      channels(services.files, services.process.version()),
+      screen(services.console, services.files,
+             isConsole(services.files, dos::StandardOutput, false)),
+      standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
+      standardOutputIsConsole_(isConsole(services.files, dos::StandardOutput, false)) {}
+
+int Run::execute() {
+  if (!startUp()) return exitCode_;
+  dos.process.takeOver();
+
+  // The one place where raised numbers land: each lands in the trap while it
+  // is armed, otherwise in the fatal stop; a failure after the fatal stop has
+  // begun only lets the ending go on.
+  Stage stage = Stage::Sequence;
+  RaisedError raised{};
+  for (;;) {
+    try {
+      switch (stage) {
+        case Stage::Sequence: runSequence(*this);
+        case Stage::Trap: errorTrap(*this);
+        case Stage::FatalStop: fatalStop(raised);
+        case Stage::FinishEnding: finishEnding();
+      }
+    } catch (const RaisedError& failure) {
+      raised = failure;
+      lastError_ = failure.number;
+      const bool trappable = failure.number > 0 && failure.number <= 255;
+      if (trappable && trap_ == TrapState::Armed && !ending_) {
+        trap_ = TrapState::Active;
+        stage = Stage::Trap;
+      } else {
+        stage = fatalStopped_ ? Stage::FinishEnding : Stage::FatalStop;
+      }
+    } catch (const ProcessEnded&) {
+      break;
+    }
+  }
+  dos.process.giveBack();
+  return exitCode_;
+}
+
+bool Run::startUp() {
+  const dos::Version version = dos.process.version();
+  if (version.major < 2) return false;
+  if (version.major == 2 && version.minor < 10) {
+    writeStandardOutput(dos.files, "\r\nrun-time error R6004\r\n- MS-DOS 2.10 or later required");
+    exitCode_ = 255;
+    return false;
+  }
+  return true;
+}
+
+void Run::armTrap() {
+  trap_ = TrapState::Armed;
+  lastError_ = error::None;
+}
+
+void Run::boundary() {
+  if (!ending_ && dos.keyboard.takeBreak()) breakStop();
+}
+
+void Run::endRun(int code) {
+  exitCode_ = static_cast<std::uint8_t>(code & 0xFF);
+  lastError_ = error::None;
+  ending_ = true;
+  finishEnding();
+}
+
+void Run::fatalStop(const RaisedError& raised) {
+  exitCode_ = 255;
+  ending_ = true;
+  fatalStopped_ = true;
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", raised.segment, raised.offset);
+  std::string line = "\r\n";
+  line += ErrorText(raised.number);
+  line += " in module TOLVARN1 at address ";
+  line += address;
+  line += "\r\n";
+  writeStandardOutput(dos.files, line);
+  finishEnding();
+}
+
+void Run::breakStop() {
+  ending_ = true;
+  dos.keyboard.flush();
+  lastError_ = error::Break;
+  writeStandardOutput(dos.files, "*Break*");
+  finishEnding();
+}
+
+void Run::finishEnding() {
+  // A close that fails frees its channel before it raises, so each pass
+  // through here gets further.
+  closeAll(channels);
+  if (lastError_ != error::None && standardInputIsConsole_ && standardOutputIsConsole_) {
+    keyPrompt();
+  }
+  throw ProcessEnded{};
+}
+
+void Run::keyPrompt() {
+  writeStandardOutput(dos.files, "\r\nPress any key to return to system");
+  // The pause is a busy count, as short as the machine is fast.
+  volatile int idle = 0;
+  while (idle < 200 * 1000) idle = idle + 1;
+  dos.keyboard.flush();
+  dos.keyboard.waitKey();
+  dos.keyboard.flush();
+  writeStandardOutput(dos.files, "\r\n");
+}
+
+}  // namespace tolvarn
