@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/FileSystem.h"
+#include "dos/posix/HostNames.h"
 
 namespace tolvarn::dos::posix {
 
@@ -34,7 +35,13 @@ class PosixFileSystem final : public FileSystem {
  private:
   struct OpenFile {
     int fd = -1;
+    bool characterDevice = false;
   };
+  // The open file behind a handle, or nullptr when the handle is not open.
+  OpenFile* openFile(Handle handle);
+  Handle addHandle(OpenFile file);
+
+  HostNames names_;
   std::map<Handle, OpenFile> handles_;
 };
 

@@ -1,0 +1,53 @@
+#include "support/ScratchDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <stdlib.h>
+
+namespace tolvarn::test {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolvarn-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  // Read-only entries and directories made by tests must not stop the clean-up.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::operator/(std::string_view relative) const {
+  return path_ + "/" + std::string(relative);
+}
+
+void ScratchDir::write(std::string_view relative, std::string_view bytes) const {
+  std::ofstream out(*this / relative, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + std::string(relative));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ScratchDir::makeDirectory(std::string_view relative) const {
+  std::filesystem::create_directories(*this / relative);
+}
+
+std::string ScratchDir::read(std::string_view relative) const {
+  std::ifstream in(*this / relative, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + std::string(relative));
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool ScratchDir::exists(std::string_view relative) const {
+  std::error_code ignored;
+  return std::filesystem::exists(*this / relative, ignored);
+}
+
+}  // namespace tolvarn::test
