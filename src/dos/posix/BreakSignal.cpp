@@ -11,6 +11,7 @@ constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The only state a signal handler may touch.
 volatile sig_atomic_t pendingBreak = 0;
 struct sigaction previous[3];
+struct sigaction previousPipe;
 bool installed = false;
 
 void noteBreak(int) { pendingBreak = 1; }
@@ -18,6 +19,12 @@ void noteBreak(int) { pendingBreak = 1; }
 }  // namespace
 
 void installBreakSignals() {
+  // A reader that went away must not end the run: the write just fails.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+
   struct sigaction action {};
   action.sa_handler = noteBreak;
   sigemptyset(&action.sa_mask);
@@ -29,6 +36,7 @@ void installBreakSignals() {
 void restoreBreakSignals() {
   if (!installed) return;
   for (int i = 0; i < 3; ++i) sigaction(BreakSignals[i], &previous[i], nullptr);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
   installed = false;
 }
 
