@@ -5,7 +5,6 @@
 #include "output/TextOutput.h"
 #include "run/ErrorText.h"
 #include "run/ErrorTrap.h"
-#include "run/RunSequence.h"
 #include "run/StandardOutput.h"
 
 namespace tolvarn {
@@ -32,7 +31,7 @@ Run::Run(dos::Services& services)
       standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
       standardOutputIsConsole_(isConsole(services.files, dos::StandardOutput, false)) {}
 
-int Run::execute() {
+int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;
   dos.process.takeOver();
 
@@ -44,7 +43,9 @@ int Run::execute() {
   for (;;) {
     try {
       switch (stage) {
-        case Stage::Sequence: runSequence(*this);
+        case Stage::Sequence:
+          sequence(*this);
+          RaiseError(error::InternalFailure);  // a sequence always ends the run
         case Stage::Trap: errorTrap(*this);
         case Stage::FatalStop: fatalStop(raised);
         case Stage::FinishEnding: finishEnding();

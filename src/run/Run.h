@@ -19,8 +19,12 @@ class Run {
  public:
   explicit Run(dos::Services& services);
 
-  // Start-up, the run sequence and every way out; returns the exit code.
-  int execute();
+  // What runs once start-up has passed: the run sequence, or in tests a
+  // shorter one. It ends the process through endRun or a raise.
+  using Sequence = void (*)(Run&);
+
+  // Start-up, the sequence and every way out; returns the exit code.
+  int execute(Sequence sequence);
 
   // Acts on a pending Ctrl+Break; called before each operation that the run
   // sequence or the error trap starts.

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dos/posix/PosixClock.h"
+#include "dos/posix/PosixFileSystem.h"
+#include "run/Run.h"
+#include "support/Forwarding.h"
+
+namespace tolvarn::test {
+
+// Standard input and output as a test wants them: captured, and the console
+// or not.
+class StandardHandles : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  bool inputIsConsole = false;
+  bool outputIsConsole = false;
+  std::string standardOutput;
+
+  dos::Result<std::size_t> write(dos::Handle handle,
+                                 std::span<const std::uint8_t> bytes) override {
+    if (handle != dos::StandardOutput) return inner_.write(handle, bytes);
+    standardOutput.append(bytes.begin(), bytes.end());
+    return bytes.size();
+  }
+  dos::Result<dos::DeviceInfo> deviceInfo(dos::Handle handle) override {
+    if (handle == dos::StandardInput) return console(inputIsConsole);
+    if (handle == dos::StandardOutput) return console(outputIsConsole);
+    return inner_.deviceInfo(handle);
+  }
+
+ private:
+  static dos::DeviceInfo console(bool yes) {
+    dos::DeviceInfo info;
+    info.characterDevice = yes;
+    info.consoleInput = yes;
+    info.consoleOutput = yes;
+    return info;
+  }
+};
+
+// Ctrl+Break pressed before the n-th operation boundary (0: never).
+class ScriptedKeyboard : public dos::Keyboard {
+ public:
+  int breakAtCheck = 0;
+  int checks = 0;
+  int keysWaited = 0;
+  int flushes = 0;
+
+  void flush() override { ++flushes; }
+  void waitKey() override { ++keysWaited; }
+  bool takeBreak() override { return ++checks == breakAtCheck; }
+};
+
+class ReportedVersion : public dos::Process {
+ public:
+  dos::Version version_{5, 0};
+  int takenOver = 0;
+  int givenBack = 0;
+
+  dos::Version version() override { return version_; }
+  void takeOver() override { ++takenOver; }
+  void giveBack() override { ++givenBack; }
+};
+
+// A display that draws nothing.
+class NoDisplay : public dos::Console {
+ public:
+  dos::ScreenSize size() override { return {}; }
+  void cursor(int& line, int& column) override { line = column = 1; }
+  void putCells(int, int, std::string_view, std::uint8_t) override {}
+  void clearLines(int, int, std::uint8_t) override {}
+  void scrollUp(int, int, std::uint8_t) override {}
+  void moveCursor(int, int) override {}
+  void setBorderBlack() override {}
+  void flush() override {}
+};
+
+// One in-process run over the real host files with the handles, keyboard
+// and version under the test's control.
+struct RunHarness {
+  dos::posix::PosixFileSystem hostFiles;
+  StandardHandles files{hostFiles};
+  NoDisplay display;
+  ScriptedKeyboard keyboard;
+  dos::posix::PosixClock clock;
+  ReportedVersion process;
+  dos::Services services{files, display, keyboard, clock, process};
+
+  int execute(Run::Sequence sequence) {
+    Run run(services);
+    return run.execute(sequence);
+  }
+};
+
+}  // namespace tolvarn::test
