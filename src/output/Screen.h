@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "dos/Console.h"
@@ -24,9 +25,29 @@ class Screen {
   void showLine(std::string_view text);
 
  private:
+  // Whether an item must start on a fresh line when the cursor is in `column`.
+  bool startsFreshLine(std::size_t length, std::int64_t column) const;
+
+  void drawItem(std::string_view item);
+  void lineEnd();
+  // Leaves the display's cursor where the run's cursor is and draws.
+  void finish();
+
+  void streamItems(std::span<const std::string_view> items, bool lineEnd);
+  void writeStandardOutput(const std::string& bytes);
+
   dos::Console& console_;
   dos::FileSystem& files_;
   bool console_output_;
+
+  int columns_;
+  int bottom_;  // the last line of the text window
+  int line_ = 1;
+  int column_ = 1;  // columns_ + 1 after a character in the last column
+  std::uint8_t attribute_ = 0x07;
+
+  // The column count of redirected output; it grows without bound on a long line.
+  std::int64_t stream_column_ = 1;
 };
 
 }  // namespace tolvarn

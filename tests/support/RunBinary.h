@@ -2,6 +2,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace tolvarn::test {
 
@@ -10,9 +13,33 @@ struct BinaryRun {
   std::string output;  // everything written to standard output
 };
 
-// Runs the built program as a batch file would: in `directory`, with standard
-// input from /dev/null, standard output captured, and the environment
-// cleared of TOLVARN_* variables before `environment` is added.
+// A program started in `directory` with standard input from /dev/null and
+// standard output going to a pipe, in an environment cleared of TOLVARN_*
+// variables before `environment` is added.
+class StartedProgram {
+ public:
+  StartedProgram(const std::vector<std::string>& argv, const std::string& directory,
+                 const std::map<std::string, std::string>& environment = {});
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void signal(int number) const;
+  // Reads standard output to its end and waits for the exit.
+  BinaryRun finish();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  bool finished_ = false;
+};
+
+BinaryRun runProgram(const std::vector<std::string>& argv, const std::string& directory,
+                     const std::map<std::string, std::string>& environment = {});
+
+// The built program, run as a fax server's hook would run it.
+std::string tolvarnBinary();
 BinaryRun runTolvarn(const std::string& directory,
                      const std::map<std::string, std::string>& environment = {});
 

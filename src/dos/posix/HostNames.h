@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/Result.h"
 
@@ -34,6 +37,33 @@ class HostNames {
 
   // Whether a host entry name is visible as an 8.3 name.
   static bool isShortName(std::string_view hostName);
+
+  // How many times a directory was read to find a name: a name whose form
+  // in capitals exists costs none.
+  std::size_t scanCount() const { return scans_; }
+
+ private:
+  struct Drive {
+    std::string root;              // canonical host directory; empty: no such drive
+    std::string currentDirectory;  // DOS form, "" for the root
+  };
+
+  const Drive* driveOf(char letter) const;
+  // The components of a DOS name below its drive's root, "." and ".." folded,
+  // relative names taken from the drive's current directory.
+  Result<std::vector<std::string>> componentsOf(std::string_view dosName, const Drive*& drive);
+  // The host directory the components name, each of them a visible directory.
+  Result<std::string> walkDirectories(const Drive& drive, const std::vector<std::string>& path,
+                                      std::size_t count);
+  // The visible host entry of `dosComponent` in `directory`, if there is one.
+  std::optional<std::string> findEntry(const Drive& drive, const std::string& directory,
+                                       const std::string& dosComponent);
+  // The host path to use for an entry, or nothing when it is invisible.
+  std::optional<std::string> visiblePath(const Drive& drive, const std::string& hostPath) const;
+  std::string currentDirectoryOf(const Drive& drive, const std::string& workingDirectory);
+
+  std::array<Drive, 26> drives_;
+  std::size_t scans_ = 0;
 };
 
 }  // namespace tolvarn::dos::posix

@@ -1,25 +1,37 @@
 #pragma once
 
 #include "dos/Console.h"
+#include "dos/posix/TerminalDisplay.h"
 
 namespace tolvarn::dos::posix {
 
-// The display drawn on the terminal of standard output.
+// The display drawn on the terminal of standard output. When standard output
+// is not a terminal there is no display to draw on, and nothing is drawn.
 class PosixConsole final : public Console {
  public:
-  ScreenSize size() override { return ScreenSize{}; }
-  void cursor(int& line, int& column) override {
-    line = 1;
-    column = 1;
-  }
-  void putCells(int, int, std::string_view, std::uint8_t) override {}
-  void clearLines(int, int, std::uint8_t) override {}
-  void scrollUp(int, int, std::uint8_t) override {}
-  void moveCursor(int, int) override {}
+  PosixConsole();
+  // The display on another descriptor.
+  explicit PosixConsole(int descriptor);
+
+  ScreenSize size() override { return size_; }
+  void cursor(int& line, int& column) override;
+  void putCells(int line, int column, std::string_view bytes, std::uint8_t attribute) override;
+  void clearLines(int top, int bottom, std::uint8_t attribute) override;
+  void scrollUp(int top, int bottom, std::uint8_t attribute) override;
+  void moveCursor(int line, int column) override;
+  // A terminal has no border.
   void setBorderBlack() override {}
-  void flush() override {}
+  void flush() override;
   // Gives the terminal back as the run leaves it.
-  void release() {}
+  void release();
+
+ private:
+  void send(const std::string& bytes);
+
+  int descriptor_;
+  bool terminal_;
+  ScreenSize size_;
+  TerminalDisplay display_;
 };
 
 }  // namespace tolvarn::dos::posix

@@ -1,31 +1,185 @@
-// Placeholder until the host file services are built.
+#include "dos/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dos/posix/PosixFileSystem.h"
+#include <cerrno>
+
+#include "dos/posix/BreakSignal.h"
+#include "dos/posix/ErrnoTable.h"
 
 namespace tolvarn::dos::posix {
 
-PosixFileSystem::PosixFileSystem() {}
-char PosixFileSystem::currentDrive() { return 'C'; }
-bool PosixFileSystem::driveExists(char letter) { return letter == 'C'; }
-Result<std::string> PosixFileSystem::currentDirectory(char) { return std::string(); }
-Result<Handle> PosixFileSystem::open(const std::string&, Access, Sharing) {
-  return Error::of(code::InvalidFunction);
+namespace {
+
+constexpr Handle FirstFreeHandle = 5;
+constexpr const char* ConsoleDevice = "/dev/tty";
+
+int accessFlags(Access access) {
+  switch (access) {
+    case Access::Read: return O_RDONLY;
+    case Access::Write: return O_WRONLY;
+    case Access::ReadWrite: return O_RDWR;
+  }
+  return O_RDONLY;
 }
-Result<std::size_t> PosixFileSystem::read(Handle, std::span<std::uint8_t>) {
-  return Error::of(code::InvalidFunction);
+
+bool isNulDevice(const struct stat& st) {
+  struct stat nul {};
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &nul) == 0 && st.st_rdev == nul.st_rdev;
 }
-Result<void> PosixFileSystem::close(Handle) { return Error::of(code::InvalidFunction); }
-Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    OpenFile file;
+    file.fd = fd;
+    struct stat st {};
+    file.characterDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    file.console = isatty(fd) != 0;
+    file.access = Access::ReadWrite;
+    handles_[static_cast<Handle>(fd)] = file;
+  }
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  for (auto& [handle, file] : handles_) {
+    if (file.rawMode) tcsetattr(file.fd, TCSANOW, &file.savedMode);
+    if (file.fd > 2) ::close(file.fd);
+  }
+}
+
+char PosixFileSystem::currentDrive() { return names_.currentDrive(); }
+
+bool PosixFileSystem::driveExists(char letter) { return names_.driveExists(letter); }
+
+Result<std::string> PosixFileSystem::currentDirectory(char letter) {
+  auto directory = names_.currentDirectory(letter);
+  if (!directory) return Error::of(code::InvalidDrive);
+  return std::move(*directory);
+}
+
+PosixFileSystem::OpenFile* PosixFileSystem::openFile(Handle handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+Handle PosixFileSystem::addHandle(OpenFile file) {
+  Handle handle = FirstFreeHandle;
+  while (handles_.count(handle) != 0) ++handle;
+  handles_[handle] = file;
+  return handle;
+}
+
+Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sharing sharing) {
+  if (auto device = names_.devicePath(name)) {
+    return openDevice(*device, access, sharing, *device == ConsoleDevice);
+  }
+  auto host = names_.resolve(name);
+  if (!host.ok()) return host.error();
   struct stat st {};
-  if (handle > 2 || fstat(handle, &st) != 0) return Error::of(code::InvalidHandle);
+  if (stat(host.value().c_str(), &st) != 0) return errorFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return Error::of(code::AccessDenied);
+  // Read-only is the owner-write bit, for every user: root must not write either.
+  if (access != Access::Read && (st.st_mode & S_IWUSR) == 0) {
+    return Error::of(code::AccessDenied);
+  }
+  // A FIFO waits here for its writer; a break ends the wait.
+  int fd;
+  while ((fd = ::open(host.value().c_str(), accessFlags(access) | O_CLOEXEC | O_NOCTTY)) < 0 &&
+         errno == EINTR && !breakPending()) {
+  }
+  if (fd < 0) return errorFromErrno(errno);
+  struct stat opened {};
+  OpenFile file;
+  file.characterDevice = fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode);
+  file.fd = fd;
+  file.access = access;
+  file.sharing = sharing;
+  return addHandle(file);
+}
+
+Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access access,
+                                           Sharing sharing, bool console) {
+  // Without O_NONBLOCK a serial port would wait for its carrier here.
+  const int fd =
+      ::open(devicePath.c_str(), accessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errorFromErrno(errno);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  struct stat st {};
+  OpenFile file;
+  file.fd = fd;
+  file.characterDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  file.console = console;
+  file.access = access;
+  file.sharing = sharing;
+  return addHandle(file);
+}
+
+Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t> buffer) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  if (file->access == Access::Write) return Error::of(code::AccessDenied);
+  for (;;) {
+    const ssize_t n = ::read(file->fd, buffer.data(), buffer.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    // A break ends the wait so that the run sees it at its next step.
+    if (errno == EINTR && !breakPending()) continue;
+    Error failure = errorFromErrno(errno);
+    failure.onCharacterDevice = file->characterDevice;
+    return failure;
+  }
+}
+
+Result<void> PosixFileSystem::close(Handle handle) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  if (file->rawMode) tcsetattr(file->fd, TCSANOW, &file->savedMode);
+  // The host's own standard descriptors stay: the stops still write there.
+  int failure = 0;
+  if (file->fd > 2 && ::close(file->fd) != 0) failure = errno;
+  handles_.erase(handle);
+  // After EINTR the descriptor is gone all the same.
+  if (failure != 0 && failure != EINTR) return errorFromErrno(failure);
+  return {};
+}
+
+Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  struct stat st {};
+  if (fstat(file->fd, &st) != 0) return errorFromErrno(errno);
   DeviceInfo info;
   info.characterDevice = S_ISCHR(st.st_mode);
-  info.consoleInput = handle == StandardInput && isatty(handle);
-  info.consoleOutput = handle == StandardOutput && isatty(handle);
+  info.consoleInput = info.characterDevice && file->console;
+  info.consoleOutput = info.characterDevice && file->console;
+  info.nul = isNulDevice(st);
   return info;
 }
-Result<void> PosixFileSystem::setRawMode(Handle) { return Error::of(code::InvalidFunction); }
+
+Result<void> PosixFileSystem::setRawMode(Handle handle) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  if (!file->characterDevice) return Error::of(code::InvalidFunction);
+  // A device without a line discipline (NUL, a printer) has nothing to switch.
+  if (isatty(file->fd) == 0 || file->rawMode) return {};
+  termios mode{};
+  if (tcgetattr(file->fd, &mode) != 0) return errorFromErrno(errno);
+  file->savedMode = mode;
+  // Bytes as typed: no line editing, no echo, CR stays CR, the suspend and
+  // quit keys are bytes. The interrupt key keeps its signal: it is the break.
+  mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  if (tcsetattr(file->fd, TCSANOW, &mode) != 0) return errorFromErrno(errno);
+  file->rawMode = true;
+  return {};
+}
 
 }  // namespace tolvarn::dos::posix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <map>
 #include <string>
 
@@ -11,6 +13,9 @@ namespace tolvarn::dos::posix {
 class PosixFileSystem final : public FileSystem {
  public:
   PosixFileSystem();
+  ~PosixFileSystem() override;  // closes what the program left open
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   char currentDrive() override;
   bool driveExists(char letter) override;
@@ -36,10 +41,19 @@ class PosixFileSystem final : public FileSystem {
   struct OpenFile {
     int fd = -1;
     bool characterDevice = false;
+    bool console = false;  // CON: the terminal, or a terminal on a standard handle
+    Access access = Access::Read;
+    Sharing sharing = Sharing::Compatibility;
+    bool rawMode = false;  // setRawMode changed the terminal; close restores it
+    termios savedMode{};
   };
   // The open file behind a handle, or nullptr when the handle is not open.
   OpenFile* openFile(Handle handle);
+  // Registers an open host file under the lowest free handle from 5 on (0 to
+  // 4 are the standard handles of DOS); the host's descriptor limit bounds it.
   Handle addHandle(OpenFile file);
+  Result<Handle> openDevice(const std::string& devicePath, Access access, Sharing sharing,
+                            bool console);
 
   HostNames names_;
   std::map<Handle, OpenFile> handles_;

@@ -1,25 +1,183 @@
-// Placeholder until the host file services are built.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "dos/posix/ErrnoTable.h"
 #include "dos/posix/PosixFileSystem.h"
 
 namespace tolvarn::dos::posix {
 
-Result<Handle> PosixFileSystem::create(const std::string&, std::uint8_t) {
-  return Error::of(code::InvalidFunction);
+namespace {
+
+bool readOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
+
+// Only a regular file that may be written can be emptied or deleted: a
+// directory or a system entry (FIFO, socket, device node) is refused as DOS
+// refuses them, and the owner-write bit is the read-only mark for every
+// user, root included.
+Result<void> checkWritableFile(const std::string& hostPath) {
+  struct stat status {};
+  if (::stat(hostPath.c_str(), &status) != 0) return errorFromErrno(errno);
+  if (!S_ISREG(status.st_mode) || readOnly(status)) return Error::of(code::AccessDenied);
+  return {};
 }
+
+bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != name.npos; }
+
+char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (small(a[i]) != small(b[i])) return false;
+  }
+  return true;
+}
+
+bool leadsTo(const std::string& hostPath, const std::string& target) {
+  char resolved[PATH_MAX];
+  return ::realpath(hostPath.c_str(), resolved) != nullptr && target == resolved;
+}
+
+// Resolution follows a link to its target, but a deletion removes the
+// directory entry itself, as DOS does. The entry is the one resolution
+// picked: the name as written, in small letters, else the first in byte
+// order, that leads to the target.
+std::string entryOf(const std::string& directory, const std::string& dosComponent,
+                    const std::string& target) {
+  std::string lower = dosComponent;
+  for (char& c : lower) c = small(c);
+  for (const std::string& candidate : {dosComponent, lower}) {
+    const std::string path = directory + "/" + candidate;
+    if (leadsTo(path, target)) return path;
+  }
+  std::vector<std::string> variants;
+  if (DIR* stream = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(stream)) {
+      if (sameIgnoringCase(entry->d_name, dosComponent)) variants.emplace_back(entry->d_name);
+    }
+    ::closedir(stream);
+  }
+  std::sort(variants.begin(), variants.end());
+  for (const std::string& variant : variants) {
+    const std::string path = directory + "/" + variant;
+    if (leadsTo(path, target)) return path;
+  }
+  return target;
+}
+
+}  // namespace
+
+Result<Handle> PosixFileSystem::create(const std::string& name, std::uint8_t attributes) {
+  // On a device name DOS opens the device and creates nothing.
+  if (names_.devicePath(name)) return open(name, Access::ReadWrite, Sharing::Compatibility);
+
+  // A created file is open for reading and writing, as function 3Ch opens it.
+  const auto createdFile = [](int fd) {
+    OpenFile file;
+    file.fd = fd;
+    file.access = Access::ReadWrite;
+    return file;
+  };
+
+  const Result<std::string> existing = names_.resolve(name);
+  if (existing.ok()) {
+    const Result<void> writable = checkWritableFile(existing.value());
+    if (!writable.ok()) return writable.error();
+    const int fd = ::open(existing.value().c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errorFromErrno(errno);
+    return addHandle(createdFile(fd));
+  }
+  if (existing.error().code != code::FileNotFound) return existing.error();
+
+  std::string lastComponent;
+  const Result<std::string> directory = names_.resolveParent(name, lastComponent);
+  if (!directory.ok()) return directory.error();
+  if (lastComponent.empty() || hasWildcard(lastComponent)) return Error::of(code::AccessDenied);
+
+  // The new entry takes the DOS name, in capitals. O_EXCL keeps an entry that
+  // is invisible to DOS (a link leading out of the drive) from being followed.
+  const std::string hostPath = directory.value() + "/" + lastComponent;
+  const mode_t mode = (attributes & attribute::ReadOnly) != 0 ? 0444 : 0666;
+  const int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return errno == EEXIST ? Error::of(code::AccessDenied) : errorFromErrno(errno);
+  return addHandle(createdFile(fd));
+}
+
 Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::uint8_t> bytes) {
-  if (handle != StandardOutput) return Error::of(code::InvalidFunction);
-  const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-  if (n < 0) return Error::of(code::AccessDenied);
-  return static_cast<std::size_t>(n);
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  if (file->access == Access::Read) return Error::of(code::AccessDenied);
+
+  std::size_t stored = 0;
+  while (stored < bytes.size()) {
+    const ssize_t written = ::write(file->fd, bytes.data() + stored, bytes.size() - stored);
+    if (written > 0) {
+      stored += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written == 0) break;
+    if (errno == EINTR) continue;
+    // A full disk is no failure of the call: it stores what fits.
+    if (errno == ENOSPC || errno == EDQUOT) break;
+    return errorFromErrno(errno);
+  }
+  return stored;
 }
-Result<std::uint32_t> PosixFileSystem::seek(Handle, SeekFrom, std::int32_t) {
-  return Error::of(code::InvalidFunction);
+
+Result<std::uint32_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::int32_t offset) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+
+  int whence = SEEK_SET;
+  if (from == SeekFrom::Current) whence = SEEK_CUR;
+  if (from == SeekFrom::End) whence = SEEK_END;
+  const off_t position = ::lseek(file->fd, offset, whence);
+  if (position < 0) return errorFromErrno(errno);
+  // DOS positions have 32 bits.
+  if (position > std::numeric_limits<std::uint32_t>::max()) {
+    return Error::of(code::InvalidFunction);
+  }
+  return static_cast<std::uint32_t>(position);
 }
-Result<void> PosixFileSystem::truncate(Handle) { return Error::of(code::InvalidFunction); }
-Result<void> PosixFileSystem::remove(const std::string&) {
-  return Error::of(code::InvalidFunction);
+
+Result<void> PosixFileSystem::truncate(Handle handle) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  if (file->access == Access::Read) return Error::of(code::AccessDenied);
+  // A device has no length; DOS takes the empty write and does nothing.
+  if (file->characterDevice) return {};
+
+  const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+  if (position < 0) return errorFromErrno(errno);
+  if (::ftruncate(file->fd, position) != 0) return errorFromErrno(errno);
+  return {};
+}
+
+Result<void> PosixFileSystem::remove(const std::string& name) {
+  if (names_.devicePath(name)) return Error::of(code::AccessDenied);
+
+  const Result<std::string> hostPath = names_.resolve(name);
+  if (!hostPath.ok()) return hostPath.error();
+  const Result<void> writable = checkWritableFile(hostPath.value());
+  if (!writable.ok()) return writable.error();
+
+  std::string lastComponent;
+  const Result<std::string> directory = names_.resolveParent(name, lastComponent);
+  if (!directory.ok()) return directory.error();
+  const std::string entry = entryOf(directory.value(), lastComponent, hostPath.value());
+  if (::unlink(entry.c_str()) != 0) return errorFromErrno(errno);
+  return {};
 }
 
 }  // namespace tolvarn::dos::posix

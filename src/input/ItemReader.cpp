@@ -1,0 +1,84 @@
+#include "input/ItemReader.h"
+
+#include "input/ByteSource.h"
+#include "input/DeviceName.h"
+#include "input/FullFileName.h"
+#include "input/ItemScanner.h"
+#include "run/RaiseError.h"
+#include "run/SystemFailure.h"
+
+namespace tolvarn {
+
+namespace {
+
+constexpr int MaxChannel = 255;
+
+dos::Sharing sharingOf(InputMode mode) {
+  return mode == InputMode::Shared ? dos::Sharing::DenyNone : dos::Sharing::Compatibility;
+}
+
+// A device reads byte by byte as it comes: raw mode, so Ctrl-Z is just a byte.
+bool switchToRawIfDevice(dos::FileSystem& files, dos::Handle handle) {
+  auto info = files.deviceInfo(handle);
+  if (!info.ok() || !info.value().characterDevice) return false;
+  if (!files.setRawMode(handle).ok()) {
+    (void)files.close(handle);
+    RaiseError(error::DeviceIoError);
+  }
+  return true;
+}
+
+}  // namespace
+
+void openInput(ChannelTable& channels, std::string_view name, int channel, InputMode mode) {
+  if (mode == InputMode::Shared && !channels.extendedError()) {
+    RaiseError(error::FeatureUnavailable);
+  }
+  if (channel < 0 || channel > MaxChannel) RaiseError(error::BadFileNameOrNumber);
+  if (name.empty()) RaiseError(error::BadFileNameOrNumber);
+
+  const std::optional<DeviceName> device = deviceNameOf(name);
+  std::string full;
+  if (!device) {
+    full = fullFileName(channels.files(), name);
+    if (full.find_first_of("*?") != std::string::npos) RaiseError(error::BadFileName);
+  }
+
+  if (channel == 0) RaiseError(error::BadFileNameOrNumber);
+  if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
+  if (!device) {
+    const Channel* other = channels.findByName(full);
+    if (other != nullptr && other->mode != ChannelMode::Input) {
+      RaiseError(error::FileAlreadyOpen);
+    }
+  }
+
+  const std::string systemName = device ? systemDeviceForReading(*device) : full;
+  dos::FileSystem& files = channels.files();
+  auto opened = files.open(systemName, dos::Access::Read, sharingOf(mode));
+  if (!opened.ok()) {
+    raiseSystemFailure(SystemCall::OpenForReading, opened.error(), channels.extendedError());
+  }
+  const bool characterDevice = switchToRawIfDevice(files, opened.value());
+
+  auto entry = std::make_unique<Channel>();
+  entry->number = channel;
+  entry->mode = ChannelMode::Input;
+  entry->inputMode = mode;
+  entry->fullName = systemName;
+  entry->deviceName = device.has_value();
+  entry->handle = opened.value();
+  entry->characterDevice = characterDevice;
+  channels.add(std::move(entry));
+}
+
+void readItems(ChannelTable& channels, int channel, std::span<std::string* const> targets) {
+  Channel* open = channel >= 1 && channel <= MaxChannel ? channels.find(channel) : nullptr;
+  if (open == nullptr) RaiseError(error::BadFileNameOrNumber);
+  if (open->mode != ChannelMode::Input) RaiseError(error::InputPastEndOfFile);
+
+  ByteSource bytes(channels, *open);
+  for (std::string* target : targets) *target = scanItem(bytes);
+}
+
+}  // namespace tolvarn

@@ -1,0 +1,106 @@
+#include "input/ItemScanner.h"
+
+#include "input/ItemReader.h"
+#include "run/RaiseError.h"
+
+namespace tolvarn {
+
+namespace {
+
+constexpr int Quote = '"';
+
+// The raw text of one item: at most MaxItemLength bytes.
+class RawText {
+ public:
+  void append(char byte) {
+    if (text_.size() == MaxItemLength) RaiseError(error::IllegalFunctionCall);
+    text_ += byte;
+  }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+void skipSpaces(ByteSource& bytes) {
+  while (bytes.peek() == ' ') bytes.take();
+}
+
+// A CR ends a line; a LF directly behind it belongs to it.
+void takeLineEnd(ByteSource& bytes) {
+  bytes.take();
+  if (bytes.peek() == '\n') bytes.take();
+}
+
+// The raw text after the opening quote up to the closing one, which is taken.
+std::string scanQuoted(ByteSource& bytes) {
+  RawText raw;
+  raw.append('"');
+  bytes.take();
+  for (int byte = bytes.peek(); byte != ByteSource::End; byte = bytes.peek()) {
+    bytes.take();
+    if (byte == Quote) break;
+    raw.append(static_cast<char>(byte));
+  }
+  skipSpaces(bytes);
+  const int next = bytes.peek();
+  if (next == ',') {
+    bytes.take();
+  } else if (next == '\r') {
+    takeLineEnd(bytes);
+  }
+  // Anything else begins the next item.
+  return raw.text().substr(1);
+}
+
+std::string scanUnquoted(ByteSource& bytes) {
+  RawText raw;
+  bool afterLineFeed = false;
+  for (int byte = bytes.peek(); byte != ByteSource::End; byte = bytes.peek()) {
+    if (byte == ',') {
+      bytes.take();
+      break;
+    }
+    if (byte == '\r' && !afterLineFeed) {
+      takeLineEnd(bytes);
+      break;
+    }
+    bytes.take();
+    // A LF joins lines, and a CR right behind LFs goes with them.
+    if (byte == '\n') {
+      afterLineFeed = true;
+      continue;
+    }
+    if (byte == '\r') {
+      afterLineFeed = false;
+      continue;
+    }
+    afterLineFeed = false;
+    raw.append(static_cast<char>(byte));
+  }
+  return std::move(raw.text());
+}
+
+std::string unquotedValue(const std::string& raw) {
+  const std::size_t start = raw.find_first_not_of(" \t");
+  if (start == std::string::npos) return {};
+  if (raw[start] == Quote) {
+    const std::size_t close = raw.find(Quote, start + 1);
+    const std::size_t end = close == std::string::npos ? raw.size() : close;
+    return raw.substr(start + 1, end - start - 1);
+  }
+  const std::size_t last = raw.find_last_not_of(' ');
+  return raw.substr(start, last - start + 1);
+}
+
+}  // namespace
+
+std::string scanItem(ByteSource& bytes) {
+  skipSpaces(bytes);
+  const int first = bytes.peek();
+  if (first == ByteSource::End) RaiseError(error::InputPastEndOfFile);
+  if (first == Quote) return scanQuoted(bytes);
+  return unquotedValue(scanUnquoted(bytes));
+}
+
+}  // namespace tolvarn

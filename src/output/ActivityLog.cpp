@@ -1,0 +1,58 @@
+#include "output/ActivityLog.h"
+
+#include <array>
+
+#include "output/TextOutput.h"
+#include "system/ClockStrings.h"
+
+namespace tolvarn {
+
+namespace {
+
+void writeLine(ChannelTable& channels, std::span<const std::string_view> items) {
+  writeItems(channels, ActivityLogChannel, items, true);
+}
+
+}  // namespace
+
+void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path) {
+  openOutput(channels, path, ActivityLogChannel);
+
+  const std::array<std::string_view, 1> opening{"**** TOLVARN LOG Created on "};
+  writeItems(channels, ActivityLogChannel, opening, false);
+  // Each text is its own reading of the clock, taken as the line reaches it.
+  const std::string date = dateText(clock);
+  const std::string time = timeText(clock);
+  const std::array<std::string_view, 5> rest{date, " at ", time, " ", "****"};
+  writeLine(channels, rest);
+
+  const std::array<std::string_view, 1> spacer{" "};
+  writeLine(channels, spacer);
+  closeChannel(channels, ActivityLogChannel);
+}
+
+void openActivityLog(ChannelTable& channels, const std::string& path) {
+  openAppend(channels, path, ActivityLogChannel);
+}
+
+void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::string& senderId,
+                        RunOutcome outcome) {
+  const std::string time = timeText(clock);
+  const std::string date = dateText(clock);
+  const std::string_view ending =
+      outcome == RunOutcome::NoMatch ? " was forwarded" : " was not forwarded";
+  const std::array<std::string_view, 7> entry{"Fax received at ", time, " on ", date, " from ",
+                                              senderId, ending};
+  writeLine(channels, entry);
+}
+
+void writeActivityLine(ChannelTable& channels, std::string_view text) {
+  const std::array<std::string_view, 1> line{text};
+  writeLine(channels, line);
+}
+
+bool activityLogOpen(ChannelTable& channels) {
+  return channels.find(ActivityLogChannel) != nullptr;
+}
+
+}  // namespace tolvarn

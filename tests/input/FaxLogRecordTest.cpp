@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/FaxLogRecord.h"
+#include "input/InputTesting.h"
+
+namespace tolvarn::test {
+namespace {
+
+// A third item whose columns 46 on read "ABCDEFGHIJKLMNOP..." cut to `length`.
+std::string thirdItemOf(std::size_t length) {
+  std::string item(45, '-');
+  const std::string tail = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  while (item.size() < length) item += tail[item.size() - 45];
+  item.resize(length);
+  return item;
+}
+
+struct RecordCase {
+  std::string name;
+  std::string bytes;
+  std::string senderId;
+  ErrorNumber error = error::None;
+};
+
+void PrintTo(const RecordCase& recordCase, std::ostream* out) { *out << recordCase.name; }
+
+const std::vector<RecordCase> RecordCases = {
+    {"ThirdItemOf57", "1,2," + thirdItemOf(57) + "\r\n", "ABCDEFGHIJKL"},
+    {"ThirdItemLonger", "1,2," + thirdItemOf(70) + "\r\n", "ABCDEFGHIJKL"},
+    {"ThirdItemOf50", "1,2," + thirdItemOf(50) + "\r\n", "ABCDE"},
+    {"ThirdItemOf46", "1,2," + thirdItemOf(46), "A"},
+    {"ThirdItemOf45", "1,2," + thirdItemOf(45) + "\r\n", ""},
+    {"ItemsOnThreeLines", "1\r\n2\r\n" + thirdItemOf(57) + "\r\n", "ABCDEFGHIJKL"},
+    {"LaterRecordsUnread", "1,2," + thirdItemOf(57) + "\r\n1,2,\"\r\n", "ABCDEFGHIJKL"},
+    {"ColumnsCountInsideTheQuotedItem",
+     "1,2,\"" + std::string(20, ',') + std::string(25, ' ') + "  +4930 12 \"\r\n", "  +4930 12 "},
+    {"LeadingBlanksOfAnUnquotedItemDoNotCount", "1,2,  \t" + thirdItemOf(57) + "   \r\n",
+     "ABCDEFGHIJKL"},
+    {"BlanksInTheColumnsKept", "1,2," + std::string(45, '-') + " 12 34   5678X", " 12 34   567"},
+    {"FewerThanThreeItems", "1,2\r\n", "", error::InputPastEndOfFile},
+};
+
+class FaxLog : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(FaxLog, SenderIdIsColumns46To57OfTheThirdItem) {
+  const RecordCase& recordCase = GetParam();
+  InputFixture fixture;
+  fixture.drive.directory.write("FAXIN.LOG", recordCase.bytes);
+  Configuration configuration;
+  configuration.faxLogPath = "faxin.log";
+  openFaxLog(fixture.channels, configuration);
+
+  std::string senderId = "untouched";
+  EXPECT_EQ(raisedBy([&] { senderId = readSenderId(fixture.channels); }), recordCase.error);
+  EXPECT_EQ(senderId, recordCase.error == error::None ? recordCase.senderId : "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, FaxLog, testing::ValuesIn(RecordCases),
+                         [](const testing::TestParamInfo<RecordCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(FaxLogRecord, OpensSharedOnChannel1) {
+  InputFixture fixture;
+  fixture.drive.directory.write("FAXIN.LOG", "1,2,3");
+  Configuration configuration;
+  configuration.faxLogPath = "FAXIN.LOG";
+  openFaxLog(fixture.channels, configuration);
+  const Channel* channel = fixture.channels.find(FaxLogChannel);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->inputMode, InputMode::Shared);
+}
+
+TEST(FaxLogRecord, SharedOpenNeedsDos3) {
+  InputFixture fixture(dos::Version{2, 11});
+  fixture.drive.directory.write("FAXIN.LOG", "1,2,3");
+  Configuration configuration;
+  configuration.faxLogPath = "FAXIN.LOG";
+  EXPECT_EQ(raisedBy([&] { openFaxLog(fixture.channels, configuration); }),
+            error::FeatureUnavailable);
+}
+
+TEST(FaxLogRecord, MissingFileIs53) {
+  InputFixture fixture;
+  Configuration configuration;
+  configuration.faxLogPath = "FAXIN.LOG";
+  EXPECT_EQ(raisedBy([&] { openFaxLog(fixture.channels, configuration); }), error::FileNotFound);
+}
+
+}  // namespace
+}  // namespace tolvarn::test

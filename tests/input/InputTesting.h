@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dos/HostNamesDrive.h"
+#include "dos/posix/PosixFileSystem.h"
+#include "input/ChannelTable.h"
+#include "input/ItemReader.h"
+#include "run/RaiseError.h"
+#include "support/ScratchDir.h"
+
+namespace tolvarn::test {
+
+// The number a call raises, or error::None when it returns.
+template <typename Call>
+ErrorNumber raisedBy(Call&& call) {
+  try {
+    call();
+  } catch (const RaisedError& raised) {
+    return raised.number;
+  }
+  return error::None;
+}
+
+// A scratch directory as drive C: and the working directory, seen through
+// the real POSIX layer.
+struct ScratchDrive {
+  ScratchDrive() {
+    environment.setDrive('C', directory.path());
+    environment.enter(directory.path());
+  }
+
+  ScratchDir directory;
+  DriveEnvironment environment;
+};
+
+// Items read from a channel until it fails, and the number it failed with.
+struct ItemsRead {
+  std::vector<std::string> items;
+  ErrorNumber error = error::None;
+};
+
+// Reads `count` items at once into fresh targets; the targets a failure does
+// not reach keep the text "untouched".
+inline ItemsRead readCount(ChannelTable& channels, int channel, int count) {
+  std::vector<std::string> targets(static_cast<std::size_t>(count), "untouched");
+  std::vector<std::string*> pointers;
+  for (std::string& target : targets) pointers.push_back(&target);
+  ItemsRead read;
+  read.error = raisedBy([&] { readItems(channels, channel, pointers); });
+  read.items = std::move(targets);
+  return read;
+}
+
+// A scratch drive with the real file system and an empty channel table.
+struct InputFixture {
+  explicit InputFixture(dos::Version version = dos::Version{5, 0}) : channels(files, version) {}
+
+  ScratchDrive drive;
+  dos::posix::PosixFileSystem files;
+  ChannelTable channels;
+};
+
+}  // namespace tolvarn::test

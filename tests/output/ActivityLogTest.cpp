@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/posix/PosixFileSystem.h"
+#include "output/ActivityLog.h"
+#include "output/TextOutput.h"
+#include "run/RaiseError.h"
+#include "support/FixedClock.h"
+#include "support/Forwarding.h"
+#include "support/ScratchDir.h"
+#include "system/DirectoryQueries.h"
+
+namespace tolvarn {
+namespace {
+
+// Notes the order in which the texts read the clock.
+class RecordingClock : public test::FixedClock {
+ public:
+  std::vector<std::string> readings;
+  dos::Date date() override {
+    readings.push_back("date");
+    return FixedClock::date();
+  }
+  dos::Time time() override {
+    readings.push_back("time");
+    return FixedClock::time();
+  }
+};
+
+class ActivityLogTest : public testing::Test {
+ protected:
+  ActivityLogTest() {
+    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
+    files = std::make_unique<dos::posix::PosixFileSystem>();
+    channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
+    clock.today = {1995, 3, 14};
+    clock.moments = {dos::Time{9, 26, 53, 0}, dos::Time{9, 27, 1, 60}};
+  }
+
+  test::ScratchDir scratch;
+  std::unique_ptr<dos::posix::PosixFileSystem> files;
+  std::unique_ptr<ChannelTable> channels;
+  RecordingClock clock;
+};
+
+TEST_F(ActivityLogTest, ANewLogHoldsTheHeaderTheSpacerAndTheEntry) {
+  createActivityLog(*channels, clock, "C:\\TOLVARN.LOG");
+  EXPECT_FALSE(activityLogOpen(*channels));
+  EXPECT_EQ(scratch.read("TOLVARN.LOG"),
+            "**** TOLVARN LOG Created on 03-14-1995 at 09:26:53 ****\r\n \r\n");
+
+  openActivityLog(*channels, "C:\\TOLVARN.LOG");
+  EXPECT_TRUE(activityLogOpen(*channels));
+  writeActivityEntry(*channels, clock, "+4930123456 ", RunOutcome::NoMatch);
+  closeAll(*channels);
+  EXPECT_FALSE(activityLogOpen(*channels));
+  EXPECT_EQ(scratch.read("TOLVARN.LOG"),
+            "**** TOLVARN LOG Created on 03-14-1995 at 09:26:53 ****\r\n"
+            " \r\n"
+            "Fax received at 09:27:02 on 03-14-1995 from +4930123456  was forwarded\r\n");
+}
+
+TEST_F(ActivityLogTest, TheHeaderReadsDateThenTimeAndTheEntryTimeThenDate) {
+  createActivityLog(*channels, clock, "LOG.TXT");
+  EXPECT_EQ(clock.readings, (std::vector<std::string>{"date", "time"}));
+  clock.readings.clear();
+  openActivityLog(*channels, "LOG.TXT");
+  writeActivityEntry(*channels, clock, "SENDER", RunOutcome::Match);
+  EXPECT_EQ(clock.readings, (std::vector<std::string>{"time", "date"}));
+  closeAll(*channels);
+}
+
+TEST_F(ActivityLogTest, CreatingEmptiesAnOldFile) {
+  scratch.write("LOG.TXT", std::string(2000, 'o'));
+  createActivityLog(*channels, clock, "LOG.TXT");
+  EXPECT_EQ(scratch.read("LOG.TXT"),
+            "**** TOLVARN LOG Created on 03-14-1995 at 09:26:53 ****\r\n \r\n");
+}
+
+struct ExistingLogCase {
+  const char* name;
+  std::string before;
+  std::string after;
+};
+
+void PrintTo(const ExistingLogCase& c, std::ostream* os) { *os << c.name; }
+
+const ExistingLogCase existingLogCases[] = {
+    {"Empty", "", "Fax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    {"WithLines", "EARLIER\r\n",
+     "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    {"EndedByAMark", "EARLIER\r\n\x1A",
+     "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+};
+
+class ExistingLogTest : public ActivityLogTest,
+                        public testing::WithParamInterface<ExistingLogCase> {};
+
+TEST_P(ExistingLogTest, GetsNoHeaderAndTheEntryAtItsEnd) {
+  scratch.write("LOG.TXT", GetParam().before);
+  // An existing log, however short, is found, so no header is written.
+  EXPECT_EQ(lookupFile(*files, "LOG.TXT"), "LOG.TXT");
+  openActivityLog(*channels, "LOG.TXT");
+  writeActivityEntry(*channels, clock, "", RunOutcome::Match);
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("LOG.TXT"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ExistingLogTest, testing::ValuesIn(existingLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ActivityLogTest, TheErrorTrapsLinesFollowTheEntry) {
+  openActivityLog(*channels, "LOG.TXT");
+  writeActivityLine(*channels, "Disk Full......Free some disk space");
+  writeActivityLine(*channels, "");
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("LOG.TXT"), "Disk Full......Free some disk space\r\n\r\n");
+}
+
+// A disk with room for `room` bytes in all.
+class SmallDisk : public test::ForwardingFileSystem {
+ public:
+  SmallDisk(dos::FileSystem& inner, std::size_t room) : ForwardingFileSystem(inner), room_(room) {}
+  dos::Result<std::size_t> write(dos::Handle handle,
+                                 std::span<const std::uint8_t> bytes) override {
+    bytes = bytes.first(std::min(bytes.size(), room_));
+    room_ -= bytes.size();
+    return inner_.write(handle, bytes);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST_F(ActivityLogTest, AFullDiskAtTheCloseLeavesTheLogClosed) {
+  SmallDisk disk(*files, 20);
+  ChannelTable smallChannels(disk, dos::Version{5, 0});
+  openActivityLog(smallChannels, "LOG.TXT");
+  writeActivityEntry(smallChannels, clock, "SENDER", RunOutcome::NoMatch);
+  ErrorNumber raised = error::None;
+  try {
+    closeAll(smallChannels);
+  } catch (const RaisedError& failure) {
+    raised = failure.number;
+  }
+  EXPECT_EQ(raised, error::DiskFull);
+  EXPECT_FALSE(activityLogOpen(smallChannels));
+  EXPECT_EQ(scratch.read("LOG.TXT"), "Fax received at 09:2");
+}
+
+}  // namespace
+}  // namespace tolvarn

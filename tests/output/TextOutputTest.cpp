@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "dos/posix/PosixFileSystem.h"
+#include "input/ItemReader.h"
+#include "output/TextOutput.h"
+#include "run/RaiseError.h"
+#include "support/ScratchDir.h"
+
+namespace tolvarn {
+namespace {
+
+template <typename Operation>
+ErrorNumber raisedBy(Operation operation) {
+  try {
+    operation();
+  } catch (const RaisedError& raised) {
+    return raised.number;
+  }
+  return error::None;
+}
+
+// Drive C: is a fresh scratch directory, seen through the real host layer.
+class TextOutputTest : public testing::Test {
+ protected:
+  TextOutputTest() {
+    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
+    files = std::make_unique<dos::posix::PosixFileSystem>();
+    channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
+  }
+
+  void write(int channel, std::vector<std::string_view> items, bool lineEnd = true) {
+    writeItems(*channels, channel, items, lineEnd);
+  }
+
+  test::ScratchDir scratch;
+  std::unique_ptr<dos::posix::PosixFileSystem> files;
+  std::unique_ptr<ChannelTable> channels;
+};
+
+struct AppendCase {
+  const char* name;
+  std::string before;
+  std::string line;  // written with a line end
+  std::string after;
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
+
+std::string repeated(char c, std::size_t count) { return std::string(count, c); }
+
+const AppendCase appendCases[] = {
+    {"EmptyFile", "", "ABCD", "ABCD\r\n"},
+    {"NoMark", "OLD\r\n", "NEW", "OLD\r\nNEW\r\n"},
+    {"MarkAtTheEnd", "OLD\r\n\x1A", "NEW", "OLD\r\nNEW\r\n"},
+    {"MarkTenBeforeTheEnd", "OLD\r\n\x1A" "123456789", "ABCD", "OLD\r\nABCD\r\n6789"},
+    {"FirstOfTwoMarks", "OLD\x1A" "12\x1A" "34", "N", "OLDN\r\n\x1A" "34"},
+    {"MarkAtTheStartOfAShortFile", "\x1A" "OLD", "N", "N\r\nD"},
+    {"MarkExactly128BeforeTheEnd", "A\x1A" + repeated('B', 127), "N",
+     "AN\r\n" + repeated('B', 125)},
+    {"MarkBeyondTheLast128", "A\x1A" + repeated('B', 128), "N",
+     "A\x1A" + repeated('B', 128) + "N\r\n"},
+    {"MarkFarBeforeTheEnd", "A\x1A" + repeated('B', 200), "N",
+     "A\x1A" + repeated('B', 200) + "N\r\n"},
+};
+
+class AppendTest : public TextOutputTest, public testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendTest, WritesFromTheFirstMarkAmongTheLast128BytesOrTheEnd) {
+  scratch.write("LOG.TXT", GetParam().before);
+  openAppend(*channels, "C:\\LOG.TXT", 6);
+  write(6, {GetParam().line});
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("LOG.TXT"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppendTest, testing::ValuesIn(appendCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextOutputTest, AppendCreatesAMissingFile) {
+  openAppend(*channels, "NEW.LOG", 6);
+  EXPECT_TRUE(scratch.exists("NEW.LOG"));
+  write(6, {"FIRST"});
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("NEW.LOG"), "FIRST\r\n");
+}
+
+TEST_F(TextOutputTest, OutputCreatesTheFileAtOnce) {
+  openOutput(*channels, "new.log", 6);
+  EXPECT_TRUE(scratch.exists("NEW.LOG"));
+  EXPECT_EQ(scratch.read("NEW.LOG"), "");
+  closeChannel(*channels, 6);
+  EXPECT_EQ(scratch.read("NEW.LOG"), "");
+}
+
+TEST_F(TextOutputTest, OutputClosedWithNothingWrittenLeavesALongFileEmpty) {
+  scratch.write("LOG.TXT", repeated('x', 5000));
+  openOutput(*channels, "LOG.TXT", 6);
+  closeChannel(*channels, 6);
+  EXPECT_EQ(scratch.read("LOG.TXT"), "");
+}
+
+TEST_F(TextOutputTest, OutputCutsTheOldContentsWhenTheFirstBytesReachTheFile) {
+  scratch.write("LOG.TXT", "OLD CONTENTS THAT ARE LONGER");
+  openOutput(*channels, "LOG.TXT", 6);
+  write(6, {"NEW"});
+  // Still in the buffer: nothing has reached the file yet.
+  EXPECT_EQ(scratch.read("LOG.TXT"), "OLD CONTENTS THAT ARE LONGER");
+  closeChannel(*channels, 6);
+  EXPECT_EQ(scratch.read("LOG.TXT"), "NEW\r\n");
+}
+
+TEST_F(TextOutputTest, ItemsAreJoinedWithNothingBetweenThem) {
+  openOutput(*channels, "OUT.TXT", 6);
+  write(6, {"ABC", "DEF"}, false);
+  write(6, {"", "GHI"}, true);
+  write(6, {""});
+  write(6, {" "});
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABCDEFGHI\r\n\r\n \r\n");
+}
+
+TEST_F(TextOutputTest, ALongLineIsNeverBroken) {
+  const std::string line = repeated('7', 300);
+  openOutput(*channels, "OUT.TXT", 6);
+  write(6, {line});
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("OUT.TXT"), line + "\r\n");
+}
+
+TEST_F(TextOutputTest, EveryByteValueReachesAFileUnchanged) {
+  std::string all;
+  for (int value = 0; value < 256; ++value) all += static_cast<char>(value);
+  openOutput(*channels, "OUT.BIN", 6);
+  write(6, {all, all, all}, false);
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("OUT.BIN"), all + all + all);
+}
+
+TEST_F(TextOutputTest, StatementsAcrossManyBuffersArriveInOrder) {
+  std::string expected;
+  openOutput(*channels, "OUT.TXT", 6);
+  for (int i = 0; i < 200; ++i) {
+    const std::string item = std::to_string(i) + repeated('.', static_cast<std::size_t>(i % 37));
+    write(6, {item});
+    expected += item + "\r\n";
+  }
+  const std::string big = repeated('B', 1500);
+  write(6, {big}, false);
+  expected += big;
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("OUT.TXT"), expected);
+}
+
+TEST_F(TextOutputTest, WritingChecksTheChannel) {
+  scratch.write("IN.TXT", "A\r\n");
+  openInput(*channels, "IN.TXT", 1, InputMode::Plain);
+  openOutput(*channels, "OUT.TXT", 6);
+
+  EXPECT_EQ(raisedBy([&] { write(1, {"X"}); }), error::BadFileMode);
+  EXPECT_EQ(raisedBy([&] { write(2, {"X"}); }), error::BadFileNameOrNumber);
+  EXPECT_EQ(raisedBy([&] { write(0, {"X"}); }), error::BadFileNameOrNumber);
+  EXPECT_EQ(raisedBy([&] { write(256, {"X"}); }), error::BadFileNameOrNumber);
+  closeChannel(*channels, 6);
+  EXPECT_EQ(raisedBy([&] { write(6, {"X"}); }), error::BadFileNameOrNumber);
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "");
+}
+
+TEST_F(TextOutputTest, ClosingAChannelThatIsNotOpenIsNoError) {
+  EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 9); }), error::None);
+  EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 0); }), error::None);
+  EXPECT_EQ(raisedBy([&] { closeAll(*channels); }), error::None);
+}
+
+TEST_F(TextOutputTest, CloseAllClosesReadingAndWritingChannels) {
+  scratch.write("IN.TXT", "A\r\n");
+  openInput(*channels, "IN.TXT", 1, InputMode::Plain);
+  openOutput(*channels, "A.TXT", 5);
+  openAppend(*channels, "B.TXT", 6);
+  write(5, {"FIVE"});
+  write(6, {"SIX"});
+  closeAll(*channels);
+  EXPECT_TRUE(channels->openNumbers().empty());
+  EXPECT_EQ(scratch.read("A.TXT"), "FIVE\r\n");
+  EXPECT_EQ(scratch.read("B.TXT"), "SIX\r\n");
+  // The numbers are free again.
+  openOutput(*channels, "A.TXT", 5);
+  closeAll(*channels);
+}
+
+TEST_F(TextOutputTest, TheSameFileCannotBeOpenTwice) {
+  scratch.makeDirectory("FAX");
+  openOutput(*channels, "C:\\FAX\\LOG.TXT", 6);
+  EXPECT_EQ(raisedBy([&] { openAppend(*channels, "c:\\fax\\log.txt", 5); }),
+            error::FileAlreadyOpen);
+  EXPECT_EQ(raisedBy([&] { openOutput(*channels, "C:\\FAX\\..\\FAX\\LOG.TXT", 5); }),
+            error::FileAlreadyOpen);
+  EXPECT_EQ(raisedBy([&] { openInput(*channels, "C:\\FAX\\LOG.TXT", 5, InputMode::Plain); }),
+            error::FileAlreadyOpen);
+  closeAll(*channels);
+
+  scratch.write("IN.TXT", "A\r\n");
+  openInput(*channels, "IN.TXT", 1, InputMode::Plain);
+  EXPECT_EQ(raisedBy([&] { openOutput(*channels, "IN.TXT", 6); }), error::FileAlreadyOpen);
+  closeAll(*channels);
+}
+
+enum class Opening { Output, Append, Both };
+
+struct OpenCheckCase {
+  const char* title;
+  Opening opening;
+  std::string name;
+  int channel;
+  ErrorNumber expected;
+};
+
+void PrintTo(const OpenCheckCase& c, std::ostream* os) { *os << c.title; }
+
+// Channel 6 is in use during each case.
+const OpenCheckCase openCheckCases[] = {
+    {"ChannelAbove255BeforeEmptyName", Opening::Both, "", 256, error::BadFileNameOrNumber},
+    {"ChannelAbove255BeforeBadName", Opening::Both, "A+B", 256, error::BadFileNameOrNumber},
+    {"EmptyNameBeforeChannelZero", Opening::Both, "", 0, error::BadFileNameOrNumber},
+    {"BadNameBeforeChannelZero", Opening::Both, "A+B", 0, error::BadFileName},
+    {"MissingDriveBeforeChannelZero", Opening::Both, "Q:X.TXT", 0, error::DeviceUnavailable},
+    {"WildcardBeforeChannelZero", Opening::Both, "*.TXT", 0, error::BadFileName},
+    {"ChannelZero", Opening::Both, "X.TXT", 0, error::BadFileNameOrNumber},
+    {"BadNameBeforeChannelInUse", Opening::Both, " X.TXT", 6, error::BadFileName},
+    {"ChannelInUse", Opening::Both, "X.TXT", 6, error::FileAlreadyOpen},
+    {"ChannelInUseBeforeDevice", Opening::Both, "KYBD:", 6, error::FileAlreadyOpen},
+    {"LongNameWithTwoDots", Opening::Both, "LONGNAMEDFILE.TXT", 5, error::BadFileName},
+    {"MissingDirectory", Opening::Both, "C:\\NODIR\\X.TXT", 5, error::PathNotFound},
+    {"Directory", Opening::Both, "C:\\SUB", 5, error::PathFileAccessError},
+    {"ReadOnlyFile", Opening::Both, "READONLY.TXT", 5, error::PathFileAccessError},
+    {"Keyboard", Opening::Both, "KYBD:", 5, error::BadFileMode},
+    {"Pipe", Opening::Both, "pipe:", 5, error::FeatureRemoved},
+    {"AppendToScreen", Opening::Append, "SCRN:", 5, error::BadFileMode},
+    {"AppendToConsole", Opening::Append, "CONS:", 5, error::BadFileMode},
+    {"AppendToPrinter", Opening::Append, "LPT2:", 5, error::BadFileMode},
+};
+
+class OpenCheckTest : public TextOutputTest, public testing::WithParamInterface<OpenCheckCase> {};
+
+TEST_P(OpenCheckTest, RaisesTheFirstFailingCheck) {
+  scratch.makeDirectory("SUB");
+  scratch.write("READONLY.TXT", "KEEP");
+  chmod((scratch / "READONLY.TXT").c_str(), 0444);
+  unsetenv("TOLVARN_DRIVE_Q");
+  openOutput(*channels, "BUSY.TXT", 6);
+
+  const OpenCheckCase& c = GetParam();
+  if (c.opening != Opening::Append) {
+    EXPECT_EQ(raisedBy([&] { openOutput(*channels, c.name, c.channel); }), c.expected)
+        << "openOutput";
+  }
+  if (c.opening != Opening::Output) {
+    EXPECT_EQ(raisedBy([&] { openAppend(*channels, c.name, c.channel); }), c.expected)
+        << "openAppend";
+  }
+  EXPECT_EQ(channels->openNumbers(), std::vector<int>{6});
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("READONLY.TXT"), "KEEP");
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, OpenCheckTest, testing::ValuesIn(openCheckCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(TextOutputTest, BothOpensAcceptTheNullDevice) {
+  openOutput(*channels, "NUL", 5);
+  openAppend(*channels, "C:\\SUB\\NUL.TXT", 6);
+  EXPECT_TRUE(channels->find(5)->characterDevice);
+  EXPECT_TRUE(channels->find(6)->characterDevice);
+  write(5, {"DISCARDED\x1A"});
+  write(6, {"DISCARDED"});
+  closeAll(*channels);
+  EXPECT_FALSE(scratch.exists("NUL"));
+}
+
+TEST_F(TextOutputTest, ANameShortenedByTheNameRulesIsTheFileWritten) {
+  openOutput(*channels, "longnamedfile", 6);
+  write(6, {"X"});
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("LONGNAME.DFI"), "X\r\n");
+}
+
+}  // namespace
+}  // namespace tolvarn

@@ -1,0 +1,113 @@
+// A disk that fills up for real: a tiny tmpfs, mounted in a user and mount
+// namespace of the test's own, holds the activity log as drive D:.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/RunBinary.h"
+#include "support/ScratchDir.h"
+
+namespace tolvarn::test {
+namespace {
+
+using ::testing::MatchesRegex;
+
+// Mounts the tmpfs on full/, copies prefill/ onto it, fills what is left,
+// runs the program in work/ with D: on the tmpfs, and copies the tmpfs back
+// out to after/ so the test can read it.
+constexpr const char* Script = R"(
+set -u
+mount -t tmpfs -o size=64k tolvarn "$1/full" || exit 1
+echo mounted
+cp -a "$1/prefill/." "$1/full/"
+head -c 1000000 /dev/zero > "$1/full/FILLER" 2>/dev/null
+cd "$1/work"
+TOLVARN_DRIVE_D="$1/full" "$2" < /dev/null > "$1/stdout"
+code=$?
+cp -a "$1/full/." "$1/after/"
+exit $code
+)";
+
+bool namespacesRefused(const BinaryRun& run) { return run.output != "mounted\n"; }
+
+std::string regexQuote(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string shown(std::initializer_list<std::string> texts) {
+  std::string out;
+  for (const auto& text : texts) out += regexQuote(text) + "\r\n";
+  return out;
+}
+
+const std::string FaxLog =
+    "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK\"\r\n";
+const std::string DiskFullLine = "Disk Full......Free some disk space";
+const std::string ExitThree = "EXITING WITH ERRORLEVEL 3";
+
+struct Row {
+  const char* name;
+  bool logExists;    // a log that fills its tmpfs page exactly, so any append needs a new one
+  bool listExists;
+  int exitCode;
+  std::string output;
+};
+
+class DiskFull : public ::testing::TestWithParam<Row> {};
+
+TEST_P(DiskFull, Run) {
+  const Row& row = GetParam();
+  ScratchDir dir;
+  dir.makeDirectory("full");
+  dir.makeDirectory("prefill");
+  dir.makeDirectory("after");
+  dir.makeDirectory("work");
+  dir.write("work/TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nD:\\TOLVARN.LOG\r\n");
+  dir.write("work/FAXIN.LOG", FaxLog);
+  if (row.listExists) dir.write("work/NUMBERS.TXT", "+46087654321\r\nEOF\r\n");
+  const std::string oldLog = std::string(4094, 'x') + "\r\n";
+  if (row.logExists) dir.write("prefill/TOLVARN.LOG", oldLog);
+
+  const BinaryRun run = runProgram(
+      {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c", Script, "sh", dir.path(),
+       tolvarnBinary()},
+      dir.path());
+  if (namespacesRefused(run)) {
+    if (std::getenv("CI") != nullptr) FAIL() << "CI must be able to mount a tmpfs";
+    GTEST_SKIP() << "this host refuses a user and mount namespace";
+  }
+
+  EXPECT_EQ(run.exitCode, row.exitCode);
+  EXPECT_THAT(dir.read("stdout"), MatchesRegex(row.output));
+  EXPECT_TRUE(dir.exists("work/FAXIN.LOG")) << "nothing is deleted unless its outcome is on disk";
+  if (row.logExists) {
+    EXPECT_EQ(dir.read("after/TOLVARN.LOG"), oldLog) << "what was there stays, whole";
+  } else {
+    EXPECT_EQ(dir.read("after/TOLVARN.LOG"), "") << "the created log stays, empty";
+  }
+}
+
+const std::string Banner = "TOLVARN V1\\.00 beta\r\n[^\r\n]{1,79}\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DiskFull,
+    ::testing::Values(
+        Row{"WhenTheLogIsCreated", false, true, 3, shown({DiskFullLine, " ", ExitThree})},
+        Row{"WhenTheEntryIsWrittenOut", true, true, 3,
+            shown({"NO MATCH DETECTED", DiskFullLine, " ", ExitThree})},
+        Row{"WhenTheEndOfTheRunWritesTheTrapsLines", true, false, 255,
+            shown({"File Not Found ERROR.....Check configuration file", " ",
+                   "Check path and file name of number data file", " ", ExitThree}) +
+                "\r\nDisk full in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvarn::test
