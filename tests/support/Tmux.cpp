@@ -142,11 +142,20 @@ TmuxPane::TmuxPane(int columns, int rows, const std::string& directory)
 TmuxPane::~TmuxPane() { (void)tmux({"kill-server"}); }
 
 bool TmuxPane::run(const std::string& commandLine, std::chrono::milliseconds timeout) {
+  return begin(commandLine) && finish(timeout);
+}
+
+bool TmuxPane::begin(const std::string& commandLine) {
   const std::string channel = "done-" + std::to_string(++commands_);
   if (!tmux({"send-keys", "-l", commandLine + "; tmux wait-for -S " + channel})) return false;
-  if (!tmux({"send-keys", "Enter"})) return false;
-  return tmux({"wait-for", channel}, timeout).has_value();
+  return tmux({"send-keys", "Enter"}).has_value();
 }
+
+bool TmuxPane::finish(std::chrono::milliseconds timeout) {
+  return tmux({"wait-for", "done-" + std::to_string(commands_)}, timeout).has_value();
+}
+
+bool TmuxPane::press(const std::string& key) { return tmux({"send-keys", key}).has_value(); }
 
 std::vector<std::string> TmuxPane::lines() const {
   std::vector<std::string> lines = splitLines(tmux({"capture-pane", "-p"}).value_or(""));

@@ -35,6 +35,11 @@ class TmuxPane {
   // pane may still be catching up with the last output: see waitUntil.
   bool run(const std::string& commandLine,
            std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The two halves of run, for a command that waits for the keyboard.
+  bool begin(const std::string& commandLine);
+  bool finish(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Presses one key (a tmux key name such as "x" or "Enter").
+  bool press(const std::string& key);
 
   // The pane's lines (all of them), each without its trailing blanks.
   std::vector<std::string> lines() const;
