@@ -8,20 +8,10 @@
 #include "input/ChannelTable.h"
 #include "input/ItemReader.h"
 #include "run/RaiseError.h"
+#include "support/Raised.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn::test {
-
-// The number a call raises, or error::None when it returns.
-template <typename Call>
-ErrorNumber raisedBy(Call&& call) {
-  try {
-    call();
-  } catch (const RaisedError& raised) {
-    return raised.number;
-  }
-  return error::None;
-}
 
 // A scratch directory as drive C: and the working directory, seen through
 // the real POSIX layer.

@@ -13,20 +13,13 @@
 #include "output/TextOutput.h"
 #include "run/RaiseError.h"
 #include "support/Forwarding.h"
+#include "support/Raised.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn {
 namespace {
 
-template <typename Operation>
-ErrorNumber raisedBy(Operation operation) {
-  try {
-    operation();
-  } catch (const RaisedError& raised) {
-    return raised.number;
-  }
-  return error::None;
-}
+using test::raisedBy;
 
 // The real layer, with the failures a host cannot be made to produce on
 // demand: a disk that fills up, a refused write or close, a console.

@@ -12,20 +12,13 @@
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "run/RaiseError.h"
+#include "support/Raised.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn {
 namespace {
 
-template <typename Operation>
-ErrorNumber raisedBy(Operation operation) {
-  try {
-    operation();
-  } catch (const RaisedError& raised) {
-    return raised.number;
-  }
-  return error::None;
-}
+using test::raisedBy;
 
 // Drive C: is a fresh scratch directory, seen through the real host layer.
 class TextOutputTest : public testing::Test {

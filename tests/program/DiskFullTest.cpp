@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/Raised.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -33,15 +34,6 @@ exit $code
 
 bool namespacesRefused(const BinaryRun& run) { return run.output != "mounted\n"; }
 
-std::string regexQuote(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 std::string shown(std::initializer_list<std::string> texts) {
   std::string out;
   for (const auto& text : texts) out += regexQuote(text) + "\r\n";
@@ -55,7 +47,7 @@ const std::string ExitThree = "EXITING WITH ERRORLEVEL 3";
 
 struct Row {
   const char* name;
-  bool logExists;    // a log that fills its tmpfs page exactly, so any append needs a new one
+  bool logExists;  // a log that fills its tmpfs page exactly, so any append needs a new one
   bool listExists;
   int exitCode;
   std::string output;
@@ -76,10 +68,9 @@ TEST_P(DiskFull, Run) {
   const std::string oldLog = std::string(4094, 'x') + "\r\n";
   if (row.logExists) dir.write("prefill/TOLVARN.LOG", oldLog);
 
-  const BinaryRun run = runProgram(
-      {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c", Script, "sh", dir.path(),
-       tolvarnBinary()},
-      dir.path());
+  const BinaryRun run = runProgram({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                                    Script, "sh", dir.path(), tolvarnBinary()},
+                                   dir.path());
   if (namespacesRefused(run)) {
     if (std::getenv("CI") != nullptr) FAIL() << "CI must be able to mount a tmpfs";
     GTEST_SKIP() << "this host refuses a user and mount namespace";

@@ -3,13 +3,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
+#include "support/Raised.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -21,27 +21,18 @@ using ::testing::MatchesRegex;
 // Regular-expression pieces for what varies from run to run.
 const std::string Date = "[01][0-9]-[0-3][0-9]-[0-9]{4}";
 const std::string Time = "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]";
-const std::string Header = "\\*\\*\\*\\* TOLVARN LOG Created on " + Date + " at " + Time +
-                           " \\*\\*\\*\\*\r\n \r\n";
+const std::string Header =
+    "\\*\\*\\*\\* TOLVARN LOG Created on " + Date + " at " + Time + " \\*\\*\\*\\*\r\n \r\n";
 
 std::string entry(const std::string& sender, bool forwarded) {
   return "Fax received at " + Time + " on " + Date + " from " + sender +
          (forwarded ? " was forwarded" : " was not forwarded") + "\r\n";
 }
 
-std::string quote(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 // Shown lines as they reach redirected standard output.
 std::string lines(const std::vector<std::string>& texts) {
   std::string out;
-  for (const auto& text : texts) out += quote(text) + "\r\n";
+  for (const auto& text : texts) out += regexQuote(text) + "\r\n";
   return out;
 }
 
@@ -72,12 +63,12 @@ struct Scenario {
   const char* name;
   std::map<std::string, std::string> files;  // relative path -> bytes; "dir/" makes a directory
   std::vector<std::string> readOnly;
-  std::string workIn;                        // where the run starts, relative
+  std::string workIn;                              // where the run starts, relative
   std::map<std::string, std::string> environment;  // "$" stands for the scratch directory
   int exitCode;
-  std::string output;     // regular expression
-  std::string logName;    // where the activity log lies, relative; "" when none is expected
-  std::string log;        // regular expression
+  std::string output;   // regular expression
+  std::string logName;  // where the activity log lies, relative; "" when none is expected
+  std::string log;      // regular expression
   std::vector<std::string> present;
   std::vector<std::string> absent;
 };
@@ -99,69 +90,219 @@ std::vector<Scenario> scenarios() {
   const std::string ten = "Fax received at 09:26:53 on 03-14-1995 from X was forwarded\r\n";
 
   return {
-      {"NoMatchCreatesTheLog", forward, {}, "", {}, 1, NoMatchReport, "TOLVARN.LOG",
-       Header + entry(quote(Sender), true), {"NUMBERS.TXT", "TOLVARN.CFG"}, {"FAXIN.LOG"}},
-      {"MatchAppendsToAnExistingLog",
-       with(forward, {{"FAXIN.LOG", faxLog(Listed)}, {"TOLVARN.LOG", ten}}), {}, "", {}, 2,
-       MatchReport, "TOLVARN.LOG", quote(ten) + entry(quote(Listed), false), {}, {"FAXIN.LOG"}},
-      {"AnEmptyLogGetsNoHeader", with(forward, {{"TOLVARN.LOG", ""}}), {}, "", {}, 1,
-       NoMatchReport, "TOLVARN.LOG", entry(quote(Sender), true), {}, {"FAXIN.LOG"}},
-      {"LogEndingInCtrlZIsContinuedThere", with(forward, {{"TOLVARN.LOG", ten + "\x1a"}}), {},
-       "", {}, 1, NoMatchReport, "TOLVARN.LOG", quote(ten) + entry(quote(Sender), true), {},
+      {"NoMatchCreatesTheLog",
+       forward,
+       {},
+       "",
+       {},
+       1,
+       NoMatchReport,
+       "TOLVARN.LOG",
+       Header + entry(regexQuote(Sender), true),
+       {"NUMBERS.TXT", "TOLVARN.CFG"},
        {"FAXIN.LOG"}},
-      {"NoFaxReceived", with(forward, {{"FAXIN.LOG", "<none>"}, {"TOLVARN.LOG", ten}}), {}, "",
-       {}, 3, lines({NotFound, " ", FaxHint, " ", ExitThree}), "TOLVARN.LOG",
-       quote(ten) + lines({NotFound, FaxHint}), {"NUMBERS.TXT"}, {}},
-      {"NoConfigurationInAnEmptyDirectory", {}, {}, "", {}, 3,
-       lines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}), "", "", {}, {}},
-      {"NoConfigurationBesideAnotherFile", {{"README.TXT", "hello\r\n"}}, {}, "", {}, 3,
-       lines({NotFound, " ", " ", ExitThree}), "", "", {"README.TXT"}, {}},
+      {"MatchAppendsToAnExistingLog",
+       with(forward, {{"FAXIN.LOG", faxLog(Listed)}, {"TOLVARN.LOG", ten}}),
+       {},
+       "",
+       {},
+       2,
+       MatchReport,
+       "TOLVARN.LOG",
+       regexQuote(ten) + entry(regexQuote(Listed), false),
+       {},
+       {"FAXIN.LOG"}},
+      {"AnEmptyLogGetsNoHeader",
+       with(forward, {{"TOLVARN.LOG", ""}}),
+       {},
+       "",
+       {},
+       1,
+       NoMatchReport,
+       "TOLVARN.LOG",
+       entry(regexQuote(Sender), true),
+       {},
+       {"FAXIN.LOG"}},
+      {"LogEndingInCtrlZIsContinuedThere",
+       with(forward, {{"TOLVARN.LOG", ten + "\x1a"}}),
+       {},
+       "",
+       {},
+       1,
+       NoMatchReport,
+       "TOLVARN.LOG",
+       regexQuote(ten) + entry(regexQuote(Sender), true),
+       {},
+       {"FAXIN.LOG"}},
+      {"NoFaxReceived",
+       with(forward, {{"FAXIN.LOG", "<none>"}, {"TOLVARN.LOG", ten}}),
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", FaxHint, " ", ExitThree}),
+       "TOLVARN.LOG",
+       regexQuote(ten) + lines({NotFound, FaxHint}),
+       {"NUMBERS.TXT"},
+       {}},
+      {"NoConfigurationInAnEmptyDirectory",
+       {},
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}),
+       "",
+       "",
+       {},
+       {}},
+      {"NoConfigurationBesideAnotherFile",
+       {{"README.TXT", "hello\r\n"}},
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", " ", ExitThree}),
+       "",
+       "",
+       {"README.TXT"},
+       {}},
       {"NoFaxLogAndNoNumberList",
-       with(forward, {{"FAXIN.LOG", "<none>"}, {"NUMBERS.TXT", "<none>"}}), {}, "", {}, 3,
-       lines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}), "TOLVARN.LOG",
-       Header + lines({NotFound, FaxHint, ListHint}), {}, {}},
-      {"NoNumberList", with(forward, {{"NUMBERS.TXT", "<none>"}}), {}, "", {}, 3,
-       lines({NotFound, " ", ListHint, " ", ExitThree}), "TOLVARN.LOG",
-       Header + lines({NotFound, ListHint}), {"FAXIN.LOG"}, {}},
+       with(forward, {{"FAXIN.LOG", "<none>"}, {"NUMBERS.TXT", "<none>"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}),
+       "TOLVARN.LOG",
+       Header + lines({NotFound, FaxHint, ListHint}),
+       {},
+       {}},
+      {"NoNumberList",
+       with(forward, {{"NUMBERS.TXT", "<none>"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", ListHint, " ", ExitThree}),
+       "TOLVARN.LOG",
+       Header + lines({NotFound, ListHint}),
+       {"FAXIN.LOG"},
+       {}},
       {"FewerThanThreeConfigurationItems",
-       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}), {}, "", {}, 3,
-       lines({" ", ExitThree}), "", "", {"FAXIN.LOG"}, {"TOLVARN.LOG"}},
+       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "",
+       "",
+       {"FAXIN.LOG"},
+       {"TOLVARN.LOG"}},
       {"NumberListWithoutItsMarker",
-       with(forward, {{"NUMBERS.TXT", "+46087654321\r\n+46401122334\r\n"}}), {}, "", {}, 3,
-       lines({" ", ExitThree}), "TOLVARN.LOG", Header, {"FAXIN.LOG"}, {}},
+       with(forward, {{"NUMBERS.TXT", "+46087654321\r\n+46401122334\r\n"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "TOLVARN.LOG",
+       Header,
+       {"FAXIN.LOG"},
+       {}},
       {"WildcardInTheActivityLogPath",
        with(forward, {{"TOLVARN.CFG", "C:\\FAXIN.LOG\r\nC:\\NUMBERS.TXT\r\nC:\\*.LOG\r\n"}}),
-       {}, "", {}, 3, lines({NotFound, " ", " ", " ", ExitThree}), "", "", {"FAXIN.LOG"},
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", " ", " ", ExitThree}),
+       "",
+       "",
+       {"FAXIN.LOG"},
        {"TOLVARN.LOG"}},
       {"WildcardInTheFaxLogPath",
        with(forward, {{"TOLVARN.CFG", "C:\\FAX*.LOG\r\nC:\\NUMBERS.TXT\r\nC:\\TOLVARN.LOG\r\n"}}),
-       {}, "", {}, 3, lines({NotFound, " ", FaxHint, " ", " ", ExitThree}), "TOLVARN.LOG",
-       Header + lines({NotFound, FaxHint}), {"FAXIN.LOG"}, {}},
+       {},
+       "",
+       {},
+       3,
+       lines({NotFound, " ", FaxHint, " ", " ", ExitThree}),
+       "TOLVARN.LOG",
+       Header + lines({NotFound, FaxHint}),
+       {"FAXIN.LOG"},
+       {}},
       {"MalformedFaxLogPathStopsInsideTheTrap",
        with(forward, {{"TOLVARN.CFG", "C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
-       {}, "", {}, 255,
+       {},
+       "",
+       {},
+       255,
        lines({NotFound, " "}) +
            "\r\nBad file name in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n",
-       "TOLVARN.LOG", Header + lines({NotFound}), {"FAXIN.LOG"}, {}},
+       "TOLVARN.LOG",
+       Header + lines({NotFound}),
+       {"FAXIN.LOG"},
+       {}},
       {"MissingDrive",
-       with(forward, {{"TOLVARN.CFG", "Q:\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}), {},
-       "", {}, 3, lines({" ", ExitThree}), "TOLVARN.LOG", Header, {"FAXIN.LOG"}, {}},
+       with(forward, {{"TOLVARN.CFG", "Q:\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "TOLVARN.LOG",
+       Header,
+       {"FAXIN.LOG"},
+       {}},
       {"MissingDirectory",
        with(forward, {{"TOLVARN.CFG", "C:\\NODIR\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
-       {}, "", {}, 3, lines({" ", ExitThree}), "TOLVARN.LOG", Header, {"FAXIN.LOG"}, {}},
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "TOLVARN.LOG",
+       Header,
+       {"FAXIN.LOG"},
+       {}},
       {"OneFileNamedByTwoPaths",
-       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\ntolvarn.log\r\nTOLVARN.LOG\r\n"}}), {}, "",
-       {}, 3, lines({" ", ExitThree}), "TOLVARN.LOG", Header, {"FAXIN.LOG"}, {}},
-      {"ReadOnlyFaxLogIsDecidedButKept", forward, {"FAXIN.LOG"}, "", {}, 3,
-       lines({"NO MATCH DETECTED", " ", ExitThree}), "TOLVARN.LOG",
-       Header + entry(quote(Sender), true), {"FAXIN.LOG"}, {}},
+       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\ntolvarn.log\r\nTOLVARN.LOG\r\n"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "TOLVARN.LOG",
+       Header,
+       {"FAXIN.LOG"},
+       {}},
+      {"ReadOnlyFaxLogIsDecidedButKept",
+       forward,
+       {"FAXIN.LOG"},
+       "",
+       {},
+       3,
+       lines({"NO MATCH DETECTED", " ", ExitThree}),
+       "TOLVARN.LOG",
+       Header + entry(regexQuote(Sender), true),
+       {"FAXIN.LOG"},
+       {}},
       {"RelativeAbsoluteAndSecondDrivePaths",
-       {{"C/WORK/TOLVARN.CFG", "d:\\inbox\\faxin.log\r\n..\\LISTS\\numbers.txt\r\nC:\\LOGS\\TOLVARN.LOG\r\n"},
+       {{"C/WORK/TOLVARN.CFG",
+         "d:\\inbox\\faxin.log\r\n..\\LISTS\\numbers.txt\r\nC:\\LOGS\\TOLVARN.LOG\r\n"},
         {"C/LISTS/NUMBERS.TXT", NumberList},
         {"C/LOGS/", ""},
         {"D/INBOX/FAXIN.LOG", faxLog(Listed)}},
-       {}, "C/WORK", {{"TOLVARN_DRIVE_C", "$/C"}, {"TOLVARN_DRIVE_D", "$/D"}}, 2, MatchReport,
-       "C/LOGS/TOLVARN.LOG", Header + entry(quote(Listed), false), {"C/LISTS/NUMBERS.TXT"},
+       {},
+       "C/WORK",
+       {{"TOLVARN_DRIVE_C", "$/C"}, {"TOLVARN_DRIVE_D", "$/D"}},
+       2,
+       MatchReport,
+       "C/LOGS/TOLVARN.LOG",
+       Header + entry(regexQuote(Listed), false),
+       {"C/LISTS/NUMBERS.TXT"},
        {"D/INBOX/FAXIN.LOG"}},
   };
 }
@@ -216,7 +357,7 @@ TEST(EndToEndAgain, SecondRunRightAfterASuccessfulOne) {
   EXPECT_EQ(second.exitCode, 3);
   EXPECT_EQ(second.output, NotFound + "\r\n \r\n" + FaxHint + "\r\n \r\n" + ExitThree + "\r\n");
   EXPECT_THAT(dir.read("TOLVARN.LOG"),
-              MatchesRegex(Header + entry(quote(Sender), true) + lines({NotFound, FaxHint})));
+              MatchesRegex(Header + entry(regexQuote(Sender), true) + lines({NotFound, FaxHint})));
 }
 
 }  // namespace

@@ -14,21 +14,14 @@
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "run/RaiseError.h"
+#include "support/Raised.h"
 #include "support/ScratchDir.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
 namespace {
 
-template <typename Operation>
-ErrorNumber raisedBy(Operation operation) {
-  try {
-    operation();
-  } catch (const RaisedError& raised) {
-    return raised.number;
-  }
-  return error::None;
-}
+using test::raisedBy;
 
 // Drive C: is a scratch directory holding
 //   ROOT.TXT
