@@ -67,6 +67,9 @@ ErrorNumber systemFailureNumber(SystemCall call, const dos::Error& failure, bool
       }
       return appending ? error::PathFileAccessError : error::TooManyFiles;
     case SystemCall::FileTransfer:
+      // A host that keeps written data back reports a full disk only when the
+      // close makes the data durable: the bytes did not fit, as with a short write.
+      if (failure.code == dos::code::DiskFull) return error::DiskFull;
       return sharingConflict(failure, extendedError) ? error::PermissionDenied
                                                      : error::PathFileAccessError;
     case SystemCall::DeviceTransfer:

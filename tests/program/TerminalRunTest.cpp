@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ScratchDir.h"
@@ -129,7 +130,9 @@ TEST_F(FatalStopOnTheTerminal, KeyPromptWaitsForOneKey) {
   ASSERT_TRUE(pane->waitUntil([&] {
     return pane->lines()[5] == "Press any key to return to system";
   })) << pane->dump();
-  EXPECT_FALSE(pane->finish(std::chrono::milliseconds(500))) << "the prompt did not wait";
+  // A wait-for given up on could swallow the end's signal, so the screen tells.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(pane->lines()[6], "") << "the prompt did not wait\n" << pane->dump();
   ASSERT_TRUE(pane->press("x"));
   ASSERT_TRUE(pane->finish()) << pane->dump();
   ASSERT_TRUE(pane->waitUntil([&] { return pane->lines()[6] == "exit 255"; })) << pane->dump();

@@ -43,6 +43,7 @@ TEST(SystemFailure, NumbersByCallAndReport) {
       {C::CreateForWriting, dos::Error::of(c::NoHandle), true, 67},
       {C::FileTransfer, denied(c::LockViolation), true, 70},
       {C::FileTransfer, denied(c::AccessDenied), true, 75},
+      {C::FileTransfer, dos::Error::of(c::DiskFull), true, 61},
       {C::DeviceTransfer, denied(c::AccessDenied), true, 57},
       {C::Seek, dos::Error::of(c::InvalidFunction), true, 63},
       {C::Delete, denied(c::AccessDenied), true, 75},

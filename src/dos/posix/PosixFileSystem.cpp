@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "dos/posix/BreakSignal.h"
 #include "dos/posix/ErrnoTable.h"
@@ -32,7 +33,7 @@ bool isNulDevice(const struct stat& st) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() {
+PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std::move(options)) {
   for (int fd = 0; fd <= 2; ++fd) {
     OpenFile file;
     file.fd = fd;
@@ -93,8 +94,17 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   }
   if (fd < 0) return errorFromErrno(errno);
   struct stat opened {};
+  const bool known = fstat(fd, &opened) == 0;
   OpenFile file;
-  file.characterDevice = fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode);
+  file.characterDevice = known && S_ISCHR(opened.st_mode);
+  file.regularFile = known && S_ISREG(opened.st_mode);
+  if (file.regularFile) {
+    const Result<void> locked = takeLock(fd, lockFor(access, sharing), options_.sharingRetry);
+    if (!locked.ok()) {
+      ::close(fd);
+      return locked.error();
+    }
+  }
   file.fd = fd;
   file.access = access;
   file.sharing = sharing;
@@ -139,11 +149,18 @@ Result<void> PosixFileSystem::close(Handle handle) {
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->rawMode) tcsetattr(file->fd, TCSANOW, &file->savedMode);
   // The host's own standard descriptors stay: the stops still write there.
-  int failure = 0;
-  if (file->fd > 2 && ::close(file->fd) != 0) failure = errno;
+  if (file->fd <= 2) {
+    handles_.erase(handle);
+    return {};
+  }
+  // The handle goes whatever fails; closing the descriptor drops its lock.
+  const Result<void> durable = makeDurable(*file);
+  const int closed = ::close(file->fd);
+  const int failure = errno;
   handles_.erase(handle);
+  if (!durable.ok()) return durable;
   // After EINTR the descriptor is gone all the same.
-  if (failure != 0 && failure != EINTR) return errorFromErrno(failure);
+  if (closed != 0 && failure != EINTR) return errorFromErrno(failure);
   return {};
 }
 

@@ -1,18 +1,31 @@
 #pragma once
 
 #include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "dos/FileSystem.h"
+#include "dos/posix/FileLock.h"
 #include "dos/posix/HostNames.h"
 
 namespace tolvarn::dos::posix {
 
+// What a test may set about the layer; the program takes the defaults.
+struct PosixFileSystemOptions {
+  // How long an open that conflicts with another open's sharing mode retries.
+  std::chrono::milliseconds sharingRetry = DefaultSharingRetry;
+  // Puts an open file's or directory's contents on the disk. Called as fsync
+  // is: -1 with errno set on failure.
+  std::function<int(int fd)> sync = ::fsync;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem();
+  explicit PosixFileSystem(PosixFileSystemOptions options = {});
   ~PosixFileSystem() override;  // closes what the program left open
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -41,11 +54,14 @@ class PosixFileSystem final : public FileSystem {
   struct OpenFile {
     int fd = -1;
     bool characterDevice = false;
-    bool console = false;  // CON: the terminal, or a terminal on a standard handle
+    bool regularFile = false;  // only a regular file is locked and made durable
+    bool console = false;      // CON: the terminal, or a terminal on a standard handle
     Access access = Access::Read;
     Sharing sharing = Sharing::Compatibility;
     bool rawMode = false;  // setRawMode changed the terminal; close restores it
     termios savedMode{};
+    bool written = false;           // data or length changed: the close makes it durable
+    std::string newEntryDirectory;  // the host directory of a created file's entry
   };
   // The open file behind a handle, or nullptr when the handle is not open.
   OpenFile* openFile(Handle handle);
@@ -54,7 +70,11 @@ class PosixFileSystem final : public FileSystem {
   Handle addHandle(OpenFile file);
   Result<Handle> openDevice(const std::string& devicePath, Access access, Sharing sharing,
                             bool console);
+  // Puts on the disk what was changed through the handle: its data, and the
+  // directory entry of a file it created.
+  Result<void> makeDurable(const OpenFile& file);
 
+  PosixFileSystemOptions options_;
   HostNames names_;
   std::map<Handle, OpenFile> handles_;
 };

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -30,6 +32,16 @@ Result<void> checkWritableFile(const std::string& hostPath) {
   if (::stat(hostPath.c_str(), &status) != 0) return errorFromErrno(errno);
   if (!S_ISREG(status.st_mode) || readOnly(status)) return Error::of(code::AccessDenied);
   return {};
+}
+
+// 0, or the host error of a sync that failed. A file that cannot be synced
+// (the host keeps nothing to flush for it) has nothing to lose.
+int syncRetrying(const std::function<int(int)>& sync, int fd) {
+  for (;;) {
+    if (sync(fd) == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+  }
 }
 
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != name.npos; }
@@ -82,21 +94,37 @@ Result<Handle> PosixFileSystem::create(const std::string& name, std::uint8_t att
   // On a device name DOS opens the device and creates nothing.
   if (names_.devicePath(name)) return open(name, Access::ReadWrite, Sharing::Compatibility);
 
-  // A created file is open for reading and writing, as function 3Ch opens it.
-  const auto createdFile = [](int fd) {
+  // A created file is open for reading and writing in compatibility mode, as
+  // function 3Ch opens it, so no other open may share it. The lock comes
+  // before the file is emptied: another holder's data is not cut under it.
+  const auto openCreated = [this](int fd, bool existed,
+                                  std::string newEntryDirectory) -> Result<Handle> {
+    const Result<void> locked = takeLock(fd, FileLock::Exclusive, options_.sharingRetry);
+    if (!locked.ok()) {
+      ::close(fd);
+      return locked.error();
+    }
+    if (existed && ::ftruncate(fd, 0) != 0) {
+      const Error failure = errorFromErrno(errno);
+      ::close(fd);
+      return failure;
+    }
     OpenFile file;
     file.fd = fd;
+    file.regularFile = true;
     file.access = Access::ReadWrite;
-    return file;
+    file.written = true;
+    file.newEntryDirectory = std::move(newEntryDirectory);
+    return addHandle(std::move(file));
   };
 
   const Result<std::string> existing = names_.resolve(name);
   if (existing.ok()) {
     const Result<void> writable = checkWritableFile(existing.value());
     if (!writable.ok()) return writable.error();
-    const int fd = ::open(existing.value().c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(existing.value().c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return errorFromErrno(errno);
-    return addHandle(createdFile(fd));
+    return openCreated(fd, true, "");
   }
   if (existing.error().code != code::FileNotFound) return existing.error();
 
@@ -111,7 +139,7 @@ Result<Handle> PosixFileSystem::create(const std::string& name, std::uint8_t att
   const mode_t mode = (attributes & attribute::ReadOnly) != 0 ? 0444 : 0666;
   const int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return errno == EEXIST ? Error::of(code::AccessDenied) : errorFromErrno(errno);
-  return addHandle(createdFile(fd));
+  return openCreated(fd, false, directory.value());
 }
 
 Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::uint8_t> bytes) {
@@ -124,6 +152,7 @@ Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::u
     const ssize_t written = ::write(file->fd, bytes.data() + stored, bytes.size() - stored);
     if (written > 0) {
       stored += static_cast<std::size_t>(written);
+      if (file->regularFile) file->written = true;
       continue;
     }
     if (written == 0) break;
@@ -161,7 +190,24 @@ Result<void> PosixFileSystem::truncate(Handle handle) {
   const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
   if (position < 0) return errorFromErrno(errno);
   if (::ftruncate(file->fd, position) != 0) return errorFromErrno(errno);
+  if (file->regularFile) file->written = true;
   return {};
+}
+
+Result<void> PosixFileSystem::makeDurable(const OpenFile& file) {
+  if (!file.written) return {};
+  int failure = syncRetrying(options_.sync, file.fd);
+  if (failure == 0 && !file.newEntryDirectory.empty()) {
+    const int directory =
+        ::open(file.newEntryDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    failure = directory < 0 ? errno : syncRetrying(options_.sync, directory);
+    if (directory >= 0) ::close(directory);
+  }
+  if (failure == 0) return {};
+  // The data did not fit after all. A close cannot store fewer bytes than it
+  // was given, so it says "disk full" as an error of its own.
+  if (failure == ENOSPC || failure == EDQUOT) return Error::of(code::DiskFull);
+  return errorFromErrno(failure);
 }
 
 Result<void> PosixFileSystem::remove(const std::string& name) {
