@@ -43,6 +43,9 @@ class MemoryFileSystem final : public dos::FileSystem {
   dos::Result<void> setRawMode(dos::Handle) override { return {}; }
 
   dos::Result<dos::Handle> create(const std::string&, std::uint8_t) override { return refused(); }
+  dos::Result<dos::Handle> createNew(const std::string&, std::uint8_t) override {
+    return refused();
+  }
   dos::Result<std::size_t> write(dos::Handle, std::span<const std::uint8_t>) override {
     return refused();
   }

@@ -81,6 +81,9 @@ class FileSystem {
   virtual Result<Handle> open(const std::string& name, Access access, Sharing sharing) = 0;
   // Function 3Ch: create (or empty) a file and open it for reading and writing.
   virtual Result<Handle> create(const std::string& name, std::uint8_t attributes) = 0;
+  // Function 5Bh: the same for a file that does not exist yet; code 80 when
+  // one does, so that a file another program made meanwhile is kept.
+  virtual Result<Handle> createNew(const std::string& name, std::uint8_t attributes) = 0;
   // Function 3Fh: reads at most buffer.size() bytes; 0 means the end.
   virtual Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) = 0;
   // Function 40h: may store fewer bytes than given (a full disk).

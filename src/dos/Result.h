@@ -21,6 +21,7 @@ constexpr std::uint16_t NoMoreFiles = 18;
 constexpr std::uint16_t SharingViolation = 32;
 constexpr std::uint16_t LockViolation = 33;
 constexpr std::uint16_t DiskFull = 39;  // data that did not fit showed only at the close
+constexpr std::uint16_t FileExists = 80;
 constexpr std::uint16_t CannotMakeEntry = 82;
 constexpr std::uint16_t CriticalFailure = 83;  // the critical-error handler failed the call
 }  // namespace code

@@ -16,7 +16,9 @@ void writeLine(ChannelTable& channels, std::span<const std::string_view> items) 
 }  // namespace
 
 void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path) {
-  openOutput(channels, path, ActivityLogChannel);
+  // Runs started together may all have found the log missing: the first to
+  // create it writes the header, and the others keep what it wrote.
+  if (!openNewOutput(channels, path, ActivityLogChannel)) return;
 
   const std::array<std::string_view, 1> opening{"**** TOLVARN LOG Created on "};
   writeItems(channels, ActivityLogChannel, opening, false);

@@ -11,7 +11,8 @@ namespace tolvarn {
 
 constexpr int ActivityLogChannel = 6;
 
-// Creates the log with its header and spacer, and closes it again.
+// Creates the log with its header and spacer, and closes it again; a log
+// that exists by then is left as it is.
 void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path);
 // Opens it for appending; it stays open until all channels are closed.
 void openActivityLog(ChannelTable& channels, const std::string& path);

@@ -133,7 +133,21 @@ void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
   if (!moved.ok()) raiseSystemFailure(SystemCall::Seek, moved.error(), channels.extendedError());
 }
 
-void openForWriting(ChannelTable& channels, std::string_view name, int number, ChannelMode mode) {
+// Function 5Bh (DOS 3.0 on): a new file, open for reading and writing; no
+// handle when the file exists.
+std::optional<dos::Handle> createNew(ChannelTable& channels, const std::string& name) {
+  const dos::Result<dos::Handle> created =
+      channels.files().createNew(name, dos::attribute::Normal);
+  if (created.ok()) return created.value();
+  if (created.error().code == dos::code::FileExists) return std::nullopt;
+  raiseSystemFailure(SystemCall::CreateForWriting, created.error(), channels.extendedError());
+}
+
+enum class Existing { Replace, Keep };
+
+// False when `existing` is Keep and the file exists: nothing is opened then.
+bool openForWriting(ChannelTable& channels, std::string_view name, int number, ChannelMode mode,
+                    Existing existing = Existing::Replace) {
   if (number > MaxChannel || number < 0) RaiseError(error::BadFileNameOrNumber);
   if (name.empty()) RaiseError(error::BadFileNameOrNumber);
   const std::optional<DeviceName> device = deviceNameOf(name);
@@ -152,7 +166,14 @@ void openForWriting(ChannelTable& channels, std::string_view name, int number, C
   channel->mode = mode;
   channel->fullName = fullName;
   channel->deviceName = device.has_value();
-  channel->handle = openOrCreate(channels, fullName, mode);
+  const bool onlyNew = existing == Existing::Keep && !device && channels.extendedError();
+  if (onlyNew) {
+    const std::optional<dos::Handle> created = createNew(channels, fullName);
+    if (!created) return false;
+    channel->handle = *created;
+  } else {
+    channel->handle = openOrCreate(channels, fullName, mode);
+  }
   PendingHandle pending(channels.files(), channel->handle);
 
   const dos::Result<dos::DeviceInfo> info = channels.files().deviceInfo(channel->handle);
@@ -160,11 +181,12 @@ void openForWriting(ChannelTable& channels, std::string_view name, int number, C
   // A device has nothing to search and nothing to cut.
   if (!channel->characterDevice) {
     if (mode == ChannelMode::Append) moveToAppendPosition(channels, channel->handle);
-    channel->cutPending = mode == ChannelMode::Output;
+    channel->cutPending = mode == ChannelMode::Output && !onlyNew;
   }
 
   channels.add(std::move(channel));
   pending.keep();
+  return true;
 }
 
 struct StoreFailure {
@@ -266,6 +288,10 @@ void putText(ChannelTable& channels, Channel& channel, std::string_view text) {
 
 void openOutput(ChannelTable& channels, std::string_view name, int channel) {
   openForWriting(channels, name, channel, ChannelMode::Output);
+}
+
+bool openNewOutput(ChannelTable& channels, std::string_view name, int channel) {
+  return openForWriting(channels, name, channel, ChannelMode::Output, Existing::Keep);
 }
 
 void openAppend(ChannelTable& channels, std::string_view name, int channel) {

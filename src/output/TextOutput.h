@@ -8,6 +8,9 @@
 namespace tolvarn {
 
 void openOutput(ChannelTable& channels, std::string_view name, int channel);
+// openOutput for a file that does not exist yet: false, and nothing opened,
+// when it exists by the time of the creation (another run made it meanwhile).
+bool openNewOutput(ChannelTable& channels, std::string_view name, int channel);
 void openAppend(ChannelTable& channels, std::string_view name, int channel);
 // One write statement to a writing channel.
 void writeItems(ChannelTable& channels, int channel, std::span<const std::string_view> items,

@@ -95,6 +95,17 @@ TEST_F(PosixWriteTest, CreateEmptiesTheExistingEntryWhateverItsCase) {
   EXPECT_FALSE(scratch.exists("OLD.TXT"));
 }
 
+TEST_F(PosixWriteTest, CreateNewKeepsAnExistingEntryWhateverItsCase) {
+  scratch.write("old.txt", "OLD CONTENTS");
+  EXPECT_EQ(codeOf(files->createNew("C:\\OLD.TXT", 0)), code::FileExists);
+  EXPECT_EQ(scratch.read("old.txt"), "OLD CONTENTS");
+
+  const Result<Handle> handle = files->createNew("C:\\NEW.TXT", 0);
+  ASSERT_TRUE(handle.ok());
+  ASSERT_TRUE(files->close(handle.value()).ok());
+  EXPECT_TRUE(scratch.exists("NEW.TXT"));
+}
+
 TEST_F(PosixWriteTest, CreateRefusals) {
   scratch.write("LOCKED.TXT", "KEEP");
   ASSERT_EQ(::chmod((scratch / "LOCKED.TXT").c_str(), 0444), 0);

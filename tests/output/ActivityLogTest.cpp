@@ -74,11 +74,14 @@ TEST_F(ActivityLogTest, TheHeaderReadsDateThenTimeAndTheEntryTimeThenDate) {
   closeAll(*channels);
 }
 
-TEST_F(ActivityLogTest, CreatingEmptiesAnOldFile) {
-  scratch.write("LOG.TXT", std::string(2000, 'o'));
+// Another run may have made the log between the lookup and the creation:
+// what it wrote stays, and no second header follows.
+TEST_F(ActivityLogTest, CreationKeepsALogThatAppearedMeanwhile) {
+  const std::string other = "**** TOLVARN LOG Created on 03-14-1995 at 09:26:52 ****\r\n \r\n";
+  scratch.write("LOG.TXT", other);
   createActivityLog(*channels, clock, "LOG.TXT");
-  EXPECT_EQ(scratch.read("LOG.TXT"),
-            "**** TOLVARN LOG Created on 03-14-1995 at 09:26:53 ****\r\n \r\n");
+  EXPECT_EQ(scratch.read("LOG.TXT"), other);
+  EXPECT_FALSE(activityLogOpen(*channels));
 }
 
 struct ExistingLogCase {

@@ -93,6 +93,18 @@ TEST_F(TextOutputTest, OutputCreatesTheFileAtOnce) {
   EXPECT_EQ(scratch.read("NEW.LOG"), "");
 }
 
+TEST_F(TextOutputTest, NewOutputCreatesOnlyAFileThatDoesNotExist) {
+  EXPECT_TRUE(openNewOutput(*channels, "new.log", 6));
+  write(6, {"FIRST"});
+  closeChannel(*channels, 6);
+  EXPECT_EQ(scratch.read("NEW.LOG"), "FIRST\r\n");
+
+  scratch.write("OLD.LOG", "KEEP ME\r\n");
+  EXPECT_FALSE(openNewOutput(*channels, "old.log", 6));
+  EXPECT_EQ(channels->find(6), nullptr) << "nothing is opened for an existing file";
+  EXPECT_EQ(scratch.read("OLD.LOG"), "KEEP ME\r\n");
+}
+
 TEST_F(TextOutputTest, OutputClosedWithNothingWrittenLeavesALongFileEmpty) {
   scratch.write("LOG.TXT", repeated('x', 5000));
   openOutput(*channels, "LOG.TXT", 6);

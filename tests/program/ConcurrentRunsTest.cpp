@@ -21,15 +21,20 @@ std::string senderOf(int run) {
   return sender;
 }
 
-TEST(ConcurrentRuns, EveryRunDecidesAndLogsItsEntryOnceAndWhole) {
+// With the log there already, and with the log still to be made: then every
+// run may find it missing, and the first one's header must be the only one.
+class ConcurrentRuns : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ConcurrentRuns, EveryRunDecidesAndLogsItsEntryOnceAndWhole) {
+  const bool logExists = GetParam();
   constexpr int Runs = 20;
   ScratchDir dir;
   dir.makeDirectory("D");
   std::string numberList;
   for (int run = 0; run < Runs; run += 2) numberList += senderOf(run) + "\r\n";
   dir.write("D/NUMBERS.TXT", numberList + "EOF\r\n");
-  const std::string oldLog = "an entry of an earlier run\r\n";
-  dir.write("D/TOLVARN.LOG", oldLog);
+  const std::string earlier = "an entry of an earlier run\r\n";
+  if (logExists) dir.write("D/TOLVARN.LOG", earlier);
   for (int run = 0; run < Runs; ++run) {
     const std::string work = "RUN" + std::to_string(run);
     dir.makeDirectory(work);
@@ -58,11 +63,19 @@ TEST(ConcurrentRuns, EveryRunDecidesAndLogsItsEntryOnceAndWhole) {
       std::chrono::steady_clock::now() - start);
 
   const std::string log = dir.read("D/TOLVARN.LOG");
-  ASSERT_EQ(log.substr(0, oldLog.size()), oldLog);
+  const std::string header = "**** TOLVARN LOG Created on ";
+  const std::size_t headerEnd = log.find("****\r\n \r\n");
+  const std::string before =
+      logExists ? earlier
+                : log.substr(0, headerEnd == std::string::npos ? 0 : headerEnd + 9);
+  if (!logExists) {
+    ASSERT_EQ(log.substr(0, header.size()), header) << log;
+  }
+  ASSERT_EQ(log.substr(0, before.size()), before);
   // Each entry: "Fax received at HH:MM:SS on MM-DD-YYYY from <sender><ending>".
   const std::string head = "Fax received at ";
   std::vector<int> seen(Runs, 0);
-  std::string rest = log.substr(oldLog.size());
+  std::string rest = log.substr(before.size());
   int entries = 0;
   for (std::size_t end; (end = rest.find("\r\n")) != std::string::npos;
        rest.erase(0, end + 2)) {
@@ -86,6 +99,11 @@ TEST(ConcurrentRuns, EveryRunDecidesAndLogsItsEntryOnceAndWhole) {
   std::printf("%d runs decided, %d entries present, %lld ms wall time\n", decided, entries,
               static_cast<long long>(wall.count()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Log, ConcurrentRuns, ::testing::Values(true, false),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Present" : "Absent");
+                         });
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -24,6 +24,9 @@ class ForwardingFileSystem : public dos::FileSystem {
   dos::Result<dos::Handle> create(const std::string& name, std::uint8_t attributes) override {
     return inner_.create(name, attributes);
   }
+  dos::Result<dos::Handle> createNew(const std::string& name, std::uint8_t attributes) override {
+    return inner_.createNew(name, attributes);
+  }
   dos::Result<std::size_t> read(dos::Handle handle, std::span<std::uint8_t> buffer) override {
     return inner_.read(handle, buffer);
   }

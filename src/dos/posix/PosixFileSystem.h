@@ -36,6 +36,7 @@ class PosixFileSystem final : public FileSystem {
 
   Result<Handle> open(const std::string& name, Access access, Sharing sharing) override;
   Result<Handle> create(const std::string& name, std::uint8_t attributes) override;
+  Result<Handle> createNew(const std::string& name, std::uint8_t attributes) override;
   Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
   Result<std::size_t> write(Handle handle, std::span<const std::uint8_t> bytes) override;
   Result<std::uint32_t> seek(Handle handle, SeekFrom from, std::int32_t offset) override;
@@ -63,6 +64,9 @@ class PosixFileSystem final : public FileSystem {
     bool written = false;           // data or length changed: the close makes it durable
     std::string newEntryDirectory;  // the host directory of a created file's entry
   };
+  // create and createNew; an existing file is emptied only when `replace`.
+  Result<Handle> createFile(const std::string& name, std::uint8_t attributes, bool replace);
+
   // The open file behind a handle, or nullptr when the handle is not open.
   OpenFile* openFile(Handle handle);
   // Registers an open host file under the lowest free handle from 5 on (0 to

@@ -91,6 +91,15 @@ std::string entryOf(const std::string& directory, const std::string& dosComponen
 }  // namespace
 
 Result<Handle> PosixFileSystem::create(const std::string& name, std::uint8_t attributes) {
+  return createFile(name, attributes, true);
+}
+
+Result<Handle> PosixFileSystem::createNew(const std::string& name, std::uint8_t attributes) {
+  return createFile(name, attributes, false);
+}
+
+Result<Handle> PosixFileSystem::createFile(const std::string& name, std::uint8_t attributes,
+                                           bool replace) {
   // On a device name DOS opens the device and creates nothing.
   if (names_.devicePath(name)) return open(name, Access::ReadWrite, Sharing::Compatibility);
 
@@ -119,6 +128,7 @@ Result<Handle> PosixFileSystem::create(const std::string& name, std::uint8_t att
   };
 
   const Result<std::string> existing = names_.resolve(name);
+  if (existing.ok() && !replace) return Error::of(code::FileExists);
   if (existing.ok()) {
     const Result<void> writable = checkWritableFile(existing.value());
     if (!writable.ok()) return writable.error();
@@ -138,7 +148,11 @@ Result<Handle> PosixFileSystem::create(const std::string& name, std::uint8_t att
   const std::string hostPath = directory.value() + "/" + lastComponent;
   const mode_t mode = (attributes & attribute::ReadOnly) != 0 ? 0444 : 0666;
   const int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return errno == EEXIST ? Error::of(code::AccessDenied) : errorFromErrno(errno);
+  if (fd < 0 && errno == EEXIST) {
+    // Made by another program since the lookup above, or a link DOS cannot see.
+    return Error::of(replace || !names_.resolve(name).ok() ? code::AccessDenied : code::FileExists);
+  }
+  if (fd < 0) return errorFromErrno(errno);
   return openCreated(fd, false, directory.value());
 }
 
