@@ -3,7 +3,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -61,7 +64,9 @@ const std::string Config = "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n";
 
 struct Scenario {
   const char* name;
-  std::map<std::string, std::string> files;  // relative path -> bytes; "dir/" makes a directory
+  // relative path -> bytes; a path ending in "/" makes a directory, and the
+  // bytes "<socket>" make a socket there
+  std::map<std::string, std::string> files;
   std::vector<std::string> readOnly;
   std::string workIn;                              // where the run starts, relative
   std::map<std::string, std::string> environment;  // "$" stands for the scratch directory
@@ -289,6 +294,40 @@ std::vector<Scenario> scenarios() {
        Header + entry(regexQuote(Sender), true),
        {"FAXIN.LOG"},
        {}},
+      {"ReadOnlyActivityLogIsRefusedAtItsOpen",
+       with(forward, {{"TOLVARN.LOG", ten}}),
+       {"TOLVARN.LOG"},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "TOLVARN.LOG",
+       regexQuote(ten),
+       {"FAXIN.LOG"},
+       {}},
+      {"ActivityLogDirectoryMissing",
+       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nC:\\GONE\\TOLVARN.LOG\r\n"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "",
+       "",
+       {"FAXIN.LOG"},
+       {"GONE"}},
+      // A socket is a system entry: its open fails as a device that is not there.
+      {"FaxLogIsASocket",
+       with(forward, {{"FAXIN.LOG", "<socket>"}}),
+       {},
+       "",
+       {},
+       3,
+       lines({" ", ExitThree}),
+       "TOLVARN.LOG",
+       Header,
+       {"FAXIN.LOG"},
+       {}},
       {"RelativeAbsoluteAndSecondDrivePaths",
        {{"C/WORK/TOLVARN.CFG",
          "d:\\inbox\\faxin.log\r\n..\\LISTS\\numbers.txt\r\nC:\\LOGS\\TOLVARN.LOG\r\n"},
@@ -307,6 +346,17 @@ std::vector<Scenario> scenarios() {
   };
 }
 
+void makeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
 class EndToEnd : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(EndToEnd, Run) {
@@ -319,7 +369,11 @@ TEST_P(EndToEnd, Run) {
     }
     const auto slash = name.rfind('/');
     if (slash != std::string::npos) dir.makeDirectory(name.substr(0, slash));
-    dir.write(name, bytes);
+    if (bytes == "<socket>") {
+      makeSocket(dir / name);
+    } else {
+      dir.write(name, bytes);
+    }
   }
   for (const auto& name : s.readOnly) chmod((dir / name).c_str(), 0444);
   std::map<std::string, std::string> environment;
