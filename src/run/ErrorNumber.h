@@ -35,11 +35,10 @@ constexpr ErrorNumber PathFileAccessError = 75;
 constexpr ErrorNumber PathNotFound = 76;
 constexpr ErrorNumber FeatureRemoved = 80;
 
-// Not error numbers: the conditions that are never trapped. They live above
-// 255 so that no raise can be mistaken for them.
+// Not error numbers: a break, and a failure of the program itself, which is
+// never trapped. They live above 255 so that no raise can be mistaken for them.
 constexpr ErrorNumber Break = 1000;
-constexpr ErrorNumber OutOfStackSpace = 1001;
-constexpr ErrorNumber InternalFailure = 1002;
+constexpr ErrorNumber InternalFailure = 1001;
 }  // namespace error
 
 }  // namespace tolvarn

@@ -28,7 +28,6 @@ std::string_view ErrorText(ErrorNumber number) {
     case error::PathFileAccessError: return "Path/File access error";
     case error::PathNotFound: return "Path not found";
     case error::FeatureRemoved: return "Feature removed";
-    case error::OutOfStackSpace: return "Out of stack space";
     case error::InternalFailure: return "Internal error";
     default: return "Unprintable error";
   }
