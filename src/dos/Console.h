@@ -22,7 +22,9 @@ class Console {
   virtual ScreenSize size() = 0;
   // Where the cursor stands at start.
   virtual void cursor(int& line, int& column) = 0;
-  // Puts the bytes into consecutive cells of one line, from `column` on.
+  // Puts the bytes into consecutive cells of one line, from `column` on. The
+  // attribute also becomes the pen for text the display receives outside its
+  // cells (standard output at the cursor); with no bytes, that is all it does.
   virtual void putCells(int line, int column, std::string_view bytes, std::uint8_t attribute) = 0;
   // Blanks lines top to bottom, every column, in the attribute.
   virtual void clearLines(int top, int bottom, std::uint8_t attribute) = 0;
