@@ -17,6 +17,7 @@ enum class InputMode { Plain, Shared };
 
 enum class ChannelMode { Input, Output, Append };
 
+constexpr int MaxChannel = 255;
 constexpr std::size_t ChannelBufferSize = 512;
 
 // One open file (or device) on a numbered channel.

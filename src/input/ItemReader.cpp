@@ -11,8 +11,6 @@ namespace tolvarn {
 
 namespace {
 
-constexpr int MaxChannel = 255;
-
 dos::Sharing sharingOf(InputMode mode) {
   return mode == InputMode::Shared ? dos::Sharing::DenyNone : dos::Sharing::Compatibility;
 }
@@ -41,7 +39,7 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   std::string full;
   if (!device) {
     full = fullFileName(channels.files(), name);
-    if (full.find_first_of("*?") != std::string::npos) RaiseError(error::BadFileName);
+    if (hasWildcard(full)) RaiseError(error::BadFileName);
   }
 
   if (channel == 0) RaiseError(error::BadFileNameOrNumber);

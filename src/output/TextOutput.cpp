@@ -15,7 +15,6 @@ namespace tolvarn {
 
 namespace {
 
-constexpr int MaxChannel = 255;
 constexpr std::uint8_t EndOfFileByte = 0x1A;
 constexpr std::size_t AppendSearchLength = 128;
 
@@ -38,8 +37,6 @@ std::string systemDeviceForWriting(DeviceName device, ChannelMode mode) {
     default: return "CON";
   }
 }
-
-bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
 
 SystemCall openCall(ChannelMode mode) {
   return mode == ChannelMode::Append ? SystemCall::OpenForAppending : SystemCall::OpenForWriting;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/ScratchDir.h"
+
 namespace tolvarn::test {
 
 // The host's drive variables and working directory for one test: every
@@ -43,6 +45,17 @@ class DriveEnvironment {
 
   std::string workingDirectory_;
   std::map<char, std::string> saved_;
+};
+
+// A scratch directory as drive C: and the working directory.
+struct ScratchDrive {
+  ScratchDrive() {
+    environment.setDrive('C', directory.path());
+    environment.enter(directory.path());
+  }
+
+  ScratchDir directory;
+  DriveEnvironment environment;
 };
 
 }  // namespace tolvarn::test

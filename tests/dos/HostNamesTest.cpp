@@ -23,17 +23,6 @@ std::string resolvedName(HostNames& names, std::string_view dosName) {
   return std::filesystem::path(host.value()).filename().string();
 }
 
-// A scratch directory as drive C:, entered as the working directory.
-struct NamesFixture {
-  NamesFixture() {
-    environment.setDrive('C', root.path());
-    environment.enter(root.path());
-  }
-
-  ScratchDir root;
-  DriveEnvironment environment;
-};
-
 TEST(HostNamesDrives, CIsTheDriveVariableOrTheWorkingDirectory) {
   ScratchDir root;
   ScratchDir working;
@@ -96,16 +85,16 @@ TEST(HostNamesDrives, CurrentDirectoryIsTheWorkingDirectoryInsideTheRoot) {
   };
   for (const auto& place : cases) {
     SCOPED_TRACE(place.working);
-    NamesFixture fixture;
-    fixture.root.makeDirectory(place.working);
-    fixture.environment.enter(fixture.root / place.working);
+    ScratchDrive fixture;
+    fixture.directory.makeDirectory(place.working);
+    fixture.environment.enter(fixture.directory / place.working);
     HostNames names;
     EXPECT_EQ(names.currentDirectory('C'), std::optional<std::string>(place.current));
   }
 }
 
 TEST(HostNamesDrives, CurrentDirectoryOutsideTheRootIsTheRoot) {
-  NamesFixture fixture;
+  ScratchDrive fixture;
   ScratchDir elsewhere;
   elsewhere.makeDirectory("FAX");
   fixture.environment.setDrive('D', elsewhere.path());
@@ -116,19 +105,19 @@ TEST(HostNamesDrives, CurrentDirectoryOutsideTheRootIsTheRoot) {
 }
 
 TEST(HostNamesDrives, WorkingDirectoryShadowedByCapitalsIsTheRoot) {
-  NamesFixture fixture;
-  fixture.root.makeDirectory("FAX");
-  fixture.root.makeDirectory("fax");
-  fixture.environment.enter(fixture.root / "fax");
+  ScratchDrive fixture;
+  fixture.directory.makeDirectory("FAX");
+  fixture.directory.makeDirectory("fax");
+  fixture.environment.enter(fixture.directory / "fax");
   HostNames names;
   EXPECT_EQ(names.currentDirectory('C'), std::optional<std::string>(""));
 }
 
 TEST(HostNamesResolve, RelativeNamesStartInTheCurrentDirectory) {
-  NamesFixture fixture;
-  fixture.root.makeDirectory("FAX");
-  fixture.root.write("FAX/IN.LOG", "");
-  fixture.environment.enter(fixture.root / "FAX");
+  ScratchDrive fixture;
+  fixture.directory.makeDirectory("FAX");
+  fixture.directory.write("FAX/IN.LOG", "");
+  fixture.environment.enter(fixture.directory / "FAX");
   HostNames names;
   EXPECT_EQ(resolvedName(names, "C:IN.LOG"), "IN.LOG");
   EXPECT_EQ(resolvedName(names, "C:..\\FAX\\IN.LOG"), "IN.LOG");
@@ -161,11 +150,11 @@ TEST(HostNamesResolve, IgnoresLetterCaseAndPrefersCapitals) {
   };
   for (const auto& lookup : cases) {
     SCOPED_TRACE(lookup.dosName);
-    NamesFixture fixture;
+    ScratchDrive fixture;
     for (std::string entry : lookup.entries) {
       const std::size_t slash = entry.rfind('/');
-      if (slash != std::string::npos) fixture.root.makeDirectory(entry.substr(0, slash));
-      fixture.root.write(entry, "");
+      if (slash != std::string::npos) fixture.directory.makeDirectory(entry.substr(0, slash));
+      fixture.directory.write(entry, "");
     }
     HostNames names;
     EXPECT_EQ(resolvedName(names, lookup.dosName), lookup.found);
@@ -203,8 +192,8 @@ TEST(HostNamesResolve, NothingOutsideTheRoot) {
 }
 
 TEST(HostNamesResolve, ParentOfANewEntry) {
-  NamesFixture fixture;
-  fixture.root.makeDirectory("sub");
+  ScratchDrive fixture;
+  fixture.directory.makeDirectory("sub");
   HostNames names;
   const struct {
     const char* dosName;
@@ -218,7 +207,7 @@ TEST(HostNamesResolve, ParentOfANewEntry) {
     std::string last;
     auto parent = names.resolveParent(entry.dosName, last);
     ASSERT_TRUE(parent.ok());
-    EXPECT_EQ(parent.value(), canonical(fixture.root / "sub"));
+    EXPECT_EQ(parent.value(), canonical(fixture.directory / "sub"));
     EXPECT_EQ(last, entry.last);
   }
   std::string last;

@@ -17,24 +17,14 @@ namespace {
 using dos::Access;
 using dos::Sharing;
 
-struct PosixFixture {
-  PosixFixture() {
-    environment.setDrive('C', root.path());
-    environment.enter(root.path());
-  }
-
-  ScratchDir root;
-  DriveEnvironment environment;
-};
-
 dos::Result<std::size_t> readInto(dos::FileSystem& files, dos::Handle handle,
                                   std::vector<std::uint8_t>& buffer) {
   return files.read(handle, std::span(buffer.data(), buffer.size()));
 }
 
 TEST(PosixRead, ReadsAFileInBlocksUntilItsEnd) {
-  PosixFixture fixture;
-  fixture.root.write("data.txt", std::string(700, 'x'));
+  ScratchDrive fixture;
+  fixture.directory.write("data.txt", std::string(700, 'x'));
   dos::posix::PosixFileSystem files;
 
   auto handle = files.open("C:\\DATA.TXT", Access::Read, Sharing::Compatibility);
@@ -52,8 +42,8 @@ TEST(PosixRead, ReadsAFileInBlocksUntilItsEnd) {
 }
 
 TEST(PosixRead, HandlesAreTheLowestFreeFromFive) {
-  PosixFixture fixture;
-  fixture.root.write("A.TXT", "a");
+  ScratchDrive fixture;
+  fixture.directory.write("A.TXT", "a");
   dos::posix::PosixFileSystem files;
   auto open = [&] { return files.open("C:\\A.TXT", Access::Read, Sharing::DenyNone).value(); };
 
@@ -67,8 +57,8 @@ TEST(PosixRead, HandlesAreTheLowestFreeFromFive) {
 }
 
 TEST(PosixRead, DirectoriesAndMissingEntriesAreRefused) {
-  PosixFixture fixture;
-  fixture.root.makeDirectory("DIR");
+  ScratchDrive fixture;
+  fixture.directory.makeDirectory("DIR");
   dos::posix::PosixFileSystem files;
   const struct {
     const char* name;
@@ -88,8 +78,8 @@ TEST(PosixRead, DirectoriesAndMissingEntriesAreRefused) {
 // A FIFO is a system entry that opens like a file: it holds its reader until
 // a writer comes, here the test's own.
 TEST(PosixRead, FifoOpensAndReadsWhatItsWriterWrote) {
-  PosixFixture fixture;
-  const std::string fifo = fixture.root / "PIPE.FIF";
+  ScratchDrive fixture;
+  const std::string fifo = fixture.directory / "PIPE.FIF";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int writer = ::open(fifo.c_str(), O_RDWR);
   ASSERT_GE(writer, 0);
@@ -106,9 +96,9 @@ TEST(PosixRead, FifoOpensAndReadsWhatItsWriterWrote) {
 
 // Root ignores permission bits, so the layer checks the owner-write bit itself.
 TEST(PosixRead, ReadOnlyFileOpensForReadingOnly) {
-  PosixFixture fixture;
-  fixture.root.write("RO.TXT", "data");
-  ASSERT_EQ(chmod((fixture.root / "RO.TXT").c_str(), 0444), 0);
+  ScratchDrive fixture;
+  fixture.directory.write("RO.TXT", "data");
+  ASSERT_EQ(chmod((fixture.directory / "RO.TXT").c_str(), 0444), 0);
   dos::posix::PosixFileSystem files;
 
   EXPECT_TRUE(files.open("C:\\RO.TXT", Access::Read, Sharing::Compatibility).ok());
@@ -120,8 +110,8 @@ TEST(PosixRead, ReadOnlyFileOpensForReadingOnly) {
 }
 
 TEST(PosixRead, HandleOpenForWritingCannotBeRead) {
-  PosixFixture fixture;
-  fixture.root.write("W.TXT", "data");
+  ScratchDrive fixture;
+  fixture.directory.write("W.TXT", "data");
   dos::posix::PosixFileSystem files;
   auto handle = files.open("C:\\W.TXT", Access::Write, Sharing::Compatibility);
   ASSERT_TRUE(handle.ok());
@@ -130,7 +120,7 @@ TEST(PosixRead, HandleOpenForWritingCannotBeRead) {
 }
 
 TEST(PosixRead, NulIsARawCharacterDeviceInAnyDirectory) {
-  PosixFixture fixture;
+  ScratchDrive fixture;
   dos::posix::PosixFileSystem files;
   auto handle = files.open("C:\\NODIR\\nul.txt", Access::Read, Sharing::Compatibility);
   ASSERT_TRUE(handle.ok());
@@ -146,8 +136,8 @@ TEST(PosixRead, NulIsARawCharacterDeviceInAnyDirectory) {
 }
 
 TEST(PosixRead, FileIsNoDeviceAndHasNoRawMode) {
-  PosixFixture fixture;
-  fixture.root.write("F.TXT", "");
+  ScratchDrive fixture;
+  fixture.directory.write("F.TXT", "");
   dos::posix::PosixFileSystem files;
   auto handle = files.open("C:\\F.TXT", Access::Read, Sharing::Compatibility);
   ASSERT_TRUE(handle.ok());
@@ -159,9 +149,9 @@ TEST(PosixRead, FileIsNoDeviceAndHasNoRawMode) {
 }
 
 TEST(PosixRead, DrivesAndCurrentDirectories) {
-  PosixFixture fixture;
-  fixture.root.makeDirectory("FAX");
-  fixture.environment.enter(fixture.root / "FAX");
+  ScratchDrive fixture;
+  fixture.directory.makeDirectory("FAX");
+  fixture.environment.enter(fixture.directory / "FAX");
   dos::posix::PosixFileSystem files;
   EXPECT_EQ(files.currentDrive(), 'C');
   EXPECT_TRUE(files.driveExists('C'));

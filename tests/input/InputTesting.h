@@ -13,18 +13,6 @@
 
 namespace tolvarn::test {
 
-// A scratch directory as drive C: and the working directory, seen through
-// the real POSIX layer.
-struct ScratchDrive {
-  ScratchDrive() {
-    environment.setDrive('C', directory.path());
-    environment.enter(directory.path());
-  }
-
-  ScratchDir directory;
-  DriveEnvironment environment;
-};
-
 // Items read from a channel until it fails, and the number it failed with.
 struct ItemsRead {
   std::vector<std::string> items;
