@@ -25,11 +25,10 @@ bool isConsole(dos::FileSystem& files, dos::Handle handle, bool input) {
 
 Run::Run(dos::Services& services)
     : dos(services),
-      channels(services.files, services.process.version()),
-      screen(services.console, services.files,
-             isConsole(services.files, dos::StandardOutput, false)),
       standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
-      standardOutputIsConsole_(isConsole(services.files, dos::StandardOutput, false)) {}
+      standardOutputIsConsole_(isConsole(services.files, dos::StandardOutput, false)),
+      channels(services.files, services.process.version()),
+      screen(services.console, services.files, standardOutputIsConsole_) {}
 
 int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;

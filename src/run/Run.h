@@ -37,6 +37,13 @@ class Run {
   void armTrap();
 
   dos::Services& dos;
+
+ private:
+  // Decided once at start, before the screen that depends on it.
+  const bool standardInputIsConsole_;
+  const bool standardOutputIsConsole_;
+
+ public:
   ChannelTable channels;
   Screen screen;
   Configuration configuration;
@@ -50,8 +57,6 @@ class Run {
   [[noreturn]] void finishEnding();
   void keyPrompt();
 
-  const bool standardInputIsConsole_;
-  const bool standardOutputIsConsole_;
   ErrorNumber lastError_ = error::None;
   TrapState trap_ = TrapState::NotInstalled;
   bool ending_ = false;
