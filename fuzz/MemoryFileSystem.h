@@ -49,8 +49,11 @@ class MemoryFileSystem final : public dos::FileSystem {
   dos::Result<std::size_t> write(dos::Handle, std::span<const std::uint8_t>) override {
     return refused();
   }
-  dos::Result<std::uint32_t> seek(dos::Handle, dos::SeekFrom, std::int32_t) override {
+  dos::Result<std::uint64_t> seek(dos::Handle, dos::SeekFrom, std::int64_t) override {
     return refused();
+  }
+  dos::Result<dos::FileId> fileId(const std::string&) override {
+    return dos::Error::of(dos::code::FileNotFound);
   }
   dos::Result<void> truncate(dos::Handle) override { return refused(); }
   dos::Result<void> remove(const std::string&) override { return refused(); }

@@ -42,14 +42,20 @@ struct DeviceInfo {
   bool characterDevice = false;
   bool consoleInput = false;   // the standard input device (CON)
   bool consoleOutput = false;  // the standard output device (CON)
-  bool nul = false;
+};
+
+// What a file is on the host, whatever name led to it: two names with the
+// same identity are one file (a link, another spelling, another drive).
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+
+  bool operator==(const FileId&) const = default;
 };
 
 // One entry found by find-first/find-next.
 struct FoundEntry {
   std::string name;  // the 8.3 name as the directory holds it, e.g. "FAXIN.LOG"
-  std::uint8_t attributes = 0;
-  std::uint32_t size = 0;
 };
 
 // The state of one directory search (what DOS keeps in the disk transfer
@@ -88,8 +94,9 @@ class FileSystem {
   virtual Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) = 0;
   // Function 40h: may store fewer bytes than given (a full disk).
   virtual Result<std::size_t> write(Handle handle, std::span<const std::uint8_t> bytes) = 0;
-  // Function 42h: the new position from the start of the file.
-  virtual Result<std::uint32_t> seek(Handle handle, SeekFrom from, std::int32_t offset) = 0;
+  // Function 42h: the new position from the start of the file. Positions are
+  // the host's, wider than DOS's 32 bits, so that a log past 4 GiB still works.
+  virtual Result<std::uint64_t> seek(Handle handle, SeekFrom from, std::int64_t offset) = 0;
   // Function 40h with a count of 0: the file ends at the current position.
   virtual Result<void> truncate(Handle handle) = 0;
   // Function 3Eh: the file's data and directory entry reach the disk.
@@ -99,6 +106,12 @@ class FileSystem {
   virtual Result<DeviceInfo> deviceInfo(Handle handle) = 0;
   // Function 4401h with the raw bit set: no Ctrl-Z, no echo, no line editing.
   virtual Result<void> setRawMode(Handle handle) = 0;
+
+  // The identity of the file or directory a name leads to; code 2 when there
+  // is none, code 1 for a device (which opens under any name, any number of
+  // times). DOS itself refuses a second open of a file the program holds;
+  // this is how the program tells that a second name leads to a held file.
+  virtual Result<FileId> fileId(const std::string& name) = 0;
 
   // Function 41h.
   virtual Result<void> remove(const std::string& name) = 0;

@@ -19,8 +19,11 @@ class Process {
   // critical-error handler that fails calls instead of asking, and the
   // keyboard watched for Ctrl+Break.
   virtual void takeOver() = 0;
-  // Everything takeOver changed, as it was before.
+  // Everything takeOver changed, as it was before; but once keepBreakNoted
+  // was called, a break stays only noted until the process has ended.
   virtual void giveBack() = 0;
+  // From now on nothing may stop the process: the outcome is final.
+  virtual void keepBreakNoted() = 0;
 };
 
 }  // namespace tolvarn::dos

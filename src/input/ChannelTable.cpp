@@ -7,11 +7,20 @@ Channel* ChannelTable::find(int number) {
   return it == channels_.end() ? nullptr : it->second.get();
 }
 
-Channel* ChannelTable::findByName(const std::string& fullName) {
+Channel* ChannelTable::findHolder(const std::string& fullName,
+                                  const std::optional<dos::FileId>& fileId) {
   for (auto& [number, channel] : channels_) {
-    if (!channel->deviceName && channel->fullName == fullName) return channel.get();
+    if (channel->deviceName) continue;
+    if (channel->fullName == fullName) return channel.get();
+    if (fileId && channel->fileId == fileId) return channel.get();
   }
   return nullptr;
+}
+
+std::optional<dos::FileId> ChannelTable::fileIdOf(const std::string& fullName) {
+  const dos::Result<dos::FileId> id = files_.fileId(fullName);
+  if (!id.ok()) return std::nullopt;
+  return id.value();
 }
 
 Channel& ChannelTable::add(std::unique_ptr<Channel> channel) {

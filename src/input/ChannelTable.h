@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Channel {
   ChannelMode mode = ChannelMode::Input;
   InputMode inputMode = InputMode::Plain;  // for Input channels
   std::string fullName;     // what the duplicate-open and deletion tests compare
+  std::optional<dos::FileId> fileId;  // the file on the host, whatever name led to it
   bool deviceName = false;  // opened through a device name such as KYBD:, never compared
   dos::Handle handle = 0;
   bool characterDevice = false;  // the system reports a character device
@@ -49,8 +51,11 @@ class ChannelTable {
 
   // The channel of that number, or nullptr when it is not open.
   Channel* find(int number);
-  // The open channel (other than device-name channels) with that full file name.
-  Channel* findByName(const std::string& fullName);
+  // The open channel (other than device-name channels) that holds the file of
+  // that full file name: by the name, or by the file's identity on the host.
+  Channel* findHolder(const std::string& fullName, const std::optional<dos::FileId>& fileId);
+  // The host identity of the file a full name leads to, when there is one.
+  std::optional<dos::FileId> fileIdOf(const std::string& fullName);
   Channel& add(std::unique_ptr<Channel> channel);
   void release(int number);
   // Numbers of the open channels, in ascending order.

@@ -37,6 +37,7 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
 
   const std::optional<DeviceName> device = deviceNameOf(name);
   std::string full;
+  std::optional<dos::FileId> fileId;
   if (!device) {
     full = fullFileName(channels.files(), name);
     if (hasWildcard(full)) RaiseError(error::BadFileName);
@@ -45,7 +46,8 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   if (channel == 0) RaiseError(error::BadFileNameOrNumber);
   if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
   if (!device) {
-    const Channel* other = channels.findByName(full);
+    fileId = channels.fileIdOf(full);
+    const Channel* other = channels.findHolder(full, fileId);
     if (other != nullptr && other->mode != ChannelMode::Input) {
       RaiseError(error::FileAlreadyOpen);
     }
@@ -64,6 +66,7 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   entry->mode = ChannelMode::Input;
   entry->inputMode = mode;
   entry->fullName = systemName;
+  entry->fileId = fileId;
   entry->deviceName = device.has_value();
   entry->handle = opened.value();
   entry->characterDevice = characterDevice;

@@ -98,14 +98,14 @@ class PendingHandle {
 // the end; nothing behind that position is cut off.
 void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
   dos::FileSystem& files = channels.files();
-  const dos::Result<std::uint32_t> end = files.seek(handle, dos::SeekFrom::End, 0);
+  const dos::Result<std::uint64_t> end = files.seek(handle, dos::SeekFrom::End, 0);
   if (!end.ok()) raiseSystemFailure(SystemCall::Seek, end.error(), channels.extendedError());
-  const std::uint32_t length = end.value();
+  const std::uint64_t length = end.value();
   if (length == 0) return;
 
-  const std::uint32_t from = length > AppendSearchLength ? length - AppendSearchLength : 0;
-  const dos::Result<std::uint32_t> start =
-      files.seek(handle, dos::SeekFrom::Start, static_cast<std::int32_t>(from));
+  const std::uint64_t from = length > AppendSearchLength ? length - AppendSearchLength : 0;
+  const dos::Result<std::uint64_t> start =
+      files.seek(handle, dos::SeekFrom::Start, static_cast<std::int64_t>(from));
   if (!start.ok()) raiseSystemFailure(SystemCall::Seek, start.error(), channels.extendedError());
 
   std::array<std::uint8_t, AppendSearchLength> tail{};
@@ -122,11 +122,11 @@ void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
 
   const auto searched = std::span(tail).first(filled);
   const auto mark = std::find(searched.begin(), searched.end(), EndOfFileByte);
-  const std::uint32_t position =
+  const std::uint64_t position =
       mark == searched.end() ? length
-                             : from + static_cast<std::uint32_t>(mark - searched.begin());
-  const dos::Result<std::uint32_t> moved =
-      files.seek(handle, dos::SeekFrom::Start, static_cast<std::int32_t>(position));
+                             : from + static_cast<std::uint64_t>(mark - searched.begin());
+  const dos::Result<std::uint64_t> moved =
+      files.seek(handle, dos::SeekFrom::Start, static_cast<std::int64_t>(position));
   if (!moved.ok()) raiseSystemFailure(SystemCall::Seek, moved.error(), channels.extendedError());
 }
 
@@ -155,7 +155,11 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
   }
   if (number == 0) RaiseError(error::BadFileNameOrNumber);
   if (channels.find(number) != nullptr) RaiseError(error::FileAlreadyOpen);
-  if (!device && channels.findByName(fullName) != nullptr) RaiseError(error::FileAlreadyOpen);
+  std::optional<dos::FileId> fileId;
+  if (!device) {
+    fileId = channels.fileIdOf(fullName);
+    if (channels.findHolder(fullName, fileId) != nullptr) RaiseError(error::FileAlreadyOpen);
+  }
   if (device) fullName = systemDeviceForWriting(*device, mode);
 
   auto channel = std::make_unique<Channel>();
@@ -172,6 +176,8 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
     channel->handle = openOrCreate(channels, fullName, mode);
   }
   PendingHandle pending(channels.files(), channel->handle);
+  // A file made by this open had no identity before it.
+  channel->fileId = device || fileId ? fileId : channels.fileIdOf(fullName);
 
   const dos::Result<dos::DeviceInfo> info = channels.files().deviceInfo(channel->handle);
   channel->characterDevice = info.ok() && info.value().characterDevice;

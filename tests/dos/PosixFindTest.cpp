@@ -131,14 +131,10 @@ TEST_F(PosixFindTest, OnlyOrdinaryFilesForAttributeZero) {
             [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].name, "FILE.TXT");
-  EXPECT_EQ(found[0].attributes, attribute::Normal);
-  EXPECT_EQ(found[0].size, 5u);
   EXPECT_EQ(found[1].name, "LOCKED.TXT");
-  EXPECT_EQ(found[1].attributes, attribute::ReadOnly);
-  EXPECT_EQ(found[1].size, 3u);
 
   EXPECT_EQ(namesOf("C:\\SUBDIR", attribute::Directory), Names{"SUBDIR"});
-  EXPECT_EQ(findAll("C:\\SUBDIR", attribute::Directory)[0].attributes, attribute::Directory);
+  EXPECT_EQ(namesOf("C:\\SUBDIR"), Names{});
   EXPECT_EQ(namesOf("C:\\PIPE.FIF", attribute::System), Names{"PIPE.FIF"});
   EXPECT_EQ(namesOf("C:\\SOCKET", attribute::System), Names{"SOCKET"});
   EXPECT_EQ(namesOf("C:\\SOCKET"), Names{});
@@ -163,7 +159,10 @@ TEST_F(PosixFindTest, NamesDifferingOnlyInCaseAreFoundOnce) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, "FAXIN.LOG");
   // The entry behind the name is the one in capitals.
-  EXPECT_EQ(found[0].size, 8u);
+  struct stat capitals {};
+  ASSERT_EQ(::stat((scratch / "FAXIN.LOG").c_str(), &capitals), 0);
+  EXPECT_EQ(files->fileId("C:\\" + found[0].name).value().index,
+            static_cast<std::uint64_t>(capitals.st_ino));
 }
 
 TEST_F(PosixFindTest, WithoutCapitalsTheEntryIsTheOneAnOpenReads) {
@@ -178,7 +177,8 @@ TEST_F(PosixFindTest, WithoutCapitalsTheEntryIsTheOneAnOpenReads) {
   std::array<std::uint8_t, 16> buffer{};
   const Result<std::size_t> got = files->read(opened.value(), buffer);
   ASSERT_TRUE(got.ok());
-  EXPECT_EQ(found[0].size, got.value());
+  // The first host name in byte order.
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got.value()), "mixed!");
   ASSERT_TRUE(files->close(opened.value()).ok());
 }
 

@@ -127,7 +127,7 @@ TEST(PosixRead, NulIsARawCharacterDeviceInAnyDirectory) {
   auto info = files.deviceInfo(handle.value());
   ASSERT_TRUE(info.ok());
   EXPECT_TRUE(info.value().characterDevice);
-  EXPECT_TRUE(info.value().nul);
+  EXPECT_EQ(files.fileId("C:\\NODIR\\nul.txt").error().code, dos::code::InvalidFunction);
   EXPECT_FALSE(info.value().consoleInput);
   EXPECT_FALSE(info.value().consoleOutput);
   EXPECT_TRUE(files.setRawMode(handle.value()).ok());
@@ -144,7 +144,6 @@ TEST(PosixRead, FileIsNoDeviceAndHasNoRawMode) {
   auto info = files.deviceInfo(handle.value());
   ASSERT_TRUE(info.ok());
   EXPECT_FALSE(info.value().characterDevice);
-  EXPECT_FALSE(info.value().nul);
   EXPECT_FALSE(files.setRawMode(handle.value()).ok());
 }
 

@@ -60,10 +60,12 @@ class ReportedVersion : public dos::Process {
   dos::Version version_{5, 0};
   int takenOver = 0;
   int givenBack = 0;
+  bool breakKeptNoted = false;
 
   dos::Version version() override { return version_; }
   void takeOver() override { ++takenOver; }
   void giveBack() override { ++givenBack; }
+  void keepBreakNoted() override { breakKeptNoted = true; }
 };
 
 // A display that draws nothing.

@@ -34,8 +34,8 @@ class ForwardingFileSystem : public dos::FileSystem {
                                  std::span<const std::uint8_t> bytes) override {
     return inner_.write(handle, bytes);
   }
-  dos::Result<std::uint32_t> seek(dos::Handle handle, dos::SeekFrom from,
-                                  std::int32_t offset) override {
+  dos::Result<std::uint64_t> seek(dos::Handle handle, dos::SeekFrom from,
+                                  std::int64_t offset) override {
     return inner_.seek(handle, from, offset);
   }
   dos::Result<void> truncate(dos::Handle handle) override { return inner_.truncate(handle); }
@@ -44,6 +44,9 @@ class ForwardingFileSystem : public dos::FileSystem {
     return inner_.deviceInfo(handle);
   }
   dos::Result<void> setRawMode(dos::Handle handle) override { return inner_.setRawMode(handle); }
+  dos::Result<dos::FileId> fileId(const std::string& name) override {
+    return inner_.fileId(name);
+  }
   dos::Result<void> remove(const std::string& name) override { return inner_.remove(name); }
   dos::Result<dos::FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                          dos::Search& search) override {
@@ -74,6 +77,7 @@ class ForwardingProcess : public dos::Process {
   dos::Version version() override { return inner_.version(); }
   void takeOver() override { inner_.takeOver(); }
   void giveBack() override { inner_.giveBack(); }
+  void keepBreakNoted() override { inner_.keepBreakNoted(); }
 
  protected:
   dos::Process& inner_;

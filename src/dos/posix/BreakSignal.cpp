@@ -13,6 +13,9 @@ volatile sig_atomic_t pendingBreak = 0;
 struct sigaction previous[3];
 struct sigaction previousPipe;
 bool installed = false;
+bool pipeInstalled = false;
+
+bool keepsInheritedIgnore(int signal) { return signal == SIGINT || signal == SIGHUP; }
 
 void noteBreak(int) { pendingBreak = 1; }
 
@@ -24,20 +27,30 @@ void installBreakSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previousPipe);
+  pipeInstalled = true;
 
   struct sigaction action {};
   action.sa_handler = noteBreak;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked call returns so the break is seen
-  for (int i = 0; i < 3; ++i) sigaction(BreakSignals[i], &action, &previous[i]);
+  for (int i = 0; i < 3; ++i) {
+    sigaction(BreakSignals[i], nullptr, &previous[i]);
+    if (keepsInheritedIgnore(BreakSignals[i]) && previous[i].sa_handler == SIG_IGN) continue;
+    sigaction(BreakSignals[i], &action, nullptr);
+  }
   installed = true;
 }
 
 void restoreBreakSignals() {
   if (!installed) return;
   for (int i = 0; i < 3; ++i) sigaction(BreakSignals[i], &previous[i], nullptr);
-  sigaction(SIGPIPE, &previousPipe, nullptr);
   installed = false;
+}
+
+void restorePipeSignal() {
+  if (!pipeInstalled) return;
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  pipeInstalled = false;
 }
 
 bool takePendingBreak() {

@@ -26,11 +26,6 @@ int accessFlags(Access access) {
   return O_RDONLY;
 }
 
-bool isNulDevice(const struct stat& st) {
-  struct stat nul {};
-  return S_ISCHR(st.st_mode) && stat("/dev/null", &nul) == 0 && st.st_rdev == nul.st_rdev;
-}
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std::move(options)) {
@@ -173,8 +168,18 @@ Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
   info.characterDevice = S_ISCHR(st.st_mode);
   info.consoleInput = info.characterDevice && file->console;
   info.consoleOutput = info.characterDevice && file->console;
-  info.nul = isNulDevice(st);
   return info;
+}
+
+Result<FileId> PosixFileSystem::fileId(const std::string& name) {
+  if (names_.devicePath(name)) return Error::of(code::InvalidFunction);
+  const Result<std::string> host = names_.resolve(name);
+  if (!host.ok()) return host.error();
+  struct stat st {};
+  if (::stat(host.value().c_str(), &st) != 0) return errorFromErrno(errno);
+  // A device opens as often as it is asked to, under any name.
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Error::of(code::InvalidFunction);
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 Result<void> PosixFileSystem::setRawMode(Handle handle) {

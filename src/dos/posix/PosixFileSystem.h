@@ -39,13 +39,14 @@ class PosixFileSystem final : public FileSystem {
   Result<Handle> createNew(const std::string& name, std::uint8_t attributes) override;
   Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
   Result<std::size_t> write(Handle handle, std::span<const std::uint8_t> bytes) override;
-  Result<std::uint32_t> seek(Handle handle, SeekFrom from, std::int32_t offset) override;
+  Result<std::uint64_t> seek(Handle handle, SeekFrom from, std::int64_t offset) override;
   Result<void> truncate(Handle handle) override;
   Result<void> close(Handle handle) override;
 
   Result<DeviceInfo> deviceInfo(Handle handle) override;
   Result<void> setRawMode(Handle handle) override;
 
+  Result<FileId> fileId(const std::string& name) override;
   Result<void> remove(const std::string& name) override;
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;

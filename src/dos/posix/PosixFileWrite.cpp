@@ -178,20 +178,16 @@ Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::u
   return stored;
 }
 
-Result<std::uint32_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::int32_t offset) {
+Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::int64_t offset) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
 
   int whence = SEEK_SET;
   if (from == SeekFrom::Current) whence = SEEK_CUR;
   if (from == SeekFrom::End) whence = SEEK_END;
-  const off_t position = ::lseek(file->fd, offset, whence);
+  const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), whence);
   if (position < 0) return errorFromErrno(errno);
-  // DOS positions have 32 bits.
-  if (position > std::numeric_limits<std::uint32_t>::max()) {
-    return Error::of(code::InvalidFunction);
-  }
-  return static_cast<std::uint32_t>(position);
+  return static_cast<std::uint64_t>(position);
 }
 
 Result<void> PosixFileSystem::truncate(Handle handle) {

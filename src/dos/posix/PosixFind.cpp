@@ -103,9 +103,7 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     const std::uint8_t found = attributesOf(status);
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
-    const auto size = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size),
-                                               std::numeric_limits<std::uint32_t>::max());
-    return FoundEntry{dosName, found, static_cast<std::uint32_t>(size)};
+    return FoundEntry{dosName};
   }
   return Error::of(code::NoMoreFiles);
 }

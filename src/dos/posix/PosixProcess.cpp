@@ -9,7 +9,10 @@ void PosixProcess::takeOver() { installBreakSignals(); }
 
 void PosixProcess::giveBack() {
   console_.release();
-  restoreBreakSignals();
+  restorePipeSignal();
+  // A signal that arrived now would kill a process whose outcome is already
+  // final; the handler that only notes it stays until the process ends.
+  if (!keepBreakNoted_) restoreBreakSignals();
 }
 
 }  // namespace tolvarn::dos::posix

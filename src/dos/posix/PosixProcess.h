@@ -13,9 +13,11 @@ class PosixProcess final : public Process {
   Version version() override { return Version{5, 0}; }
   void takeOver() override;
   void giveBack() override;
+  void keepBreakNoted() override { keepBreakNoted_ = true; }
 
  private:
   PosixConsole& console_;
+  bool keepBreakNoted_ = false;
 };
 
 }  // namespace tolvarn::dos::posix
