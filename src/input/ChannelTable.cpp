@@ -1,5 +1,9 @@
 #include "input/ChannelTable.h"
 
+#include <new>
+
+#include "run/RaiseError.h"
+
 namespace tolvarn {
 
 Channel* ChannelTable::find(int number) {
@@ -23,11 +27,23 @@ std::optional<dos::FileId> ChannelTable::fileIdOf(const std::string& fullName) {
   return id.value();
 }
 
+std::unique_ptr<Channel> ChannelTable::newChannel() {
+  try {
+    return std::make_unique<Channel>();
+  } catch (const std::bad_alloc&) {
+    RaiseError(error::OutOfMemory);
+  }
+}
+
 Channel& ChannelTable::add(std::unique_ptr<Channel> channel) {
   const int number = channel->number;
-  auto& slot = channels_[number];
-  slot = std::move(channel);
-  return *slot;
+  try {
+    auto& slot = channels_[number];
+    slot = std::move(channel);
+    return *slot;
+  } catch (const std::bad_alloc&) {
+    RaiseError(error::OutOfMemory);
+  }
 }
 
 void ChannelTable::release(int number) { channels_.erase(number); }

@@ -39,6 +39,24 @@ struct Channel {
   bool cutPending = false;   // Output: cut the file to length zero before its first bytes
 };
 
+// Closes a handle whose channel never came to be.
+class PendingHandle {
+ public:
+  PendingHandle(dos::FileSystem& files, dos::Handle handle) : files_(files), handle_(handle) {}
+  ~PendingHandle() {
+    if (pending_) (void)files_.close(handle_);
+  }
+  PendingHandle(const PendingHandle&) = delete;
+  PendingHandle& operator=(const PendingHandle&) = delete;
+
+  void keep() { pending_ = false; }
+
+ private:
+  dos::FileSystem& files_;
+  dos::Handle handle_;
+  bool pending_ = true;
+};
+
 // The one table of open channels, shared by reading and writing.
 class ChannelTable {
  public:
@@ -56,6 +74,11 @@ class ChannelTable {
   Channel* findHolder(const std::string& fullName, const std::optional<dos::FileId>& fileId);
   // The host identity of the file a full name leads to, when there is one.
   std::optional<dos::FileId> fileIdOf(const std::string& fullName);
+  // A channel and its buffer, not yet in the table; error 7 when the memory
+  // for them cannot be had.
+  static std::unique_ptr<Channel> newChannel();
+  // Error 7 when the table cannot take the channel; the caller still owns
+  // its handle then.
   Channel& add(std::unique_ptr<Channel> channel);
   void release(int number);
   // Numbers of the open channels, in ascending order.

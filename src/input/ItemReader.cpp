@@ -19,10 +19,7 @@ dos::Sharing sharingOf(InputMode mode) {
 bool switchToRawIfDevice(dos::FileSystem& files, dos::Handle handle) {
   auto info = files.deviceInfo(handle);
   if (!info.ok() || !info.value().characterDevice) return false;
-  if (!files.setRawMode(handle).ok()) {
-    (void)files.close(handle);
-    RaiseError(error::DeviceIoError);
-  }
+  if (!files.setRawMode(handle).ok()) RaiseError(error::DeviceIoError);
   return true;
 }
 
@@ -54,14 +51,15 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   }
 
   const std::string systemName = device ? systemDeviceForReading(*device) : full;
+  auto entry = ChannelTable::newChannel();
   dos::FileSystem& files = channels.files();
   auto opened = files.open(systemName, dos::Access::Read, sharingOf(mode));
   if (!opened.ok()) {
     raiseSystemFailure(SystemCall::OpenForReading, opened.error(), channels.extendedError());
   }
+  PendingHandle pending(files, opened.value());
   const bool characterDevice = switchToRawIfDevice(files, opened.value());
 
-  auto entry = std::make_unique<Channel>();
   entry->number = channel;
   entry->mode = ChannelMode::Input;
   entry->inputMode = mode;
@@ -71,6 +69,7 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   entry->handle = opened.value();
   entry->characterDevice = characterDevice;
   channels.add(std::move(entry));
+  pending.keep();
 }
 
 void readItems(ChannelTable& channels, int channel, std::span<std::string* const> targets) {

@@ -52,7 +52,9 @@ SystemCall transferCall(const Channel& channel) {
 }
 
 // Opens an existing file, or creates it empty and opens it again, so that
-// the file exists from the open on.
+// the file exists from the open on. The creation never empties a file that
+// appeared after the open missed it (another run made it meanwhile): from
+// DOS 3.0 on it creates only a new file and opens the one that is there.
 dos::Handle openOrCreate(ChannelTable& channels, const std::string& name, ChannelMode mode) {
   dos::FileSystem& files = channels.files();
   const dos::Access access =
@@ -63,36 +65,21 @@ dos::Handle openOrCreate(ChannelTable& channels, const std::string& name, Channe
     raiseSystemFailure(openCall(mode), opened.error(), channels.extendedError());
   }
 
-  const dos::Result<dos::Handle> created = files.create(name, dos::attribute::Normal);
-  if (!created.ok()) {
+  const dos::Result<dos::Handle> created =
+      channels.extendedError() ? files.createNew(name, dos::attribute::Normal)
+                               : files.create(name, dos::attribute::Normal);
+  if (created.ok()) {
+    const dos::Result<void> closed = files.close(created.value());
+    if (!closed.ok()) {
+      raiseSystemFailure(SystemCall::FileTransfer, closed.error(), channels.extendedError());
+    }
+  } else if (created.error().code != dos::code::FileExists) {
     raiseSystemFailure(createCall(mode), created.error(), channels.extendedError());
-  }
-  const dos::Result<void> closed = files.close(created.value());
-  if (!closed.ok()) {
-    raiseSystemFailure(SystemCall::FileTransfer, closed.error(), channels.extendedError());
   }
   opened = files.open(name, access, dos::Sharing::Compatibility);
   if (!opened.ok()) raiseSystemFailure(openCall(mode), opened.error(), channels.extendedError());
   return opened.value();
 }
-
-// Closes a handle whose channel never came to be.
-class PendingHandle {
- public:
-  PendingHandle(dos::FileSystem& files, dos::Handle handle) : files_(files), handle_(handle) {}
-  ~PendingHandle() {
-    if (pending_) (void)files_.close(handle_);
-  }
-  PendingHandle(const PendingHandle&) = delete;
-  PendingHandle& operator=(const PendingHandle&) = delete;
-
-  void keep() { pending_ = false; }
-
- private:
-  dos::FileSystem& files_;
-  dos::Handle handle_;
-  bool pending_ = true;
-};
 
 // Writing starts at the first end-of-file byte among the last 128, else at
 // the end; nothing behind that position is cut off.
@@ -162,7 +149,7 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
   }
   if (device) fullName = systemDeviceForWriting(*device, mode);
 
-  auto channel = std::make_unique<Channel>();
+  auto channel = ChannelTable::newChannel();
   channel->number = number;
   channel->mode = mode;
   channel->fullName = fullName;

@@ -61,6 +61,13 @@ int Run::execute(Sequence sequence) {
       }
     } catch (const ProcessEnded&) {
       break;
+    } catch (...) {
+      // Not a raise: a failure of the program itself (memory that was not a
+      // channel's, a library fault). It is never trapped, and it never ends
+      // the process any other way than the fatal stop.
+      raised = RaisedError{error::InternalFailure, 0, 0};
+      lastError_ = error::InternalFailure;
+      stage = fatalStopped_ ? Stage::FinishEnding : Stage::FatalStop;
     }
   }
   dos.process.giveBack();
@@ -84,7 +91,12 @@ void Run::armTrap() {
 }
 
 void Run::boundary() {
-  if (!ending_ && dos.keyboard.takeBreak()) breakStop();
+  if (!ending_ && !settled_ && dos.keyboard.takeBreak()) breakStop();
+}
+
+void Run::settleOutcome() {
+  settled_ = true;
+  dos.process.keepBreakNoted();
 }
 
 void Run::endRun(int code) {

@@ -29,6 +29,10 @@ class Run {
   // Acts on a pending Ctrl+Break; called before each operation that the run
   // sequence or the error trap starts.
   void boundary();
+  // From here on the outcome stands: the fax reception log is being deleted,
+  // so a break would only hide a decision that can no longer be undone. A
+  // break is noted and passed over until the process has ended.
+  void settleOutcome();
   // Ends the process with the low eight bits of `code`.
   [[noreturn]] void endRun(int code);
 
@@ -60,6 +64,7 @@ class Run {
   ErrorNumber lastError_ = error::None;
   TrapState trap_ = TrapState::NotInstalled;
   bool ending_ = false;
+  bool settled_ = false;
   bool fatalStopped_ = false;
   std::uint8_t exitCode_ = 0;
 };

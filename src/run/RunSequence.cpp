@@ -57,6 +57,7 @@ void runSequence(Run& run) {
   closeAll(run.channels);
 
   run.boundary();
+  run.settleOutcome();
   deleteFiles(run.channels, configuration.faxLogPath);
 
   run.boundary();

@@ -99,7 +99,7 @@ class PosixConsoleTest : public ::testing::Test {
 
 // The window cleared: the scroll region set, the rendition made known, the
 // window erased from its last cell up, the cursor home.
-const std::string Cleared = "\x1b[1;24r\x1b[0;37m\x1b[24;80H\x1b[1J\x1b[H";
+const std::string Cleared = "\x1b[1;24r\x1b[0;37;40m\x1b[24;80H\x1b[1J\x1b[H";
 const std::string Released = "\x1b" "7\x1b[r\x1b" "8";
 
 TEST_F(PosixConsoleTest, DrawsMatchReportInFewestBytes) {
@@ -247,7 +247,7 @@ TEST_F(PosixConsoleTest, SizeComesFromTerminal) {
   EXPECT_EQ(console.size().rows, 30);
   Screen screen(console, files, true);
   screen.clearScreen();
-  EXPECT_EQ(wide.received(), "\x1b[1;29r\x1b[0;37m\x1b[29;100H\x1b[1J\x1b[H");
+  EXPECT_EQ(wide.received(), "\x1b[1;29r\x1b[0;37;40m\x1b[29;100H\x1b[1J\x1b[H");
 }
 
 TEST_F(PosixConsoleTest, ReleaseWithoutDrawingSendsNothing) {

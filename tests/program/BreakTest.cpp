@@ -10,10 +10,13 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
+#include "support/Strace.h"
 
 namespace tolvarn::test {
 namespace {
@@ -63,6 +66,71 @@ INSTANTIATE_TEST_SUITE_P(Signals, BreakWhileBlocked, ::testing::Values(SIGINT, S
                                               : info.param == SIGTERM ? "Terminate"
                                                                       : "HangUp");
                          });
+
+// Once the fax reception log is being deleted the outcome stands: a break
+// then (a shutdown, a hook's time limit) neither hides the decision nor
+// kills the run.
+class BreakAfterTheDeletion : public ::testing::TestWithParam<int> {};
+
+TEST_P(BreakAfterTheDeletion, TheRunStillEndsWithItsDecision) {
+  if (!straceAvailable()) GTEST_SKIP() << "strace cannot trace here";
+  ScratchDir dir;
+  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("NUMBERS.TXT", "+46315550199\r\nEOF\r\n");
+  dir.write("FAXIN.LOG",
+            "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46315550199 "
+            "OK\"\r\n");
+  // The signal arrives as the deletion's system call starts.
+  const BinaryRun run = runProgram(
+      underStrace(tolvarnBinary(), dir / "FAXIN.LOG",
+                  "unlink,unlinkat:signal=" + std::to_string(GetParam())),
+      dir.path());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(run.output.find("*Break*"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("EXITING WITH ERRORLEVEL 2"), std::string::npos) << run.output;
+  EXPECT_FALSE(dir.exists("FAXIN.LOG"));
+  EXPECT_THAT(dir.read("TOLVARN.LOG"), ::testing::HasSubstr("+46315550199 was not forwarded"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BreakAfterTheDeletion,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
+                           return std::string(info.param == SIGINT    ? "Interrupt"
+                                              : info.param == SIGTERM ? "Terminate"
+                                                                      : "HangUp");
+                         });
+
+// Under nohup a hang-up is ignored before the run starts, and stays so.
+TEST(InheritedIgnore, AnIgnoredHangUpIsNoBreak) {
+  ScratchDir dir;
+  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
+
+  StartedProgram program({"sh", "-c", "trap '' HUP; exec \"$0\"", tolvarnBinary()}, dir.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(dir.exists("TOLVARN.LOG") && blocked(program.pid()))) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never blocked";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  program.signal(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(blocked(program.pid())) << "the hang-up ended the wait";
+  // Writing the fax log lets the run go on: it decides, and then fails only
+  // because a FIFO is no file that a deletion finds. Without a reader there
+  // is nothing to write to.
+  const int fifo = ::open((dir / "FAXIN.LOG").c_str(), O_WRONLY | O_NONBLOCK);
+  if (fifo >= 0) {
+    const std::string record =
+        "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 "
+        "OK\"\r\n";
+    EXPECT_EQ(::write(fifo, record.data(), record.size()), static_cast<ssize_t>(record.size()));
+    ::close(fifo);
+  }
+  const BinaryRun run = program.finish();
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("NO MATCH DETECTED"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("*Break*"), std::string::npos) << run.output;
+}
 
 }  // namespace
 }  // namespace tolvarn::test

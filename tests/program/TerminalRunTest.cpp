@@ -14,6 +14,7 @@
 namespace tolvarn::test {
 namespace {
 
+constexpr int Black = 40;
 constexpr int LightGrey = 37;
 constexpr int Yellow = 93;
 constexpr int LightBlue = 94;
@@ -57,6 +58,10 @@ class TerminalRun : public ::testing::Test {
         EXPECT_EQ(lines[i], shown[i].text) << pane->dump();
       }
       for (std::size_t column = 0; column < lines[i].size(); ++column) {
+        // Black, whatever the terminal's own background: the report stays
+        // readable on a light terminal.
+        EXPECT_EQ(cells[i][column].background, Black)
+            << "line " << i + 1 << " column " << column + 1 << "\n" << pane->dump();
         if (lines[i][column] == ' ') continue;
         EXPECT_EQ(cells[i][column].foreground, shown[i].foreground)
             << "line " << i + 1 << " column " << column + 1 << "\n" << pane->dump();

@@ -112,6 +112,8 @@ void applyRendition(const std::string& parameters, PaneCell& pen) {
       pen.blink = false;
     } else if ((v >= 30 && v <= 37) || v == 39 || (v >= 90 && v <= 97)) {
       pen.foreground = v;
+    } else if ((v >= 40 && v <= 47) || v == 49 || (v >= 100 && v <= 107)) {
+      pen.background = v;
     } else if (v == 38 || v == 48) {
       i += (i + 1 < values.size() && values[i + 1] == 5) ? 2 : 4;  // extended colours
     }

@@ -12,6 +12,7 @@ namespace tolvarn::test {
 struct PaneCell {
   std::string glyph = " ";  // UTF-8
   int foreground = 39;      // the SGR parameter: 30-37, 90-97, or 39 for the default
+  int background = 49;      // 40-47, 100-107, or 49 for the default
   bool blink = false;
 };
 

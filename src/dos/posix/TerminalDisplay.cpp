@@ -29,10 +29,10 @@ int foregroundParameter(std::uint8_t attribute) {
   return (color >= 8 ? 90 : 30) + ecmaColor(color);
 }
 
-// Background 0 is black on the PC and the terminal's own background here.
+// Background 0 is black, not the terminal's own background: on a light
+// terminal the bright report colours would be unreadable.
 int backgroundParameter(std::uint8_t attribute) {
-  const int color = (attribute & BackgroundBits) >> 4;
-  return color == 0 ? 49 : 40 + ecmaColor(color);
+  return 40 + ecmaColor((attribute & BackgroundBits) >> 4);
 }
 
 void addParameter(std::string& parameters, int value) {
@@ -182,7 +182,7 @@ void TerminalDisplay::setRendition(std::uint8_t attribute) {
   if (!rendition_) {
     addParameter(parameters, 0);
     addParameter(parameters, foregroundParameter(wanted));
-    if (wanted & BackgroundBits) addParameter(parameters, backgroundParameter(wanted));
+    addParameter(parameters, backgroundParameter(wanted));
     if (wanted & Blink) addParameter(parameters, 5);
   } else {
     const std::uint8_t changed = *rendition_ ^ wanted;

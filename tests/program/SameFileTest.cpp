@@ -1,0 +1,108 @@
+// One file named twice in TOLVARN.CFG, under spellings or links that the
+// host folds to one file: the second open fails as a spelled duplicate does,
+// and neither name loses a byte.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "support/RunBinary.h"
+#include "support/ScratchDir.h"
+
+namespace tolvarn::test {
+namespace {
+
+const std::string Log = "**** TOLVARN LOG Created on 12-01-2026 at 08:00:00 ****\r\n \r\n"
+                        "Fax received at 08:01:00 on 12-01-2026 from +46700000009 was forwarded\r\n";
+const std::string FaxLog =
+    "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK\"\r\n";
+const std::string NumberList = "+46315550199\r\nEOF\r\n";
+
+struct Case {
+  const char* name;
+  std::string faxLogPath;
+  std::string numberListPath;
+  std::string activityLogPath;
+  // Makes the files; returns the names (relative) whose bytes must not change.
+  std::function<std::map<std::string, std::string>(const ScratchDir&)> make;
+  std::map<std::string, std::string> environment;  // "$" stands for the scratch directory
+};
+
+std::map<std::string, std::string> oneLog(const ScratchDir& dir) {
+  dir.write("TOLVARN.LOG", Log);
+  dir.write("NUMBERS.TXT", NumberList);
+  return {{"TOLVARN.LOG", Log}, {"NUMBERS.TXT", NumberList}};
+}
+
+std::map<std::string, std::string> linkedLog(const ScratchDir& dir, bool symbolic) {
+  dir.write("TOLVARN.LOG", Log);
+  dir.write("NUMBERS.TXT", NumberList);
+  if (symbolic) {
+    std::filesystem::create_symlink(dir / "TOLVARN.LOG", dir / "FAXIN.LOG");
+  } else {
+    std::filesystem::create_hard_link(dir / "TOLVARN.LOG", dir / "FAXIN.LOG");
+  }
+  return {{"TOLVARN.LOG", Log}, {"FAXIN.LOG", Log}, {"NUMBERS.TXT", NumberList}};
+}
+
+std::map<std::string, std::string> linkedList(const ScratchDir& dir) {
+  dir.write("FAXIN.LOG", FaxLog);
+  dir.write("TOLVARN.LOG", Log);
+  std::filesystem::create_hard_link(dir / "TOLVARN.LOG", dir / "NUMBERS.TXT");
+  return {{"FAXIN.LOG", FaxLog}, {"TOLVARN.LOG", Log}};
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case Cases[] = {
+    {"RootedAndRelative", "/TOLVARN.LOG", "NUMBERS.TXT", "TOLVARN.LOG", oneLog, {}},
+    {"SlashAndBackslash", "C:/TOLVARN.LOG", "NUMBERS.TXT", "C:\\TOLVARN.LOG", oneLog, {}},
+    {"DoubledBackslash", "C:\\\\TOLVARN.LOG", "NUMBERS.TXT", "C:\\TOLVARN.LOG", oneLog, {}},
+    {"EmptyExtension", "ACTLOG.", "NUMBERS.TXT", "ACTLOG",
+     [](const ScratchDir& dir) {
+       dir.write("ACTLOG", Log);
+       dir.write("NUMBERS.TXT", NumberList);
+       return std::map<std::string, std::string>{{"ACTLOG", Log}, {"NUMBERS.TXT", NumberList}};
+     },
+     {}},
+    {"TwoDrivesOneDirectory", "D:\\TOLVARN.LOG", "NUMBERS.TXT", "E:\\TOLVARN.LOG", oneLog,
+     {{"TOLVARN_DRIVE_D", "$"}, {"TOLVARN_DRIVE_E", "$"}}},
+    {"HardLink", "FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG",
+     [](const ScratchDir& dir) { return linkedLog(dir, false); }, {}},
+    {"SymbolicLink", "FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG",
+     [](const ScratchDir& dir) { return linkedLog(dir, true); }, {}},
+    {"NumberListIsTheLog", "FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG", linkedList, {}},
+};
+
+class SameFile : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SameFile, SecondOpenFailsAndNothingIsWrittenOrDeleted) {
+  const Case& c = GetParam();
+  ScratchDir dir;
+  dir.write("TOLVARN.CFG",
+            c.faxLogPath + "\r\n" + c.numberListPath + "\r\n" + c.activityLogPath + "\r\n");
+  const std::map<std::string, std::string> kept = c.make(dir);
+  std::map<std::string, std::string> environment;
+  for (const auto& [name, value] : c.environment) {
+    environment[name] = value == "$" ? dir.path() : value;
+  }
+
+  const BinaryRun run = runTolvarn(dir.path(), environment);
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("EXITING WITH ERRORLEVEL 3"), std::string::npos) << run.output;
+  for (const auto& [name, bytes] : kept) {
+    ASSERT_TRUE(dir.exists(name)) << name;
+    EXPECT_EQ(dir.read(name), bytes) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SameFile, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvarn::test
