@@ -12,7 +12,10 @@ bool straceAvailable() {
 
 std::vector<std::string> underStrace(const std::string& program, const std::string& hostPath,
                                      const std::string& inject) {
-  return {"strace", "-qq", "-o", "/dev/null", "-P", hostPath, "-e", "inject=" + inject, program};
+  // LeakSanitizer cannot work under a tracer; the sanitizer build's leak
+  // check would otherwise end every traced run with its own exit code.
+  return {"strace", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
+          "-P", hostPath, "-e", "inject=" + inject, program};
 }
 
 }  // namespace tolvarn::test
