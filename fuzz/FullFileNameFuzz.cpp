@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "MemoryFileSystem.h"
-#include "input/FullFileName.h"
-#include "run/RaiseError.h"
+#include "core/FullFileName.h"
+#include "core/RaiseError.h"
 
 using namespace tolvarn;
 

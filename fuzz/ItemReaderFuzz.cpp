@@ -5,8 +5,8 @@
 #include <string>
 
 #include "MemoryFileSystem.h"
+#include "core/RaiseError.h"
 #include "input/ItemReader.h"
-#include "run/RaiseError.h"
 
 using namespace tolvarn;
 

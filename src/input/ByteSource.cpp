@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <span>
 
-#include "run/SystemFailure.h"
+#include "core/SystemFailure.h"
+#include "dos/DosText.h"
 
 namespace tolvarn {
-
-namespace {
-
-constexpr std::uint8_t EndOfFileByte = 0x1A;
-
-}  // namespace
 
 int ByteSource::peek() {
   for (;;) {
@@ -25,7 +20,7 @@ int ByteSource::peek() {
       ++channel_.position;
       continue;
     }
-    if (byte == EndOfFileByte && !channel_.characterDevice) {
+    if (byte == dos::EndOfFileByte && !channel_.characterDevice) {
       channel_.dataMayRemain = false;
       return End;
     }

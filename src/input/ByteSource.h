@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 namespace tolvarn {
 

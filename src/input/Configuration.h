@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 namespace tolvarn {
 

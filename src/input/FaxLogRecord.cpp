@@ -1,7 +1,7 @@
 #include "input/FaxLogRecord.h"
 
+#include "core/Text.h"
 #include "input/ItemReader.h"
-#include "run/Text.h"
 
 namespace tolvarn {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 #include "input/Configuration.h"
 
 namespace tolvarn {

@@ -1,11 +1,11 @@
 #include "input/ItemReader.h"
 
+#include "core/ChannelGate.h"
+#include "core/DeviceName.h"
+#include "core/RaiseError.h"
+#include "core/SystemFailure.h"
 #include "input/ByteSource.h"
-#include "input/DeviceName.h"
-#include "input/FullFileName.h"
 #include "input/ItemScanner.h"
-#include "run/RaiseError.h"
-#include "run/SystemFailure.h"
 
 namespace tolvarn {
 
@@ -29,28 +29,9 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   if (mode == InputMode::Shared && !channels.extendedError()) {
     RaiseError(error::FeatureUnavailable);
   }
-  if (channel < 0 || channel > MaxChannel) RaiseError(error::BadFileNameOrNumber);
-  if (name.empty()) RaiseError(error::BadFileNameOrNumber);
-
-  const std::optional<DeviceName> device = deviceNameOf(name);
-  std::string full;
-  std::optional<dos::FileId> fileId;
-  if (!device) {
-    full = fullFileName(channels.files(), name);
-    if (hasWildcard(full)) RaiseError(error::BadFileName);
-  }
-
-  if (channel == 0) RaiseError(error::BadFileNameOrNumber);
-  if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
-  if (!device) {
-    fileId = channels.fileIdOf(full);
-    const Channel* other = channels.findHolder(full, fileId);
-    if (other != nullptr && other->mode != ChannelMode::Input) {
-      RaiseError(error::FileAlreadyOpen);
-    }
-  }
-
-  const std::string systemName = device ? systemDeviceForReading(*device) : full;
+  const ClaimedName claimed = claimChannel(channels, name, channel, ChannelMode::Input);
+  const std::string systemName =
+      claimed.device ? systemDeviceForReading(*claimed.device) : claimed.fullName;
   auto entry = ChannelTable::newChannel();
   dos::FileSystem& files = channels.files();
   auto opened = files.open(systemName, dos::Access::Read, sharingOf(mode));
@@ -62,10 +43,9 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
 
   entry->number = channel;
   entry->mode = ChannelMode::Input;
-  entry->inputMode = mode;
   entry->fullName = systemName;
-  entry->fileId = fileId;
-  entry->deviceName = device.has_value();
+  entry->fileId = claimed.fileId;
+  entry->deviceName = claimed.device.has_value();
   entry->handle = opened.value();
   entry->characterDevice = characterDevice;
   channels.add(std::move(entry));

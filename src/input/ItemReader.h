@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 namespace tolvarn {
 

@@ -1,7 +1,7 @@
 #include "input/ItemScanner.h"
 
+#include "core/RaiseError.h"
 #include "input/ItemReader.h"
-#include "run/RaiseError.h"
 
 namespace tolvarn {
 

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
+#include "core/RunOutcome.h"
 #include "input/Configuration.h"
 
 namespace tolvarn {
 
 constexpr int NumberListChannel = 3;
 constexpr int MaxNumberListItems = 500;
-
-enum class RunOutcome { NoMatch, Match };
 
 void openNumberList(ChannelTable& channels, const Configuration& configuration);
 // Reads the list item by item until its end marker, a match or 500 items.

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/ChannelTable.h"
+#include "core/RunOutcome.h"
 #include "dos/Clock.h"
-#include "input/ChannelTable.h"
-#include "input/NumberList.h"
 
 namespace tolvarn {
 

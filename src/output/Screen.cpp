@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
+#include "dos/DosText.h"
 
 namespace tolvarn {
 
@@ -18,7 +19,7 @@ bool isLineEndByte(char byte) { return byte == '\n' || byte == '\r'; }
 }  // namespace
 
 Screen::Screen(dos::Console& console, dos::FileSystem& files, bool standardOutputIsConsole)
-    : console_(console), files_(files), console_output_(standardOutputIsConsole) {
+    : console_(console), files_(files), consoleOutput_(standardOutputIsConsole) {
   dos::ScreenSize size = console_.size();
   // A window needs a line above the last one.
   if (size.columns < 1 || size.rows < 2) size = dos::ScreenSize{};
@@ -48,7 +49,7 @@ void Screen::setColor(int foreground) {
 }
 
 void Screen::showItems(std::span<const std::string_view> items, bool lineEnd) {
-  if (!console_output_) {
+  if (!consoleOutput_) {
     streamItems(items, lineEnd);
     return;
   }
@@ -104,31 +105,30 @@ void Screen::finish() {
 void Screen::streamItems(std::span<const std::string_view> items, bool lineEnd) {
   std::string bytes;
   for (std::string_view item : items) {
-    if (startsFreshLine(item.size(), stream_column_)) {
-      bytes += "\r\n";
-      stream_column_ = 1;
+    if (startsFreshLine(item.size(), streamColumn_)) {
+      bytes += dos::LineEnd;
+      streamColumn_ = 1;
     }
     for (char byte : item) {
       if (isLineEndByte(byte)) {
-        bytes += "\r\n";
-        stream_column_ = 1;
+        bytes += dos::LineEnd;
+        streamColumn_ = 1;
       } else {
         bytes += byte;
-        ++stream_column_;
+        ++streamColumn_;
       }
     }
   }
   if (lineEnd) {
-    bytes += "\r\n";
-    stream_column_ = 1;
+    bytes += dos::LineEnd;
+    streamColumn_ = 1;
   }
   writeStandardOutput(bytes);
 }
 
 void Screen::writeStandardOutput(const std::string& bytes) {
   // Screen output never fails: a refused or closed standard output loses the text.
-  std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                     bytes.size());
+  std::span<const std::uint8_t> rest = dos::bytesOf(bytes);
   while (!rest.empty()) {
     auto written = files_.write(dos::StandardOutput, rest);
     if (!written.ok() || written.value() == 0) return;

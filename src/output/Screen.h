@@ -23,6 +23,8 @@ class Screen {
   void showItems(std::span<const std::string_view> items, bool lineEnd);
   // One item with a line end.
   void showLine(std::string_view text);
+  // Whether the screen is the console's text window (not redirected output).
+  bool onConsole() const { return consoleOutput_; }
 
  private:
   // Whether an item must start on a fresh line when the cursor is in `column`.
@@ -38,7 +40,7 @@ class Screen {
 
   dos::Console& console_;
   dos::FileSystem& files_;
-  bool console_output_;
+  bool consoleOutput_;
 
   int columns_;
   int bottom_;  // the last line of the text window
@@ -47,7 +49,7 @@ class Screen {
   std::uint8_t attribute_ = 0x07;
 
   // The column count of redirected output; it grows without bound on a long line.
-  std::int64_t stream_column_ = 1;
+  std::int64_t streamColumn_ = 1;
 };
 
 }  // namespace tolvarn

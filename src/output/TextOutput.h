@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 namespace tolvarn {
 

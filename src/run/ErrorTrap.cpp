@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/Text.h"
 #include "output/ActivityLog.h"
 #include "run/Run.h"
-#include "run/Text.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -37,7 +37,7 @@ class Trap {
 
   std::string lookup(const std::string& path) {
     run_.boundary();
-    return lookupFile(run_.dos.files, path);
+    return lookupFile(run_.channels, path);
   }
 
   // A configured path counts as right when, less its first three characters
@@ -68,7 +68,7 @@ void errorTrap(Run& run) {
   Trap trap(run);
   const Configuration& configuration = run.configuration;
 
-  switch (run.lastError()) {
+  switch (run.LastError()) {
     case error::OutOfMemory:
       trap.log(MemoryLine);
       trap.show(MemoryLine);
@@ -97,7 +97,7 @@ void errorTrap(Run& run) {
   }
   trap.show(" ");
   trap.show(ExitLine);
-  run.endRun(3);
+  run.EndRun(3);
 }
 
 }  // namespace tolvarn

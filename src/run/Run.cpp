@@ -1,9 +1,11 @@
 #include "run/Run.h"
 
 #include <cstdio>
+#include <string>
 
+#include "core/ErrorText.h"
+#include "dos/DosText.h"
 #include "output/TextOutput.h"
-#include "run/ErrorText.h"
 #include "run/ErrorTrap.h"
 #include "run/StandardOutput.h"
 
@@ -25,10 +27,10 @@ bool isConsole(dos::FileSystem& files, dos::Handle handle, bool input) {
 
 Run::Run(dos::Services& services)
     : dos(services),
-      standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
-      standardOutputIsConsole_(isConsole(services.files, dos::StandardOutput, false)),
       channels(services.files, services.process.version()),
-      screen(services.console, services.files, standardOutputIsConsole_) {}
+      screen(services.console, services.files,
+             isConsole(services.files, dos::StandardOutput, false)),
+      standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)) {}
 
 int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;
@@ -46,7 +48,7 @@ int Run::execute(Sequence sequence) {
           sequence(*this);
           RaiseError(error::InternalFailure);  // a sequence always ends the run
         case Stage::Trap: errorTrap(*this);
-        case Stage::FatalStop: fatalStop(raised);
+        case Stage::FatalStop: FatalStop(raised);
         case Stage::FinishEnding: finishEnding();
       }
     } catch (const RaisedError& failure) {
@@ -91,7 +93,7 @@ void Run::armTrap() {
 }
 
 void Run::boundary() {
-  if (!ending_ && !settled_ && dos.keyboard.takeBreak()) breakStop();
+  if (!ending_ && !settled_ && dos.keyboard.takeBreak()) BreakStop();
 }
 
 void Run::settleOutcome() {
@@ -99,29 +101,29 @@ void Run::settleOutcome() {
   dos.process.keepBreakNoted();
 }
 
-void Run::endRun(int code) {
+void Run::EndRun(int code) {
   exitCode_ = static_cast<std::uint8_t>(code & 0xFF);
   lastError_ = error::None;
   ending_ = true;
   finishEnding();
 }
 
-void Run::fatalStop(const RaisedError& raised) {
+void Run::FatalStop(const RaisedError& raised) {
   exitCode_ = 255;
   ending_ = true;
   fatalStopped_ = true;
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", raised.segment, raised.offset);
-  std::string line = "\r\n";
+  std::string line(dos::LineEnd);
   line += ErrorText(raised.number);
   line += " in module TOLVARN1 at address ";
   line += address;
-  line += "\r\n";
+  line += dos::LineEnd;
   writeStandardOutput(dos.files, line);
   finishEnding();
 }
 
-void Run::breakStop() {
+void Run::BreakStop() {
   ending_ = true;
   dos.keyboard.flush();
   lastError_ = error::Break;
@@ -133,21 +135,21 @@ void Run::finishEnding() {
   // A close that fails frees its channel before it raises, so each pass
   // through here gets further.
   closeAll(channels);
-  if (lastError_ != error::None && standardInputIsConsole_ && standardOutputIsConsole_) {
+  if (lastError_ != error::None && standardInputIsConsole_ && screen.onConsole()) {
     keyPrompt();
   }
   throw ProcessEnded{};
 }
 
 void Run::keyPrompt() {
-  writeStandardOutput(dos.files, "\r\nPress any key to return to system");
+  writeStandardOutput(dos.files, std::string(dos::LineEnd) + "Press any key to return to system");
   // The pause is a busy count, as short as the machine is fast.
   volatile int idle = 0;
   while (idle < 200 * 1000) idle = idle + 1;
   dos.keyboard.flush();
   dos.keyboard.waitKey();
   dos.keyboard.flush();
-  writeStandardOutput(dos.files, "\r\n");
+  writeStandardOutput(dos.files, dos::LineEnd);
 }
 
 }  // namespace tolvarn

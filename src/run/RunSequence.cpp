@@ -14,60 +14,39 @@
 namespace tolvarn {
 
 void runSequence(Run& run) {
+  ChannelTable& channels = run.channels;
   Configuration& configuration = run.configuration;
+  std::string senderId;
+  RunOutcome outcome = RunOutcome::NoMatch;
 
   run.armTrap();
-
-  run.boundary();
-  run.screen.clearScreen();
-
-  run.boundary();
-  openConfiguration(run.channels);
-  run.boundary();
-  readConfiguration(run.channels, configuration);
-
-  run.boundary();
-  if (lookupFile(run.dos.files, configuration.activityLogPath).empty()) {
+  run.step([&] { run.screen.clearScreen(); });
+  run.step([&] { openConfiguration(channels); }, [&] { readConfiguration(channels, configuration); });
+  run.step([&] {
+    if (!lookupFile(channels, configuration.activityLogPath).empty()) return;
     run.boundary();
-    createActivityLog(run.channels, run.dos.clock, configuration.activityLogPath);
-  }
-
-  run.boundary();
-  openActivityLog(run.channels, configuration.activityLogPath);
-
-  run.boundary();
-  openFaxLog(run.channels, configuration);
-  run.boundary();
-  openNumberList(run.channels, configuration);
-
-  run.boundary();
-  const std::string senderId = readSenderId(run.channels);
-
-  run.boundary();
-  const RunOutcome outcome = matchNumberList(run.channels, senderId);
-
-  if (outcome == RunOutcome::NoMatch) {
-    run.boundary();
-    showNoMatchHead(run.screen);
-  }
-  run.boundary();
-  writeActivityEntry(run.channels, run.dos.clock, senderId, outcome);
-
-  run.boundary();
-  closeAll(run.channels);
-
-  run.boundary();
-  run.settleOutcome();
-  deleteFiles(run.channels, configuration.faxLogPath);
-
-  run.boundary();
-  if (outcome == RunOutcome::NoMatch) {
-    showNoMatchTail(run.screen);
-  } else {
-    showMatchReport(run.screen);
-  }
-
-  run.endRun(outcome == RunOutcome::NoMatch ? 1 : 2);
+    createActivityLog(channels, run.dos.clock, configuration.activityLogPath);
+  });
+  run.step([&] { openActivityLog(channels, configuration.activityLogPath); });
+  run.step([&] { openFaxLog(channels, configuration); },
+           [&] { openNumberList(channels, configuration); });
+  run.step([&] { senderId = readSenderId(channels); });
+  run.step([&] { outcome = matchNumberList(channels, senderId); });
+  if (outcome == RunOutcome::NoMatch) run.step([&] { showNoMatchHead(run.screen); });
+  run.step([&] { writeActivityEntry(channels, run.dos.clock, senderId, outcome); });
+  run.step([&] { closeAll(channels); });
+  run.step([&] {
+    run.settleOutcome();
+    deleteFiles(channels, configuration.faxLogPath);
+  });
+  run.step([&] {
+    if (outcome == RunOutcome::NoMatch) {
+      showNoMatchTail(run.screen);
+    } else {
+      showMatchReport(run.screen);
+    }
+  });
+  run.EndRun(outcome == RunOutcome::NoMatch ? 1 : 2);
 }
 
 }  // namespace tolvarn

@@ -6,8 +6,6 @@
 
 namespace tolvarn {
 
-constexpr std::string_view LineEnd = "\r\n";
-
 // The stops' own output: byte by byte to standard output, wherever it is
 // redirected. Nothing here can fail.
 void writeStandardOutput(dos::FileSystem& files, std::string_view text);

@@ -1,34 +1,34 @@
 #include "system/DirectoryQueries.h"
 
-#include "input/FullFileName.h"
-#include "run/RaiseError.h"
-#include "run/SystemFailure.h"
+#include "core/FullFileName.h"
+#include "core/RaiseError.h"
+#include "core/SystemFailure.h"
+#include "dos/DosText.h"
 
 namespace tolvarn {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Any failed search means "no match", except a failing drive, which is
 // raised as the critical error it is.
-void raiseIfCritical(const dos::Error& failure, bool extendedError) {
+void raiseIfCritical(const ChannelTable& channels, const dos::Error& failure) {
   if (failure.critical != dos::Critical::None) {
-    raiseSystemFailure(SystemCall::Delete, failure, extendedError);
+    raiseSystemFailure(SystemCall::Search, failure, channels.extendedError());
   }
 }
 
 }  // namespace
 
-std::string lookupFile(dos::FileSystem& files, std::string_view path) {
+std::string lookupFile(ChannelTable& channels, std::string_view path) {
+  dos::FileSystem& files = channels.files();
   std::string pattern = fullFileName(files, path);
-  if (pattern.empty() || isSeparator(pattern.back())) pattern += "*.*";
+  if (pattern.empty() || dos::isSeparator(pattern.back())) pattern += "*.*";
 
   dos::Search search;
   const dos::Result<dos::FoundEntry> found =
       files.findFirst(pattern, dos::attribute::Normal, search);
   if (!found.ok()) {
-    raiseIfCritical(found.error(), true);
+    raiseIfCritical(channels, found.error());
     return {};
   }
   return found.value().name;
@@ -44,7 +44,7 @@ void deleteFiles(ChannelTable& channels, std::string_view path) {
   dos::Search search;
   dos::Result<dos::FoundEntry> found = files.findFirst(pattern, dos::attribute::Normal, search);
   if (!found.ok()) {
-    raiseIfCritical(found.error(), channels.extendedError());
+    raiseIfCritical(channels, found.error());
     RaiseError(error::FileNotFound);
   }
 
@@ -60,7 +60,7 @@ void deleteFiles(ChannelTable& channels, std::string_view path) {
 
     found = files.findNext(search);
     if (!found.ok()) {
-      raiseIfCritical(found.error(), channels.extendedError());
+      raiseIfCritical(channels, found.error());
       return;
     }
   }

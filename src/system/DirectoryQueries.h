@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "dos/FileSystem.h"
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 namespace tolvarn {
 
 // The match name of the first ordinary file matching the path, or "".
-std::string lookupFile(dos::FileSystem& files, std::string_view path);
+std::string lookupFile(ChannelTable& channels, std::string_view path);
 // Deletes every ordinary file matching the path.
 void deleteFiles(ChannelTable& channels, std::string_view path);
 

@@ -128,25 +128,24 @@ TEST(HostNamesResolve, IgnoresLetterCaseAndPrefersCapitals) {
     std::vector<const char*> entries;
     const char* dosName;
     const char* found;
-    std::size_t scans;
   } cases[] = {
-      {{"FAXIN.LOG"}, "C:\\FAXIN.LOG", "FAXIN.LOG", 0},
-      {{"faxin.log"}, "C:\\FAXIN.LOG", "faxin.log", 1},
-      {{"faxin.log", "FaXin.log"}, "C:\\FAXIN.LOG", "FaXin.log", 1},
-      {{"FaXin.log", "FAXIN.LOG"}, "C:\\FaXin.log", "FAXIN.LOG", 0},
-      {{"FaxIn.Log"}, "C:\\FAXIN.LOG", "FaxIn.Log", 1},
-      {{"log.txt", "LOG.TXT"}, "C:\\LOG.TXT", "LOG.TXT", 0},
-      {{"lOg.txt", "Log.txt"}, "C:\\LOG.TXT", "Log.txt", 1},
-      {{"Fax/In.Log"}, "C:\\FAX\\IN.LOG", "In.Log", 2},
-      {{"FAX/IN.LOG"}, "C:\\FAX\\IN.LOG", "IN.LOG", 0},
-      {{"NAME"}, "C:\\NAME.", "NAME", 0},
-      {{"verylongname.txt"}, "C:\\VERYLONG.TXT", "code 2", 1},
-      {{"verylongname.txt"}, "C:\\VERYLONGNAME.TXT", "code 2", 0},
-      {{"a.b.c"}, "C:\\A.B.C", "code 2", 0},
-      {{"LongDirectory/A.TXT"}, "C:\\LONGDIRE\\A.TXT", "code 3", 1},
-      {{"DIR/A.TXT"}, "C:\\DIR\\B.TXT", "code 2", 1},
-      {{"DIR/A.TXT"}, "C:\\NODIR\\A.TXT", "code 3", 1},
-      {{"DIR/A.TXT"}, "C:\\DIR\\A.TXT\\X", "code 3", 0},
+      {{"FAXIN.LOG"}, "C:\\FAXIN.LOG", "FAXIN.LOG"},
+      {{"faxin.log"}, "C:\\FAXIN.LOG", "faxin.log"},
+      {{"faxin.log", "FaXin.log"}, "C:\\FAXIN.LOG", "FaXin.log"},
+      {{"FaXin.log", "FAXIN.LOG"}, "C:\\FaXin.log", "FAXIN.LOG"},
+      {{"FaxIn.Log"}, "C:\\FAXIN.LOG", "FaxIn.Log"},
+      {{"log.txt", "LOG.TXT"}, "C:\\LOG.TXT", "LOG.TXT"},
+      {{"lOg.txt", "Log.txt"}, "C:\\LOG.TXT", "Log.txt"},
+      {{"Fax/In.Log"}, "C:\\FAX\\IN.LOG", "In.Log"},
+      {{"FAX/IN.LOG"}, "C:\\FAX\\IN.LOG", "IN.LOG"},
+      {{"NAME"}, "C:\\NAME.", "NAME"},
+      {{"verylongname.txt"}, "C:\\VERYLONG.TXT", "code 2"},
+      {{"verylongname.txt"}, "C:\\VERYLONGNAME.TXT", "code 2"},
+      {{"a.b.c"}, "C:\\A.B.C", "code 2"},
+      {{"LongDirectory/A.TXT"}, "C:\\LONGDIRE\\A.TXT", "code 3"},
+      {{"DIR/A.TXT"}, "C:\\DIR\\B.TXT", "code 2"},
+      {{"DIR/A.TXT"}, "C:\\NODIR\\A.TXT", "code 3"},
+      {{"DIR/A.TXT"}, "C:\\DIR\\A.TXT\\X", "code 3"},
   };
   for (const auto& lookup : cases) {
     SCOPED_TRACE(lookup.dosName);
@@ -158,7 +157,6 @@ TEST(HostNamesResolve, IgnoresLetterCaseAndPrefersCapitals) {
     }
     HostNames names;
     EXPECT_EQ(resolvedName(names, lookup.dosName), lookup.found);
-    EXPECT_EQ(names.scanCount(), lookup.scans);
   }
 }
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "HostNamesDrive.h"
+#include "core/SystemFailure.h"
 #include "dos/posix/FileLock.h"
 #include "dos/posix/PosixFileSystem.h"
-#include "run/SystemFailure.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn::dos {

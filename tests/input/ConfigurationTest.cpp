@@ -69,7 +69,7 @@ TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
   const Channel* channel = channels.find(ConfigurationChannel);
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->fullName, "C:\\RUN\\TOLVARN.CFG");
-  EXPECT_EQ(channel->inputMode, InputMode::Plain);
+  EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
 }
 
 TEST(Configuration, MissingFileIs53) {

@@ -70,7 +70,7 @@ TEST(FaxLogRecord, OpensSharedOnChannel1) {
   openFaxLog(fixture.channels, configuration);
   const Channel* channel = fixture.channels.find(FaxLogChannel);
   ASSERT_NE(channel, nullptr);
-  EXPECT_EQ(channel->inputMode, InputMode::Shared);
+  EXPECT_TRUE(writableByAnotherProgram(channel->fullName));
 }
 
 TEST(FaxLogRecord, SharedOpenNeedsDos3) {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "input/FullFileName.h"
+#include "core/FullFileName.h"
 #include "input/InputTesting.h"
 #include "support/Forwarding.h"
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "core/ChannelTable.h"
+#include "core/RaiseError.h"
 #include "dos/HostNamesDrive.h"
 #include "dos/posix/PosixFileSystem.h"
-#include "input/ChannelTable.h"
 #include "input/ItemReader.h"
-#include "run/RaiseError.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
 
@@ -29,6 +30,15 @@ inline ItemsRead readCount(ChannelTable& channels, int channel, int count) {
   read.error = raisedBy([&] { readItems(channels, channel, pointers); });
   read.items = std::move(targets);
   return read;
+}
+
+// Whether another program could open the file for writing now: a plain read
+// bars writers, a shared one does not.
+inline bool writableByAnotherProgram(const std::string& dosName) {
+  dos::posix::PosixFileSystem other({std::chrono::milliseconds(0)});
+  auto opened = other.open(dosName, dos::Access::Write, dos::Sharing::Compatibility);
+  if (opened.ok()) (void)other.close(opened.value());
+  return opened.ok();
 }
 
 // A scratch drive with the real file system and an empty channel table.

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "core/RaiseError.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
-#include "run/RaiseError.h"
 
 namespace tolvarn::test {
 namespace {

@@ -76,7 +76,7 @@ TEST(NumberList, OpensPlainOnChannel3AndStaysOpen) {
   EXPECT_EQ(matchNumberList(fixture.channels, "+1"), RunOutcome::Match);
   const Channel* channel = fixture.channels.find(NumberListChannel);
   ASSERT_NE(channel, nullptr);
-  EXPECT_EQ(channel->inputMode, InputMode::Plain);
+  EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
 }
 
 TEST(NumberList, MissingFileIs53) {

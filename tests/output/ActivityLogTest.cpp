@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/RaiseError.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "output/ActivityLog.h"
 #include "output/TextOutput.h"
-#include "run/RaiseError.h"
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
 #include "support/ScratchDir.h"
@@ -106,7 +106,7 @@ class ExistingLogTest : public ActivityLogTest,
 TEST_P(ExistingLogTest, GetsNoHeaderAndTheEntryAtItsEnd) {
   scratch.write("LOG.TXT", GetParam().before);
   // An existing log, however short, is found, so no header is written.
-  EXPECT_EQ(lookupFile(*files, "LOG.TXT"), "LOG.TXT");
+  EXPECT_EQ(lookupFile(*channels, "LOG.TXT"), "LOG.TXT");
   openActivityLog(*channels, "LOG.TXT");
   writeActivityEntry(*channels, clock, "", RunOutcome::Match);
   closeAll(*channels);

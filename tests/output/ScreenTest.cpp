@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/RaiseError.h"
 #include "dos/posix/PosixFileSystem.h"
-#include "run/RaiseError.h"
 #include "support/RecordingConsole.h"
 
 namespace tolvarn {

@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
+#include "core/RaiseError.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
-#include "run/RaiseError.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/ErrorText.h"
+#include "core/ErrorText.h"
 
 namespace tolvarn {
 namespace {

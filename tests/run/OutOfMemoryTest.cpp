@@ -8,11 +8,11 @@
 #include <new>
 #include <stdexcept>
 
+#include "RunHarness.h"
+#include "core/ChannelTable.h"
 #include "dos/HostNamesDrive.h"
-#include "input/ChannelTable.h"
 #include "run/RunSequence.h"
 #include "support/ScratchDir.h"
-#include "RunHarness.h"
 
 namespace {
 std::size_t refusedFrom = 0;  // 0: every block is given

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "run/RaiseError.h"
 #include "RunHarness.h"
+#include "core/RaiseError.h"
 
 namespace tolvarn::test {
 namespace {
@@ -11,7 +11,7 @@ using ::testing::MatchesRegex;
 
 template <int Code>
 void endWith(Run& run) {
-  run.endRun(Code);
+  run.EndRun(Code);
 }
 
 template <ErrorNumber Number>
@@ -23,7 +23,7 @@ void breakBetweenSteps(Run& run) {
   run.armTrap();
   run.boundary();
   run.boundary();
-  run.endRun(1);
+  run.EndRun(1);
 }
 
 TEST(EndRun, ExitCodeIsTheLowEightBits) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/SystemFailure.h"
+#include "core/SystemFailure.h"
 
 namespace tolvarn {
 namespace {

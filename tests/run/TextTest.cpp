@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "run/RaiseError.h"
-#include "run/Text.h"
+#include "core/RaiseError.h"
+#include "core/Text.h"
 
 namespace tolvarn {
 namespace {

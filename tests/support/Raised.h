@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
 
 namespace tolvarn::test {
 

@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/RaiseError.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
-#include "run/RaiseError.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
 #include "system/DirectoryQueries.h"
@@ -116,7 +116,7 @@ class LookupFileTest : public DirectoryQueriesTest,
 
 TEST_P(LookupFileTest, FindsTheFirstOrdinaryFile) {
   std::string found = "not called";
-  EXPECT_EQ(raisedBy([&] { found = lookupFile(*files, GetParam().path); }), GetParam().raised);
+  EXPECT_EQ(raisedBy([&] { found = lookupFile(*channels, GetParam().path); }), GetParam().raised);
   if (GetParam().raised == error::None) {
     EXPECT_EQ(found, GetParam().found);
   }
@@ -129,12 +129,13 @@ TEST_F(DirectoryQueriesTest, TheEmptyPathIsTheCurrentDirectory) {
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(chdir((scratch / "FAX").c_str()), 0);
   dos::posix::PosixFileSystem inFax;
+  ChannelTable inFaxChannels(inFax, dos::Version{5, 0});
   ASSERT_EQ(chdir(saved), 0);
 
-  EXPECT_EQ(lookupFile(inFax, ""), "FAXIN.LOG");
-  EXPECT_EQ(lookupFile(inFax, "C:"), "FAXIN.LOG");
-  EXPECT_EQ(lookupFile(inFax, "faxin.log"), "FAXIN.LOG");
-  EXPECT_EQ(lookupFile(inFax, "C:\\"), "ROOT.TXT");
+  EXPECT_EQ(lookupFile(inFaxChannels, ""), "FAXIN.LOG");
+  EXPECT_EQ(lookupFile(inFaxChannels, "C:"), "FAXIN.LOG");
+  EXPECT_EQ(lookupFile(inFaxChannels, "faxin.log"), "FAXIN.LOG");
+  EXPECT_EQ(lookupFile(inFaxChannels, "C:\\"), "ROOT.TXT");
 }
 
 struct DeleteFailureCase {
@@ -248,10 +249,10 @@ TEST_F(DirectoryQueriesTest, ALookupAndADeletionKeepTheirOwnSearches) {
   for (const char* name : {"ONE.LOG", "TWO.LOG", "THREE.LOG"}) {
     scratch.write(std::string("LOGS/") + name, name);
   }
-  const std::string first = lookupFile(*files, "C:\\LOGS\\");
-  EXPECT_EQ(lookupFile(*files, "C:\\LOGS\\"), first);
+  const std::string first = lookupFile(*channels, "C:\\LOGS\\");
+  EXPECT_EQ(lookupFile(*channels, "C:\\LOGS\\"), first);
   deleteFiles(*channels, "C:\\LOGS\\*.LOG");
-  EXPECT_EQ(lookupFile(*files, "C:\\LOGS\\"), "");
+  EXPECT_EQ(lookupFile(*channels, "C:\\LOGS\\"), "");
 }
 
 }  // namespace

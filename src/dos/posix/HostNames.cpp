@@ -8,33 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/DosText.h"
+
 namespace tolvarn::dos::posix {
 
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = upper(c);
-  return result;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 // Characters a DOS file name may hold (the dot separates, so it is not one).
 bool isNameCharacter(unsigned char c) {
   if (c < 0x20) return false;
   return std::strchr("\"+,:;<=>[]|*?/\\.", c) == nullptr;
 }
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::optional<std::string> canonical(const std::string& path) {
   char resolved[PATH_MAX];
@@ -105,11 +89,10 @@ HostNames::HostNames() {
   for (Drive& drive : drives_) {
     if (!drive.root.empty()) drive.currentDirectory = currentDirectoryOf(drive, working);
   }
-  scans_ = 0;
 }
 
 const HostNames::Drive* HostNames::driveOf(char letter) const {
-  const char capital = upper(letter);
+  const char capital = dos::capital(letter);
   if (capital < 'A' || capital > 'Z') return nullptr;
   const Drive& drive = drives_[capital - 'A'];
   return drive.root.empty() ? nullptr : &drive;
@@ -151,7 +134,7 @@ std::string HostNames::currentDirectoryOf(const Drive& drive, const std::string&
     const std::size_t slash = rest.find('/');
     const std::string_view component = rest.substr(0, slash);
     if (!isShortName(component)) return {};
-    components.push_back(upperText(component));
+    components.push_back(capitals(component));
     if (!dosForm.empty()) dosForm += '\\';
     dosForm += components.back();
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
@@ -197,7 +180,7 @@ Result<std::vector<std::string>> HostNames::componentsOf(std::string_view dosNam
       if (!components.empty()) components.pop_back();
       continue;
     }
-    components.push_back(upperText(component));
+    components.push_back(capitals(component));
   }
   return components;
 }
@@ -223,7 +206,6 @@ std::optional<std::string> HostNames::findEntry(const Drive& drive, const std::s
   // spelling of the name comes before it in byte order.
   if (auto path = visiblePath(drive, joined(directory, name))) return path;
 
-  ++scans_;
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) return std::nullopt;
   std::optional<std::string> best;

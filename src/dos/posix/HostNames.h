@@ -38,10 +38,6 @@ class HostNames {
   // Whether a host entry name is visible as an 8.3 name.
   static bool isShortName(std::string_view hostName);
 
-  // How many times a directory was read to find a name: a name whose form
-  // in capitals exists costs none.
-  std::size_t scanCount() const { return scans_; }
-
  private:
   struct Drive {
     std::string root;              // canonical host directory; empty: no such drive
@@ -63,7 +59,6 @@ class HostNames {
   std::string currentDirectoryOf(const Drive& drive, const std::string& workingDirectory);
 
   std::array<Drive, 26> drives_;
-  std::size_t scans_ = 0;
 };
 
 }  // namespace tolvarn::dos::posix

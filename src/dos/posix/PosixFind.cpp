@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "dos/DosText.h"
 #include "dos/posix/ErrnoTable.h"
 #include "dos/posix/PosixFileSystem.h"
 
@@ -21,7 +22,6 @@ namespace {
 // padded with blanks. A pattern's `*` becomes `?` to the end of its field.
 using NameTemplate = std::array<char, 11>;
 
-char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void fillField(char* field, std::size_t width, std::string_view text) {
   for (std::size_t i = 0; i < width && i < text.size(); ++i) {
@@ -47,12 +47,6 @@ bool matches(const NameTemplate& pattern, const NameTemplate& name) {
     if (pattern[i] != '?' && pattern[i] != name[i]) return false;
   }
   return true;
-}
-
-std::string capitals(std::string_view name) {
-  std::string result(name);
-  for (char& c : result) c = capital(c);
-  return result;
 }
 
 // One directory search: the directory's entry names in the host's own

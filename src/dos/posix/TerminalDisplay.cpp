@@ -43,7 +43,7 @@ void addParameter(std::string& parameters, int value) {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(ScreenSize size, bool colors)
-    : size_(size), colors_(colors), region_bottom_(size.rows) {
+    : size_(size), colors_(colors), regionBottom_(size.rows) {
   // Without colours only blinking is ever sent, and the terminal is taken
   // not to blink at start.
   if (!colors_) rendition_ = 0;
@@ -65,7 +65,7 @@ void TerminalDisplay::putCells(int line, int column, std::string_view bytes,
   const int after = column + static_cast<int>(count);
   if (after > size_.columns) {
     column_ = size_.columns;
-    wrap_pending_ = true;
+    wrapPending_ = true;
   } else {
     column_ = after;
   }
@@ -99,11 +99,11 @@ void TerminalDisplay::scrollUp(int top, int bottom, std::uint8_t attribute) {
     return;
   }
   begin();
-  if (top != region_top_ || bottom != region_bottom_) {
+  if (top != regionTop_ || bottom != regionBottom_) {
     output_ += Csi + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
-    region_top_ = top;
-    region_bottom_ = bottom;
-    cursor_known_ = false;  // setting the region homes the cursor
+    regionTop_ = top;
+    regionBottom_ = bottom;
+    cursorKnown_ = false;  // setting the region homes the cursor
   }
   setRendition(attribute);
   // A line feed on the region's bottom line scrolls the region alone.
@@ -114,7 +114,7 @@ void TerminalDisplay::scrollUp(int top, int bottom, std::uint8_t attribute) {
 void TerminalDisplay::moveCursor(int line, int column) {
   line = std::clamp(line, 1, size_.rows);
   if (column > size_.columns) {
-    if (cursor_known_ && wrap_pending_ && line_ == line) return;
+    if (cursorKnown_ && wrapPending_ && line_ == line) return;
     column = size_.columns;
   }
   begin();
@@ -136,9 +136,9 @@ std::string TerminalDisplay::release() {
   bytes += 'r';
   bytes += RestoreCursor;
   begun_ = false;
-  region_top_ = 1;
-  region_bottom_ = size_.rows;
-  cursor_known_ = false;
+  regionTop_ = 1;
+  regionBottom_ = size_.rows;
+  cursorKnown_ = false;
   return bytes;
 }
 
@@ -150,17 +150,17 @@ void TerminalDisplay::begin() {
   const int windowBottom = size_.rows - 1;
   if (windowBottom >= 2) {
     output_ += std::string(Csi) + "1;" + std::to_string(windowBottom) + 'r';
-    region_top_ = 1;
-    region_bottom_ = windowBottom;
-    cursor_known_ = false;
+    regionTop_ = 1;
+    regionBottom_ = windowBottom;
+    cursorKnown_ = false;
   }
 }
 
 void TerminalDisplay::goTo(int line, int column) {
-  if (cursor_known_ && !wrap_pending_ && line_ == line && column_ == column) return;
-  if (cursor_known_ && column == 1 && line == line_) {
+  if (cursorKnown_ && !wrapPending_ && line_ == line && column_ == column) return;
+  if (cursorKnown_ && column == 1 && line == line_) {
     output_ += '\r';
-  } else if (cursor_known_ && column == 1 && line == line_ + 1 && line_ != region_bottom_ &&
+  } else if (cursorKnown_ && column == 1 && line == line_ + 1 && line_ != regionBottom_ &&
              line_ < size_.rows) {
     output_ += "\r\n";
   } else {
@@ -169,10 +169,10 @@ void TerminalDisplay::goTo(int line, int column) {
     if (column != 1) output_ += ';' + std::to_string(column);
     output_ += 'H';
   }
-  cursor_known_ = true;
+  cursorKnown_ = true;
   line_ = line;
   column_ = column;
-  wrap_pending_ = false;
+  wrapPending_ = false;
 }
 
 void TerminalDisplay::setRendition(std::uint8_t attribute) {

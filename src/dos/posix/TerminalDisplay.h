@@ -41,15 +41,15 @@ class TerminalDisplay {
   ScreenSize size_;
   bool colors_;
   bool begun_ = false;
-  int region_top_ = 1;
-  int region_bottom_;
+  int regionTop_ = 1;
+  int regionBottom_;
 
   // Where the terminal's cursor stands; unknown at start and after the scroll
   // region is set.
-  bool cursor_known_ = false;
+  bool cursorKnown_ = false;
   int line_ = 1;
   int column_ = 1;
-  bool wrap_pending_ = false;
+  bool wrapPending_ = false;
 
   // The rendition the terminal has (in attribute form, only its significant
   // bits), unknown at start; and the one it is to be left with.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <source_location>
 
-#include "run/ErrorNumber.h"
+#include "core/ErrorNumber.h"
 
 namespace tolvarn {
 

@@ -1,4 +1,4 @@
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
 
 #include <string_view>
 

@@ -1,9 +1,10 @@
-#include "input/FullFileName.h"
+#include "core/FullFileName.h"
 
 #include <cstring>
 #include <vector>
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
+#include "dos/DosText.h"
 
 namespace tolvarn {
 
@@ -12,9 +13,8 @@ namespace {
 constexpr std::size_t BaseLength = 8;
 constexpr std::size_t ExtensionLength = 3;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using dos::capital;
+using dos::isSeparator;
 
 bool isForbidden(unsigned char c) { return c < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr; }
 

@@ -1,4 +1,4 @@
-#include "run/ErrorText.h"
+#include "core/ErrorText.h"
 
 namespace tolvarn {
 

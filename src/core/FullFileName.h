@@ -13,7 +13,4 @@ constexpr std::size_t MaxFullFileName = 129;
 // in front, "." and ".." folded, 8.3 rules applied. Raises 64 or 68.
 std::string fullFileName(dos::FileSystem& files, std::string_view name);
 
-// Whether a name holds * or ?: a pattern, which no open accepts.
-inline bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
-
 }  // namespace tolvarn

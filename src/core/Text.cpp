@@ -1,6 +1,6 @@
-#include "run/Text.h"
+#include "core/Text.h"
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
 
 namespace tolvarn {
 

@@ -1,8 +1,8 @@
-#include "input/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 #include <new>
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
 
 namespace tolvarn {
 

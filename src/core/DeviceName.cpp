@@ -1,6 +1,7 @@
-#include "input/DeviceName.h"
+#include "core/DeviceName.h"
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
+#include "dos/DosText.h"
 
 namespace tolvarn {
 
@@ -17,15 +18,13 @@ constexpr DeviceEntry Devices[] = {
     {"LPT2", DeviceName::Lpt2},     {"LPT3", DeviceName::Lpt3},   {"PIPE", DeviceName::Pipe},
 };
 
-char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 std::optional<DeviceName> deviceNameOf(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
   for (const DeviceEntry& entry : Devices) {
     bool same = true;
-    for (std::size_t i = 0; i < 4; ++i) same = same && capital(name[i]) == entry.name[i];
+    for (std::size_t i = 0; i < 4; ++i) same = same && dos::capital(name[i]) == entry.name[i];
     if (same) return entry.device;
   }
   return std::nullopt;

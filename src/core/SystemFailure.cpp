@@ -1,6 +1,6 @@
-#include "run/SystemFailure.h"
+#include "core/SystemFailure.h"
 
-#include "run/RaiseError.h"
+#include "core/RaiseError.h"
 
 namespace tolvarn {
 
@@ -76,6 +76,8 @@ ErrorNumber systemFailureNumber(SystemCall call, const dos::Error& failure, bool
       return error::DeviceIoError;
     case SystemCall::Seek:
       return error::BadRecordNumber;
+    case SystemCall::Search:
+      return error::FileNotFound;
     case SystemCall::Delete:
       return denied ? error::PathFileAccessError : error::FileNotFound;
   }

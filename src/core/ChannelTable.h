@@ -25,7 +25,6 @@ constexpr std::size_t ChannelBufferSize = 512;
 struct Channel {
   int number = 0;
   ChannelMode mode = ChannelMode::Input;
-  InputMode inputMode = InputMode::Plain;  // for Input channels
   std::string fullName;     // what the duplicate-open and deletion tests compare
   std::optional<dos::FileId> fileId;  // the file on the host, whatever name led to it
   bool deviceName = false;  // opened through a device name such as KYBD:, never compared
@@ -63,7 +62,6 @@ class ChannelTable {
   ChannelTable(dos::FileSystem& files, dos::Version version) : files_(files), version_(version) {}
 
   dos::FileSystem& files() { return files_; }
-  dos::Version version() const { return version_; }
   // Function 59h exists from DOS 3.0 on.
   bool extendedError() const { return version_.major >= 3; }
 

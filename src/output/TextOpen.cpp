@@ -1,4 +1,5 @@
-#include "output/TextOutput.h"
+// Opening a channel for writing: a new file, an emptied one, or the end of
+// one for appending.
 
 #include <algorithm>
 #include <array>
@@ -6,16 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "input/DeviceName.h"
-#include "input/FullFileName.h"
-#include "run/RaiseError.h"
-#include "run/SystemFailure.h"
+#include "core/ChannelGate.h"
+#include "core/DeviceName.h"
+#include "core/RaiseError.h"
+#include "core/SystemFailure.h"
+#include "dos/DosText.h"
+#include "output/TextOutput.h"
 
 namespace tolvarn {
 
 namespace {
 
-constexpr std::uint8_t EndOfFileByte = 0x1A;
 constexpr std::size_t AppendSearchLength = 128;
 
 // The system device that carries a device name opened for writing. The
@@ -45,10 +47,6 @@ SystemCall openCall(ChannelMode mode) {
 SystemCall createCall(ChannelMode mode) {
   return mode == ChannelMode::Append ? SystemCall::CreateForAppending
                                      : SystemCall::CreateForWriting;
-}
-
-SystemCall transferCall(const Channel& channel) {
-  return channel.characterDevice ? SystemCall::DeviceTransfer : SystemCall::FileTransfer;
 }
 
 // Opens an existing file, or creates it empty and opens it again, so that
@@ -108,7 +106,7 @@ void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
   }
 
   const auto searched = std::span(tail).first(filled);
-  const auto mark = std::find(searched.begin(), searched.end(), EndOfFileByte);
+  const auto mark = std::find(searched.begin(), searched.end(), dos::EndOfFileByte);
   const std::uint64_t position =
       mark == searched.end() ? length
                              : from + static_cast<std::uint64_t>(mark - searched.begin());
@@ -132,22 +130,10 @@ enum class Existing { Replace, Keep };
 // False when `existing` is Keep and the file exists: nothing is opened then.
 bool openForWriting(ChannelTable& channels, std::string_view name, int number, ChannelMode mode,
                     Existing existing = Existing::Replace) {
-  if (number > MaxChannel || number < 0) RaiseError(error::BadFileNameOrNumber);
-  if (name.empty()) RaiseError(error::BadFileNameOrNumber);
-  const std::optional<DeviceName> device = deviceNameOf(name);
-  std::string fullName;
-  if (!device) {
-    fullName = fullFileName(channels.files(), name);
-    if (hasWildcard(fullName)) RaiseError(error::BadFileName);
-  }
-  if (number == 0) RaiseError(error::BadFileNameOrNumber);
-  if (channels.find(number) != nullptr) RaiseError(error::FileAlreadyOpen);
-  std::optional<dos::FileId> fileId;
-  if (!device) {
-    fileId = channels.fileIdOf(fullName);
-    if (channels.findHolder(fullName, fileId) != nullptr) RaiseError(error::FileAlreadyOpen);
-  }
-  if (device) fullName = systemDeviceForWriting(*device, mode);
+  const ClaimedName claimed = claimChannel(channels, name, number, mode);
+  const std::optional<DeviceName>& device = claimed.device;
+  const std::string fullName =
+      device ? systemDeviceForWriting(*device, mode) : claimed.fullName;
 
   auto channel = ChannelTable::newChannel();
   channel->number = number;
@@ -164,7 +150,7 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
   }
   PendingHandle pending(channels.files(), channel->handle);
   // A file made by this open had no identity before it.
-  channel->fileId = device || fileId ? fileId : channels.fileIdOf(fullName);
+  channel->fileId = device || claimed.fileId ? claimed.fileId : channels.fileIdOf(fullName);
 
   const dos::Result<dos::DeviceInfo> info = channels.files().deviceInfo(channel->handle);
   channel->characterDevice = info.ok() && info.value().characterDevice;
@@ -177,101 +163,6 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
   channels.add(std::move(channel));
   pending.keep();
   return true;
-}
-
-struct StoreFailure {
-  ErrorNumber number;
-  bool shortWrite;
-};
-
-// The console may store one byte less than it was given without failing.
-bool acceptedShortWrite(ChannelTable& channels, const Channel& channel, std::size_t stored,
-                        std::size_t given) {
-  if (!channel.characterDevice || stored + 1 != given) return false;
-  const dos::Result<dos::DeviceInfo> info = channels.files().deviceInfo(channel.handle);
-  return info.ok() && info.value().consoleOutput;
-}
-
-// One system write, preceded by the cut that an output channel still owes.
-std::optional<StoreFailure> store(ChannelTable& channels, Channel& channel,
-                                  std::span<const std::uint8_t> bytes) {
-  dos::FileSystem& files = channels.files();
-  if (channel.cutPending) {
-    const dos::Result<void> cut = files.truncate(channel.handle);
-    if (!cut.ok()) {
-      return StoreFailure{
-          systemFailureNumber(transferCall(channel), cut.error(), channels.extendedError()), false};
-    }
-    channel.cutPending = false;
-  }
-  if (bytes.empty()) return std::nullopt;
-
-  const dos::Result<std::size_t> stored = files.write(channel.handle, bytes);
-  if (!stored.ok()) {
-    return StoreFailure{
-        systemFailureNumber(transferCall(channel), stored.error(), channels.extendedError()),
-        false};
-  }
-  if (stored.value() < bytes.size() &&
-      !acceptedShortWrite(channels, channel, stored.value(), bytes.size())) {
-    return StoreFailure{channel.characterDevice ? error::DeviceIoError : error::DiskFull, true};
-  }
-  return std::nullopt;
-}
-
-// What fitted stays; the channel is gone before the number is raised.
-[[noreturn]] void closeFreeAndRaise(ChannelTable& channels, Channel& channel, ErrorNumber number) {
-  (void)channels.files().close(channel.handle);
-  channels.release(channel.number);
-  RaiseError(number);
-}
-
-// A refused write leaves the channel open; a short one closes it.
-void storeOrRaise(ChannelTable& channels, Channel& channel, std::span<const std::uint8_t> bytes) {
-  const std::optional<StoreFailure> failure = store(channels, channel, bytes);
-  if (!failure) return;
-  if (failure->shortWrite) closeFreeAndRaise(channels, channel, failure->number);
-  RaiseError(failure->number);
-}
-
-void writeBuffer(ChannelTable& channels, Channel& channel) {
-  storeOrRaise(channels, channel, std::span(channel.buffer).first(channel.count));
-  channel.count = 0;
-}
-
-void put(ChannelTable& channels, Channel& channel, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const std::size_t taken = std::min(ChannelBufferSize - channel.count, bytes.size());
-    std::copy_n(bytes.begin(), taken, channel.buffer.begin() + channel.count);
-    channel.count += taken;
-    bytes = bytes.subspan(taken);
-    if (channel.count == ChannelBufferSize) {
-      writeBuffer(channels, channel);
-      if (bytes.size() >= ChannelBufferSize) {
-        storeOrRaise(channels, channel, bytes);
-        return;
-      }
-    }
-  }
-}
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-void putText(ChannelTable& channels, Channel& channel, std::string_view text) {
-  if (!channel.characterDevice) {
-    put(channels, channel, bytesOf(text));
-    return;
-  }
-  // A device would take an end-of-file byte as the end of the text.
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t mark = text.find(static_cast<char>(EndOfFileByte), start);
-    if (mark == text.npos) mark = text.size();
-    put(channels, channel, bytesOf(text.substr(start, mark - start)));
-    start = mark + 1;
-  }
 }
 
 }  // namespace
@@ -288,37 +179,5 @@ void openAppend(ChannelTable& channels, std::string_view name, int channel) {
   openForWriting(channels, name, channel, ChannelMode::Append);
 }
 
-void writeItems(ChannelTable& channels, int number, std::span<const std::string_view> items,
-                bool lineEnd) {
-  Channel* channel = number >= 1 && number <= MaxChannel ? channels.find(number) : nullptr;
-  if (channel == nullptr) RaiseError(error::BadFileNameOrNumber);
-  if (channel->mode == ChannelMode::Input) RaiseError(error::BadFileMode);
-
-  for (std::string_view item : items) putText(channels, *channel, item);
-  if (lineEnd) putText(channels, *channel, "\r\n");
-  // A device gets the whole statement at once, not when a buffer fills.
-  if (channel->characterDevice && channel->count > 0) writeBuffer(channels, *channel);
-}
-
-void closeChannel(ChannelTable& channels, int number) {
-  Channel* channel = channels.find(number);
-  if (channel == nullptr) return;
-
-  if (channel->mode != ChannelMode::Input) {
-    const std::optional<StoreFailure> failure =
-        store(channels, *channel, std::span(channel->buffer).first(channel->count));
-    if (failure) closeFreeAndRaise(channels, *channel, failure->number);
-    channel->count = 0;
-  }
-
-  const SystemCall call = transferCall(*channel);
-  const dos::Result<void> closed = channels.files().close(channel->handle);
-  channels.release(number);
-  if (!closed.ok()) raiseSystemFailure(call, closed.error(), channels.extendedError());
-}
-
-void closeAll(ChannelTable& channels) {
-  for (int number : channels.openNumbers()) closeChannel(channels, number);
-}
 
 }  // namespace tolvarn

@@ -2,8 +2,8 @@
 
 #include <source_location>
 
+#include "core/ErrorNumber.h"
 #include "dos/Result.h"
-#include "run/ErrorNumber.h"
 
 namespace tolvarn {
 
@@ -17,6 +17,7 @@ enum class SystemCall {
   FileTransfer,       // read, write or close of a file
   DeviceTransfer,     // read, write or close of a character device
   Seek,
+  Search,             // find first or next: only a failing drive is a failure
   Delete,
 };
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/ErrorNumber.h"
+#include "core/ErrorNumber.h"
 
 namespace tolvarn {
 

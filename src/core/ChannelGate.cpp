@@ -1,0 +1,33 @@
+#include "core/ChannelGate.h"
+
+#include "core/FullFileName.h"
+#include "core/RaiseError.h"
+#include "dos/DosText.h"
+
+namespace tolvarn {
+
+ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int channel,
+                         ChannelMode mode) {
+  if (channel < 0 || channel > MaxChannel) RaiseError(error::BadFileNameOrNumber);
+  if (name.empty()) RaiseError(error::BadFileNameOrNumber);
+
+  ClaimedName claimed;
+  claimed.device = deviceNameOf(name);
+  if (!claimed.device) {
+    claimed.fullName = fullFileName(channels.files(), name);
+    if (dos::hasWildcard(claimed.fullName)) RaiseError(error::BadFileName);
+  }
+
+  if (channel == 0) RaiseError(error::BadFileNameOrNumber);
+  if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
+  if (!claimed.device) {
+    claimed.fileId = channels.fileIdOf(claimed.fullName);
+    const Channel* holder = channels.findHolder(claimed.fullName, claimed.fileId);
+    const bool shared = holder != nullptr && mode == ChannelMode::Input &&
+                        holder->mode == ChannelMode::Input;
+    if (holder != nullptr && !shared) RaiseError(error::FileAlreadyOpen);
+  }
+  return claimed;
+}
+
+}  // namespace tolvarn
