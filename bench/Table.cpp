@@ -39,8 +39,9 @@ void printLine(std::ostream& out, const std::string& label, const char* program,
   out << "| " << label << " | " << program << " | " << format("%.2f", median(samples.wallMs))
       << " | " << format("%.2f", minimum(samples.wallMs)) << " | "
       << format("%.2f", median(samples.wallMs) / median(floor.wallMs)) << "× | "
-      << format("%.2f", median(samples.cpuMs)) << " | " << samples.peakRssKiB << " | "
-      << calls(samples, floor, withRatio) << " |\n";
+      << format("%.2f", median(samples.cpuMs)) << " | "
+      << format("%.0f", median(samples.peakRssKiB)) << " | " << calls(samples, floor, withRatio)
+      << " |\n";
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void printLine(std::ostream& out, const std::string& label, const char* program,
 void Samples::add(const Usage& usage) {
   wallMs.push_back(usage.wallMs);
   cpuMs.push_back(usage.cpuMs);
-  peakRssKiB = std::max(peakRssKiB, usage.peakRssKiB);
+  peakRssKiB.push_back(static_cast<double>(usage.peakRssKiB));
 }
 
 void printTable(const std::vector<TableRow>& rows, std::ostream& out) {

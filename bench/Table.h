@@ -14,7 +14,7 @@ namespace bench {
 struct Samples {
   std::vector<double> wallMs;
   std::vector<double> cpuMs;
-  long peakRssKiB = 0;
+  std::vector<double> peakRssKiB;
   std::optional<double> systemCalls;  // per run; none without strace
 
   void add(const Usage& usage);
@@ -27,7 +27,8 @@ struct TableRow {
 };
 
 // A Markdown table: for each case a line for the floor and one for tolvarn,
-// with tolvarn's median time and system calls also as multiples of the floor's.
+// with tolvarn's median time and system calls also as multiples of the floor's; CPU
+// and peak RSS are medians over the runs.
 void printTable(const std::vector<TableRow>& rows, std::ostream& out);
 
 }  // namespace bench
