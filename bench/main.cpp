@@ -55,8 +55,9 @@ struct Options {
 
 std::string absolute(const std::string& path) {
   char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr)
+  if (realpath(path.c_str(), resolved) == nullptr) {
     throw std::runtime_error("no such file: " + path);
+  }
   return resolved;
 }
 
@@ -93,7 +94,8 @@ Usage measure(const Case& c, CaseDirectory& directory, const Command& command, c
   return outcome.usage;
 }
 
-TableRow runCase(const Case& c, const std::string& root, const Options& options, bool strace) {
+// strace is cleared when strace gives no count (as where tracing is not allowed).
+TableRow runCase(const Case& c, const std::string& root, const Options& options, bool& strace) {
   TableRow row{c.label, {}, {}};
   const Contender contenders[] = {{"floor", options.floor, &row.floor},
                                   {"tolvarn", options.tolvarn, &row.tolvarn}};
@@ -122,6 +124,7 @@ TableRow runCase(const Case& c, const std::string& root, const Options& options,
     const CountedRuns counted = countSystemCalls(commands[i], directories[i].workingDirectories());
     if (!counted.perRun) {
       std::cerr << "bench: strace gave no summary; system calls not counted\n";
+      strace = false;
       return row;
     }
     directories[i].expectDecided(counted.exitCodes, Match,
@@ -160,7 +163,7 @@ int benchmark(const Options& options) {
       {"16 MB list (items of 32766 B)", 500, LongestItem, 1, large},
       {"20 runs at once, list of 500", 500, 12, ConcurrentRuns, together},
   };
-  const bool strace = onPath("strace");
+  bool strace = onPath("strace");
 
   std::vector<TableRow> rows;
   int number = 0;
