@@ -1,0 +1,20 @@
+// Counting the system calls of a run with strace.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Launch.h"
+
+namespace bench {
+
+struct CountedRuns {
+  std::vector<int> exitCodes;
+  std::optional<double> perRun;  // the mean count; none when strace gave no summary
+};
+
+// Runs command under strace -f -c once in each directory, all at once.
+CountedRuns countSystemCalls(const Command& command, const std::vector<std::string>& directories);
+
+}  // namespace bench

@@ -1,0 +1,198 @@
+// Times decided runs of tolvarn against the floor, the least work of the same
+// job, in turns, and prints the figures as a Markdown table. Every run is
+// checked (exit code, fax log deleted, one activity-log entry), so that a
+// broken program fails the benchmark instead of looking fast.
+//
+//   tolvarn_bench [--quick] FLOOR TOLVARN SCRATCH
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CaseDirectory.h"
+#include "Launch.h"
+#include "SystemCalls.h"
+#include "Table.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int Match = 2;
+constexpr int ConcurrentRuns = 20;
+constexpr std::size_t LongestItem = 32766;
+
+struct Case {
+  std::string label;
+  int listEntries;
+  std::size_t entryLength;
+  int faxLines;
+  int rounds;
+};
+
+struct Contender {
+  const char* name;
+  std::string path;
+  Samples* samples;
+};
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  bool quick = false;
+  std::string floor;
+  std::string tolvarn;
+  std::string scratch;
+};
+
+std::string absolute(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) {
+    throw std::runtime_error("no such file: " + path);
+  }
+  return resolved;
+}
+
+std::string fileSystemName(const std::string& path) {
+  struct statfs info {};
+  if (statfs(path.c_str(), &info) != 0) return "an unknown file system";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:
+      return "ext4";
+    case 0x01021994:
+      return "tmpfs";
+    case 0x58465342:
+      return "xfs";
+    case 0x9123683E:
+      return "btrfs";
+    case 0x794C7630:
+      return "overlayfs";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "file system 0x%lx",
+                    static_cast<unsigned long>(info.f_type));
+      return text;
+    }
+  }
+}
+
+// One run of the case (or one round of runs at once), checked.
+Usage measure(const Case& c, CaseDirectory& directory, const Command& command, const char* name) {
+  directory.restoreFaxLogs();
+  const std::vector<std::string>& lines = directory.workingDirectories();
+  const Outcome outcome =
+      c.faxLines == 1 ? runOne(command, lines.front()) : runTogether(command, lines);
+  directory.expectDecided(outcome.exitCodes, Match, std::string(name) + ", " + c.label);
+  return outcome.usage;
+}
+
+// strace is cleared when strace gives no count (as where tracing is not allowed).
+TableRow runCase(const Case& c, const std::string& root, const Options& options, bool& strace) {
+  TableRow row{c.label, {}, {}};
+  const Contender contenders[] = {{"floor", options.floor, &row.floor},
+                                  {"tolvarn", options.tolvarn, &row.tolvarn}};
+  if (mkdir(root.c_str(), 0755) != 0) throw std::runtime_error("cannot create " + root);
+  std::vector<CaseDirectory> directories;
+  std::vector<Command> commands;
+  for (const Contender& contender : contenders) {
+    // The list is made afresh and let go: a child process starts with its
+    // parent's resident memory as its peak, so the driver keeps little.
+    directories.emplace_back(root + "/" + contender.name, numberList(c.listEntries, c.entryLength),
+                             c.faxLines);
+    commands.push_back({{contender.path}, runEnvironment(directories.back().root())});
+  }
+
+  const int warmUps = options.quick ? 1 : 3;
+  for (int round = 0; round < warmUps + c.rounds; ++round) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Usage usage = measure(c, directories[i], commands[i], contenders[i].name);
+      if (round >= warmUps) contenders[i].samples->add(usage);
+    }
+  }
+
+  if (!strace) return row;
+  for (std::size_t i = 0; i < 2; ++i) {
+    directories[i].restoreFaxLogs();
+    const CountedRuns counted = countSystemCalls(commands[i], directories[i].workingDirectories());
+    if (!counted.perRun) {
+      std::cerr << "bench: strace gave no summary; system calls not counted\n";
+      strace = false;
+      return row;
+    }
+    directories[i].expectDecided(counted.exitCodes, Match,
+                                 std::string(contenders[i].name) + " under strace, " + c.label);
+    contenders[i].samples->systemCalls = counted.perRun;
+  }
+  return row;
+}
+
+Options parse(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--quick") {
+      options.quick = true;
+    } else {
+      paths.push_back(argument);
+    }
+  }
+  if (paths.size() != 3) throw UsageError("usage: tolvarn_bench [--quick] FLOOR TOLVARN SCRATCH");
+  options.floor = absolute(paths[0]);
+  options.tolvarn = absolute(paths[1]);
+  options.scratch = absolute(paths[2]);
+  return options;
+}
+
+int benchmark(const Options& options) {
+  const int single = options.quick ? 5 : 300;
+  const int large = options.quick ? 3 : 30;
+  const int together = options.quick ? 3 : 50;
+  const std::vector<Case> cases = {
+      {"list of 1", 1, 12, 1, single},
+      {"list of 100", 100, 12, 1, single},
+      {"list of 500", 500, 12, 1, single},
+      {"16 MB list (items of 32766 B)", 500, LongestItem, 1, large},
+      {"20 runs at once, list of 500", 500, 12, ConcurrentRuns, together},
+  };
+  bool strace = onPath("strace");
+
+  std::vector<TableRow> rows;
+  int number = 0;
+  for (const Case& c : cases) {
+    rows.push_back(
+        runCase(c, options.scratch + "/case" + std::to_string(++number), options, strace));
+  }
+
+  std::cout << "Decided runs (sender on the list, matched on the last entry), floor and tolvarn in "
+               "turns: "
+            << single << " runs each per list, " << large << " for the 16 MB list, " << together
+            << " rounds of " << ConcurrentRuns << " runs at once (wall until the last ended, CPU "
+            << "summed); files on " << fileSystemName(options.scratch) << ".\n\n";
+  printTable(rows, std::cout);
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  try {
+    return bench::benchmark(bench::parse(argc, argv));
+  } catch (const bench::UsageError& usage) {
+    std::cerr << usage.what() << "\n";
+    return 2;
+  } catch (const std::exception& failure) {
+    std::cerr << "bench: " << failure.what() << "\n";
+    return 1;
+  }
+}
