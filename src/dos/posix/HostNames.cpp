@@ -80,8 +80,8 @@ HostNames::HostNames() {
     const char* value = std::getenv(variable.c_str());
     const bool named = value != nullptr && *value != '\0';
     if (letter == 'C') {
-      const std::string root = named ? value : working;
-      drives_[i].root = canonical(root).value_or(root);
+      // The working directory as getcwd gives it is canonical already.
+      drives_[i].root = named ? canonical(value).value_or(value) : working;
     } else if (named && isDirectory(value)) {
       drives_[i].root = canonical(value).value_or(value);
     }
@@ -185,42 +185,45 @@ Result<std::vector<std::string>> HostNames::componentsOf(std::string_view dosNam
   return components;
 }
 
-std::optional<std::string> HostNames::visiblePath(const Drive& drive,
-                                                  const std::string& hostPath) const {
-  struct stat st {};
-  if (lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
-  if (!S_ISLNK(st.st_mode)) return hostPath;
+std::optional<HostNames::Entry> HostNames::visibleEntry(const Drive& drive,
+                                                        const std::string& hostPath) const {
+  Entry entry{hostPath, {}};
+  if (lstat(hostPath.c_str(), &entry.status) != 0) return std::nullopt;
+  if (!S_ISLNK(entry.status.st_mode)) return entry;
   // A link is followed only while it stays inside the drive.
   auto target = canonical(hostPath);
   if (!target || !liesInside(*target, drive.root)) return std::nullopt;
-  return target;
+  entry.path = std::move(*target);
+  if (stat(entry.path.c_str(), &entry.status) != 0) return std::nullopt;
+  return entry;
 }
 
-std::optional<std::string> HostNames::findEntry(const Drive& drive, const std::string& directory,
-                                                const std::string& dosComponent) {
+std::optional<HostNames::Entry> HostNames::findEntry(const Drive& drive,
+                                                     const std::string& directory,
+                                                     const std::string& dosComponent) {
   const std::string name = withoutEmptyExtension(dosComponent);
   if (!isShortName(name)) return std::nullopt;
 
   // The form in capitals wins whenever it exists, so it needs no directory
   // read. A form in small letters cannot be taken the same way: any other
   // spelling of the name comes before it in byte order.
-  if (auto path = visiblePath(drive, joined(directory, name))) return path;
+  if (auto entry = visibleEntry(drive, joined(directory, name))) return entry;
 
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) return std::nullopt;
   std::optional<std::string> best;
-  std::optional<std::string> bestPath;
-  while (const dirent* entry = readdir(stream)) {
-    const std::string_view hostName(entry->d_name);
+  std::optional<Entry> bestEntry;
+  while (const dirent* found = readdir(stream)) {
+    const std::string_view hostName(found->d_name);
     if (!sameIgnoringCase(hostName, name) || !isShortName(hostName)) continue;
     if (best && hostName >= *best) continue;
-    if (auto path = visiblePath(drive, joined(directory, hostName))) {
+    if (auto entry = visibleEntry(drive, joined(directory, hostName))) {
       best = std::string(hostName);
-      bestPath = std::move(path);
+      bestEntry = std::move(entry);
     }
   }
   closedir(stream);
-  return bestPath;
+  return bestEntry;
 }
 
 Result<std::string> HostNames::walkDirectories(const Drive& drive,
@@ -229,24 +232,30 @@ Result<std::string> HostNames::walkDirectories(const Drive& drive,
   std::string host = drive.root;
   for (std::size_t i = 0; i < count; ++i) {
     auto entry = findEntry(drive, host, path[i]);
-    if (!entry || !isDirectory(*entry)) return Error::of(code::PathNotFound);
-    host = std::move(*entry);
+    if (!entry || !S_ISDIR(entry->status.st_mode)) return Error::of(code::PathNotFound);
+    host = std::move(entry->path);
   }
   return host;
 }
 
-Result<std::string> HostNames::resolve(std::string_view dosName) {
+Result<std::string> HostNames::resolve(std::string_view dosName, struct stat* status) {
   const Drive* drive = nullptr;
   auto components = componentsOf(dosName, drive);
   if (!components.ok()) return components.error();
   const std::vector<std::string>& path = components.value();
-  if (path.empty()) return drive->root;
+  if (path.empty()) {
+    if (status != nullptr && stat(drive->root.c_str(), status) != 0) {
+      return Error::of(code::PathNotFound);
+    }
+    return drive->root;
+  }
 
   auto directory = walkDirectories(*drive, path, path.size() - 1);
   if (!directory.ok()) return directory.error();
   auto entry = findEntry(*drive, directory.value(), path.back());
   if (!entry) return Error::of(code::FileNotFound);
-  return std::move(*entry);
+  if (status != nullptr) *status = entry->status;
+  return std::move(entry->path);
 }
 
 Result<std::string> HostNames::resolveParent(std::string_view dosName, std::string& lastComponent) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "dos/Result.h"
 
 namespace tolvarn::dos::posix {
@@ -27,8 +29,9 @@ class HostNames {
 
   // The host path of the existing entry a full DOS name (C:\DIR\NAME.EXT)
   // names: code 3 when a directory on the way is missing, 2 when the last
-  // component is.
-  Result<std::string> resolve(std::string_view dosName);
+  // component is. `status`, when given, receives what stat says of it, so
+  // that the caller need not ask the host again.
+  Result<std::string> resolve(std::string_view dosName, struct stat* status = nullptr);
   // The host path of the directory that holds the last component, and that
   // component in DOS form: for creating a file or searching a directory.
   Result<std::string> resolveParent(std::string_view dosName, std::string& lastComponent);
@@ -39,6 +42,11 @@ class HostNames {
   static bool isShortName(std::string_view hostName);
 
  private:
+  // A host entry and what stat says of it (of a link's target, for a link).
+  struct Entry {
+    std::string path;
+    struct stat status;
+  };
   struct Drive {
     std::string root;              // canonical host directory; empty: no such drive
     std::string currentDirectory;  // DOS form, "" for the root
@@ -52,10 +60,10 @@ class HostNames {
   Result<std::string> walkDirectories(const Drive& drive, const std::vector<std::string>& path,
                                       std::size_t count);
   // The visible host entry of `dosComponent` in `directory`, if there is one.
-  std::optional<std::string> findEntry(const Drive& drive, const std::string& directory,
-                                       const std::string& dosComponent);
-  // The host path to use for an entry, or nothing when it is invisible.
-  std::optional<std::string> visiblePath(const Drive& drive, const std::string& hostPath) const;
+  std::optional<Entry> findEntry(const Drive& drive, const std::string& directory,
+                                 const std::string& dosComponent);
+  // The host entry to use for a path, or nothing when it is invisible.
+  std::optional<Entry> visibleEntry(const Drive& drive, const std::string& hostPath) const;
   std::string currentDirectoryOf(const Drive& drive, const std::string& workingDirectory);
 
   std::array<Drive, 26> drives_;

@@ -100,10 +100,11 @@ Result<Handle> PosixFileSystem::createFile(const std::string& name, std::uint8_t
     return addHandle(std::move(file));
   };
 
-  const Result<std::string> existing = names_.resolve(name);
+  struct stat status {};
+  const Result<std::string> existing = names_.resolve(name, &status);
   if (existing.ok() && !replace) return Error::of(code::FileExists);
   if (existing.ok()) {
-    const Result<void> writable = checkWritableFile(existing.value());
+    const Result<void> writable = checkWritableFile(status);
     if (!writable.ok()) return writable.error();
     const int fd = ::open(existing.value().c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return errorFromErrno(errno);

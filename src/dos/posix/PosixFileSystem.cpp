@@ -73,10 +73,9 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
-  auto host = names_.resolve(name);
-  if (!host.ok()) return host.error();
   struct stat st {};
-  if (stat(host.value().c_str(), &st) != 0) return errorFromErrno(errno);
+  auto host = names_.resolve(name, &st);
+  if (!host.ok()) return host.error();
   if (S_ISDIR(st.st_mode)) return Error::of(code::AccessDenied);
   // Read-only is the owner-write bit, for every user: root must not write either.
   if (access != Access::Read && (st.st_mode & S_IWUSR) == 0) {
@@ -162,10 +161,9 @@ Result<void> PosixFileSystem::close(Handle handle) {
 Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
-  struct stat st {};
-  if (fstat(file->fd, &st) != 0) return errorFromErrno(errno);
+  // What a handle is does not change while it is open: the open asked.
   DeviceInfo info;
-  info.characterDevice = S_ISCHR(st.st_mode);
+  info.characterDevice = file->characterDevice;
   info.consoleInput = info.characterDevice && file->console;
   info.consoleOutput = info.characterDevice && file->console;
   return info;
@@ -173,10 +171,9 @@ Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
 
 Result<FileId> PosixFileSystem::fileId(const std::string& name) {
   if (names_.devicePath(name)) return Error::of(code::InvalidFunction);
-  const Result<std::string> host = names_.resolve(name);
-  if (!host.ok()) return host.error();
   struct stat st {};
-  if (::stat(host.value().c_str(), &st) != 0) return errorFromErrno(errno);
+  const Result<std::string> host = names_.resolve(name, &st);
+  if (!host.ok()) return host.error();
   // A device opens as often as it is asked to, under any name.
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Error::of(code::InvalidFunction);
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dos/DosText.h"
@@ -34,6 +35,8 @@ std::string entryOf(const std::string& directory, const std::string& dosComponen
   for (char& c : lower) c = small(c);
   for (const std::string& candidate : {dosComponent, lower}) {
     const std::string path = directory + "/" + candidate;
+    // The entry itself: resolution found it under this name, not by a link.
+    if (path == target) return path;
     if (leadsTo(path, target)) return path;
   }
   std::vector<std::string> variants;
@@ -56,9 +59,10 @@ std::string entryOf(const std::string& directory, const std::string& dosComponen
 Result<void> PosixFileSystem::remove(const std::string& name) {
   if (names_.devicePath(name)) return Error::of(code::AccessDenied);
 
-  const Result<std::string> hostPath = names_.resolve(name);
+  struct stat status {};
+  const Result<std::string> hostPath = names_.resolve(name, &status);
   if (!hostPath.ok()) return hostPath.error();
-  const Result<void> writable = checkWritableFile(hostPath.value());
+  const Result<void> writable = checkWritableFile(status);
   if (!writable.ok()) return writable.error();
 
   std::string lastComponent;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <sys/stat.h>
 
 #include "dos/Result.h"
 
@@ -10,6 +10,6 @@ namespace tolvarn::dos::posix {
 // directory or a system entry (FIFO, socket, device node) is refused as DOS
 // refuses them, and the owner-write bit is the read-only mark for every
 // user, root included.
-Result<void> checkWritableFile(const std::string& hostPath);
+Result<void> checkWritableFile(const struct stat& status);
 
 }  // namespace tolvarn::dos::posix
