@@ -34,7 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "util-linux (>= 2.36), bsdutils (>= 1:2.36)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
   ${CMAKE_CURRENT_LIST_DIR}/debian/postrm
-  ${CMAKE_BINARY_DIR}/debian/conffiles)
+  ${PROJECT_BINARY_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Brings the staged tree in line with Debian's rules before it is packed:
@@ -42,6 +42,6 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # lintian overrides.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/FinishTree.cmake)
 set(CPACK_TOLVARN_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
-set(CPACK_TOLVARN_CONFFILES ${CMAKE_BINARY_DIR}/debian/conffiles)
+set(CPACK_TOLVARN_CONFFILES ${PROJECT_BINARY_DIR}/debian/conffiles)
 
 include(CPack)
