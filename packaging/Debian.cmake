@@ -24,9 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The program is linked statically; the hook needs flock and setsid
-# (util-linux) and logger (bsdutils). Both are essential packages, which a
-# dependency names with a version: the release line of Debian 11, whose tools
-# have every option the hook uses.
+# (util-linux) and logger (bsdutils). Both are essential packages, which
+# lintian wants named with a version: that of Debian 11, the oldest release
+# the package is meant for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "util-linux (>= 2.36), bsdutils (>= 1:2.36)")
