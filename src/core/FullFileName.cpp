@@ -116,8 +116,13 @@ std::string fullFileName(dos::FileSystem& files, std::string_view name) {
     if (rest.empty() || !isSeparator(rest[0])) {
       auto directory = files.currentDirectory(drive);
       if (!directory.ok()) RaiseError(error::DeviceUnavailable);
-      path = "\\";
-      if (!directory.value().empty()) path += directory.value() + "\\";
+      // Appended, not assigned: path is still empty here, and GCC 12 at -O3
+      // takes an assignment of a literal for an overlapping copy (-Wrestrict).
+      path += '\\';
+      if (!directory.value().empty()) {
+        path += directory.value();
+        path += '\\';
+      }
     }
     path += rest;
   }
