@@ -24,7 +24,7 @@ finish() {
 
 skip_unless_root() {
     if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIP: $1 needs root (to run as the fax user uucp)"
+        echo "SKIP: needs root: $1"
         exit 77
     fi
 }

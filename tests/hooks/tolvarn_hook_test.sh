@@ -163,6 +163,10 @@ run_hook '+46315550199'
 expect_result error 3
 [ ! -e "$dir/TOLVARN.LOG" ] || fail "the program ran"
 
+fresh_case settings/name-without-directory
+out=$(cd "$scratch" && TOLVARN_HOOK_CONF=hook.conf "$hook" '+46315550199' </dev/null 2>&1)
+[ "$out" = hold ] || fail "printed [$out], expected [hold]"
+
 fresh_case settings/not-shell "TOLVARN_DIR=\"$dir"
 run_hook '+46315550199'
 expect_result error 3
