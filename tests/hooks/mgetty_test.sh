@@ -68,6 +68,25 @@ row() {
 cases
 hostile_cases
 
+# The default alert is a syslog line at priority err; a forwarder that fails
+# is logged there too.
+case_name=mgetty/default-alert
+forget_calls
+make_stub forward 1
+prepare_case "$dir" "$conf" no-program '+46315550199' "FORWARD_COMMAND=$stubs/forward"
+deliver 0 '+46315550199'
+alerted=0
+for record in $(calls_of logger); do
+    call_is "$record" -t tolvarn -p user.err -- \
+        'tolvarn could not decide a received fax; it was forwarded (see the system log, tag tolvarn)' &&
+        alerted=$((alerted + 1))
+    call_is "$record" -t tolvarn -p user.err -- 'FORWARD_COMMAND failed with exit code 1' &&
+        forward_failure=logged
+done
+[ "$alerted" -eq 1 ] || fail "the alert was logged $alerted times, expected once"
+[ "${forward_failure:-}" = logged ] || fail "the failed FORWARD_COMMAND was not logged"
+make_stub forward
+
 # Twenty faxes at once, every second one from a sender on the list.
 case_name=mgetty/20-at-once
 forget_calls
