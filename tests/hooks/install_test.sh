@@ -1,0 +1,71 @@
+#!/bin/bash
+# What cmake --install puts in place for the hooks, and that hook.conf tells
+# the defaults that the scripts hold.
+#
+# Arguments: cmake, the build folder, the configured installed bin folder.
+cmake=$1
+build=$2
+bindir=$3
+case_name=install
+failures=0
+fail() {
+    printf 'FAIL %s: %s\n' "$case_name" "$*"
+    failures=$((failures + 1))
+}
+prefix=$(mktemp -d) || exit 1
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.out" 2>&1 ||
+    fail "cmake --install: $(cat "$prefix/install.out")"
+
+expect_file() {
+    local path=$1 mode=$2
+    if [ ! -f "$prefix/$path" ]; then
+        fail "$path is not installed"
+    elif [ "$(stat -c %a "$prefix/$path")" != "$mode" ]; then
+        fail "$path has mode $(stat -c %a "$prefix/$path"), expected $mode"
+    fi
+}
+expect_file bin/tolvarn-hook 755
+expect_file share/tolvarn/mgetty/new_fax 755
+expect_file share/tolvarn/hylafax/FaxDispatch 644
+expect_file share/tolvarn/skel/TOLVARN.CFG 644
+expect_file share/tolvarn/skel/NUMBERS.DAT 644
+expect_file etc/tolvarn/hook.conf 644
+expect_file etc/logrotate.d/tolvarn 644
+
+case_name=install/first-directory-contents
+printf 'FAXIN.LOG\r\nNUMBERS.DAT\r\nTOLVARN.LOG\r\n' | cmp -s - "$prefix/share/tolvarn/skel/TOLVARN.CFG" ||
+    fail "TOLVARN.CFG is not the three names in CR LF lines"
+printf 'EOF\r\n' | cmp -s - "$prefix/share/tolvarn/skel/NUMBERS.DAT" ||
+    fail "NUMBERS.DAT is not the end marker alone"
+
+case_name=install/configured
+placeholders=$(grep -l '@[A-Z_]*@' -r "$prefix/bin" "$prefix/share" "$prefix/etc")
+[ -z "$placeholders" ] || fail "placeholders left in $placeholders"
+
+# Every setting of hook.conf is commented, and the default it shows is the
+# one the scripts assign.
+case_name=install/hook.conf
+conf=$prefix/etc/tolvarn/hook.conf
+grep -v -E '^(#.*)?$' "$conf" | grep -q . && fail "hook.conf sets something: $(grep -v -E '^(#.*)?$' "$conf")"
+settings=$(grep -c -E '^#[A-Z_]+=' "$conf")
+[ "$settings" -eq 9 ] || fail "hook.conf shows $settings settings, expected 9"
+scripts=("$prefix/bin/tolvarn-hook" "$prefix/share/tolvarn/mgetty/new_fax" "$prefix/share/tolvarn/hylafax/FaxDispatch")
+while IFS= read -r line; do
+    assignment=${line#\#}
+    grep -q -x -F -e "$assignment" -e "        $assignment" "${scripts[@]}" ||
+        fail "no script has the default $assignment"
+done < <(grep -E '^#[A-Z_]+=' "$conf")
+
+# The glue finds the core where it is installed.
+case_name=install/paths
+grep -q -x -F "TOLVARN_HOOK=$bindir/tolvarn-hook" "$prefix/share/tolvarn/mgetty/new_fax" ||
+    fail "new_fax does not name the installed tolvarn-hook"
+grep -q -x -F "TOLVARN_PROGRAM=$bindir/tolvarn" "$prefix/bin/tolvarn-hook" ||
+    fail "tolvarn-hook does not name the installed tolvarn"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,128 @@
+#!/bin/bash
+# shellcheck source-path=SCRIPTDIR
+# The mgetty glue as mgetty runs its notify program: through /bin/sh -c, from
+# /, with input from /dev/null and output to a file, in a bare environment
+# holding mgetty's variables (and the PATH it inherited, stubs first).
+# FORWARD_COMMAND and ALERT_COMMAND are stubs that record their calls.
+#
+# Arguments: the built tolvarn, the configured hooks folder, the hooks
+# source folder.
+program=$1
+hooks_build=$2
+hooks_source=$3
+here=$(dirname "$0")
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+# shellcheck source=cases.sh
+. "$here/cases.sh"
+
+new_fax=$hooks_build/mgetty/new_fax
+dir=$scratch/tolvarn
+conf=$scratch/hook.conf
+mkdir "$scratch/incoming"
+pages="$scratch/incoming/fn1223S0-p01.01 $scratch/incoming/fn1223S0-p02.01"
+# shellcheck disable=SC2086 # two plain file names
+touch $pages
+make_stub forward
+make_stub alert
+# Whatever syslog the machine has is left alone.
+make_stub logger
+
+# mgetty builds the command line with the id between single quotes, after
+# dropping any quote from it; a quote that remains here is escaped instead,
+# so that the glue receives every byte of the id.
+deliver() {
+    local hangup=$1 id=$2
+    (cd / && env -i PATH="$stubs:/usr/sbin:/usr/bin:/sbin:/bin" \
+        CALLER_ID=5550100 CALLED_ID=5550199 CALL_DATE=1223 CALL_TIME=1030 \
+        DEVICE=ttyS0 TOLVARN_HOOK_CONF="$conf" \
+        /bin/sh -c "$new_fax $hangup $(shell_quoted "$id") 2 $pages >$scratch/out 2>&1 </dev/null")
+}
+
+check_row() {
+    local name=$1 id=$2 situation=$3 outcome=$4 logged=$5 hangup=0
+    case_name=mgetty/$name
+    forget_calls
+    prepare_case "$dir" "$conf" "$situation" "$id" \
+        "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
+    [ "$situation" = failed-receive ] && hangup=70
+    deliver "$hangup" "$id"
+
+    case $outcome in
+    forward | undecided | error-forward)
+        # shellcheck disable=SC2086
+        expect_one_call forward "$hangup" "$id" 2 $pages
+        ;;
+    *) expect_no_call forward ;;
+    esac
+    case $outcome in
+    error-*) [ "$(count_calls alert)" -eq 1 ] || fail "alert called $(count_calls alert) times, expected once" ;;
+    *) expect_no_call alert ;;
+    esac
+    check_decision_dir "$dir" "$situation" "$outcome" "$logged" "$id" "$conf"
+}
+
+row() {
+    check_row "$@"
+}
+cases
+hostile_cases
+
+# The default alert is a syslog line at priority err; a forwarder that fails
+# is logged there too.
+case_name=mgetty/default-alert
+forget_calls
+make_stub forward 1
+prepare_case "$dir" "$conf" no-program '+46315550199' "FORWARD_COMMAND=$stubs/forward"
+deliver 0 '+46315550199'
+alerted=0
+for record in $(calls_of logger); do
+    call_is "$record" -t tolvarn -p user.err -- \
+        'tolvarn could not decide a received fax; it was forwarded (see the system log, tag tolvarn)' &&
+        alerted=$((alerted + 1))
+    call_is "$record" -t tolvarn -p user.err -- 'FORWARD_COMMAND failed with exit code 1' &&
+        forward_failure=logged
+done
+[ "$alerted" -eq 1 ] || fail "the alert was logged $alerted times, expected once"
+[ "${forward_failure:-}" = logged ] || fail "the failed FORWARD_COMMAND was not logged"
+make_stub forward
+
+# Twenty faxes at once, every second one from a sender on the list.
+case_name=mgetty/20-at-once
+forget_calls
+held=
+for i in 02 04 06 08 10 12 14 16 18 20; do
+    held="$held +468555010$i"
+done
+# shellcheck disable=SC2086
+make_decision_dir "$dir" $held
+write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program" \
+    "TOLVARN_HOOK=$hooks_build/tolvarn-hook" \
+    "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
+for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
+    deliver 0 "+46 8 555 010$i" &
+done
+wait
+want_entries=
+for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
+    case " $held " in
+    *" +468555010$i "*) want_entries="$want_entries+468555010$i was not forwarded$nl" ;;
+    *)
+        want_entries="$want_entries+468555010$i was forwarded$nl"
+        matching=0
+        for record in $(calls_of forward); do
+            # shellcheck disable=SC2086
+            call_is "$record" 0 "+46 8 555 010$i" 2 $pages && matching=$((matching + 1))
+        done
+        [ "$matching" -eq 1 ] || fail "fax $i forwarded $matching times, expected once"
+        ;;
+    esac
+done
+[ "$(count_calls forward)" -eq 10 ] || fail "$(count_calls forward) faxes forwarded, expected 10"
+expect_no_call alert
+got=$(activity_entries "$dir" | sort)
+want=$(printf '%s' "$want_entries" | sort)
+[ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"
+expect_names "$dir" LASTRUN.TXT NUMBERS.DAT TOLVARN.CFG TOLVARN.LOG
+
+finish

@@ -1,0 +1,272 @@
+#!/bin/bash
+# shellcheck source-path=SCRIPTDIR
+# tolvarn-hook on its own: the normalised forms, the options, the exit codes
+# and words, the syslog lines, the settings file, and what it refuses or
+# keeps in the decision directory.
+#
+# Arguments: the built tolvarn, the configured hooks folder, the hooks
+# source folder.
+program=$1
+hooks_build=$2
+hooks_source=$3
+here=$(dirname "$0")
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+
+hook=$hooks_build/tolvarn-hook
+dir=$scratch/tolvarn
+conf=$scratch/hook.conf
+outside=$scratch/outside
+make_stub logger
+PATH=$stubs:$PATH
+
+# Runs the hook; sets out (its standard output), err and code.
+run_hook() {
+    out=$(TOLVARN_HOOK_CONF=$conf "$hook" "$@" </dev/null 2>"$scratch/err")
+    code=$?
+    err=$(cat "$scratch/err")
+}
+
+expect_result() {
+    [ "$out" = "$1" ] || fail "printed [$out], expected [$1]"
+    [ "$code" -eq "$2" ] || fail "exit code $code, expected $2"
+}
+
+fresh_case() {
+    case_name=$1
+    shift
+    forget_calls
+    make_decision_dir "$dir" +46315550199 +46705550123
+    write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program" "$@"
+}
+
+# The message of the one recorded logger call with this priority.
+logged_message() {
+    local record
+    for record in $(calls_of logger); do
+        if [ "$(tr '\0' '\n' <"$record" | sed -n 4p)" = "user.$1" ]; then
+            tr '\0' '\n' <"$record" | sed -n 6p
+        fi
+    done
+}
+
+expect_logger_call() {
+    local priority=$1 message=$2 record matching=0
+    for record in $(calls_of logger); do
+        call_is "$record" -t tolvarn -p "user.$priority" -- "$message" &&
+            matching=$((matching + 1))
+    done
+    [ "$matching" -eq 1 ] ||
+        fail "logged [$message] at $priority $matching times, expected once; logged: $(logged_message "$priority")"
+}
+
+# --normalise: what the list must hold for an id, in both forms.
+normalise_case() {
+    local form=$1 id=$2 want=$3
+    case_name="normalise/$form/$(printf '%s' "$id" | tr -c '[:alnum:]+ ' . | cut -c 1-30)"
+    write_conf "$conf" "SENDER_FORM=$form"
+    run_hook --normalise "$id"
+    expect_result "$want" 0
+}
+normalise_case compact '+46 31 555 0199' '+46315550199'
+normalise_case compact '  "+46,31,555,0199"  ' '+46315550199'
+normalise_case compact "it's 5550199" 'its5550199'
+normalise_case compact "$(printf '+46\t31\r555\n0199\033\032\177')" '+46315550199'
+normalise_case compact '+46 70 555 0123' '+46705550123'
+normalise_case compact '0046 70 555 0123' '046705550123'
+normalise_case compact "$(printf 'A%.0s' {1..5000})XYZ" 'AAAAAAAAAXYZ'
+normalise_case compact "$(printf '\377\376\375')" "$(printf '\377\376\375')"
+normalise_case compact '' ''
+normalise_case trim '   +46 31 555 0199  ' '+46 31 555 0'
+normalise_case trim ' "FAX, 1" ' 'FAX 1'
+normalise_case trim '  ABCDEFGHIJK LMN' 'ABCDEFGHIJK'
+normalise_case trim "$(printf '\t 5550199 \r')" '5550199'
+
+case_name=normalise/unknown-form
+write_conf "$conf" "SENDER_FORM=spaced"
+run_hook --normalise '+46 31'
+expect_result '' 3
+[ -n "$err" ] || fail "no message on standard error"
+
+# Usage: an id that looks like an option is decided only after --.
+for args in '' '-x' '--normalise' '--help' 'a b c'; do
+    case_name="usage/[$args]"
+    # shellcheck disable=SC2086 # the words are the arguments
+    run_hook $args
+    expect_result '' 3
+    case $err in
+    usage:*) ;;
+    *) fail "no usage on standard error: [$err]" ;;
+    esac
+done
+
+fresh_case decide/option-like-id-after-dashes
+run_hook -- --normalise
+expect_result forward 1
+expect_entry "$dir" --normalise forward
+
+# Words, exit codes and syslog lines of decided runs.
+fresh_case decide/hold
+run_hook '+46 31 555 0199'
+expect_result hold 2
+expect_entry "$dir" +46315550199 hold
+expect_logger_call notice 'fax from "+46 31 555 0199" as "+46315550199": hold'
+expect_names "$dir" LASTRUN.TXT NUMBERS.DAT TOLVARN.CFG TOLVARN.LOG
+grep -q 'EXITING WITH ERRORLEVEL 2' "$dir/LASTRUN.TXT" ||
+    fail "LASTRUN.TXT does not hold the program's report"
+
+fresh_case decide/forward
+run_hook '+46 8 765 4321'
+expect_result forward 1
+expect_logger_call notice 'fax from "+46 8 765 4321" as "+4687654321": forward'
+
+# The received id is logged with its control bytes shown as ?, and cut.
+fresh_case decide/logged-received-id
+run_hook "$(printf '+46\n31\r555 %s' "$(printf 'x%.0s' {1..200})")"
+expect_result forward 1
+expect_logger_call notice "fax from \"+46?31?555 $(printf 'x%.0s' {1..89})\" as \"xxxxxxxxxxxx\": forward"
+
+# Every exit code but 1 and 2 is an error, logged with the code.
+fresh_case decide/program-fails
+printf '+46315550199\nEOF\n' >"$dir/NUMBERS.DAT"
+run_hook '+46315550199'
+expect_result error 3
+expect_logger_call err "fax from \"+46315550199\" as \"+46315550199\": error (tolvarn exit code 3, see $dir/LASTRUN.TXT)"
+expect_names "$dir" FAXIN.LOG LASTRUN.TXT NUMBERS.DAT TOLVARN.CFG TOLVARN.LOG
+
+fresh_case decide/fatal-stop
+printf 'C:\\ X\\FAXIN.LOG\r\nNUMBERS.DAT\r\nTOLVARN.LOG\r\n' >"$dir/TOLVARN.CFG"
+run_hook '+46315550199'
+expect_result error 3
+case $(logged_message err) in
+*"error (tolvarn exit code 255,"*) ;;
+*) fail "the syslog line does not hold the exit code: $(logged_message err)" ;;
+esac
+
+fresh_case decide/program-missing "TOLVARN_PROGRAM=$scratch/no-such-dir/tolvarn"
+run_hook '+46315550199'
+expect_result error 3
+
+# Logging that fails does not touch the decision.
+fresh_case decide/logger-fails
+make_stub logger 1
+printf '#!/bin/sh\necho "logger: socket /dev/log: No such file or directory" >&2\nexit 1\n' >"$stubs/logger"
+run_hook '+46315550199'
+expect_result hold 2
+[ -z "$err" ] || fail "printed on standard error: $err"
+make_stub logger
+
+# The settings file.
+fresh_case settings/named-file-missing
+rm "$conf"
+run_hook '+46315550199'
+expect_result error 3
+[ ! -e "$dir/TOLVARN.LOG" ] || fail "the program ran"
+
+fresh_case settings/name-without-directory
+out=$(cd "$scratch" && TOLVARN_HOOK_CONF=hook.conf "$hook" '+46315550199' </dev/null 2>&1)
+[ "$out" = hold ] || fail "printed [$out], expected [hold]"
+
+fresh_case settings/not-shell "TOLVARN_DIR=\"$dir"
+run_hook '+46315550199'
+expect_result error 3
+
+fresh_case settings/unknown-form SENDER_FORM=spaced
+run_hook '+46315550199'
+expect_result error 3
+[ ! -e "$dir/TOLVARN.LOG" ] || fail "the program ran"
+
+fresh_case settings/trim-form SENDER_FORM=trim
+write_list "$dir" '+46 31 555 0'
+run_hook '  +46 31 555 0199'
+expect_result hold 2
+expect_entry "$dir" '+46 31 555 0' hold
+
+# The directory: others may not write to it, and links in it lead nowhere.
+fresh_case directory/writable-by-others
+chmod o+w "$dir"
+run_hook '+46315550199'
+expect_result error 3
+expect_names "$dir" NUMBERS.DAT TOLVARN.CFG
+expect_logger_call err "fax from \"+46315550199\" as \"+46315550199\": error ($dir is writable by others)"
+
+fresh_case directory/missing "TOLVARN_DIR=$scratch/no-such-dir"
+run_hook '+46315550199'
+expect_result error 3
+
+# A planted fax log that is a link is kept aside as the link, its target
+# untouched; a planted report link is replaced.
+fresh_case directory/planted-links
+printf 'precious\n' >"$outside"
+ln -s "$outside" "$dir/FAXIN.LOG"
+ln -s "$outside" "$dir/LASTRUN.TXT"
+run_hook '+46315550199'
+expect_result hold 2
+[ "$(cat "$outside")" = precious ] || fail "the link's target was written"
+[ -L "$dir/FAXIN.001" ] || fail "the planted fax log was not kept aside as it was"
+if [ -L "$dir/LASTRUN.TXT" ] || ! grep -q ERRORLEVEL "$dir/LASTRUN.TXT"; then
+    fail "LASTRUN.TXT is not the report"
+fi
+
+# The program itself follows no link out of the directory.
+fresh_case directory/activity-log-link-out
+printf 'precious\n' >"$outside"
+ln -s "$outside" "$dir/TOLVARN.LOG"
+run_hook '+46315550199'
+expect_result error 3
+[ "$(cat "$outside")" = precious ] || fail "the link's target was written"
+
+fresh_case directory/leftovers-numbered
+leftover=$(printf '12-22-2025,23:59:01,"RECEIVED FAX FROM                            +46111111111"\r\n')
+printf '%s\n' earlier >"$dir/FAXIN.001"
+printf '%s' "$leftover" >"$dir/FAXIN.LOG"
+run_hook '+46315550199'
+expect_result hold 2
+[ "$(cat "$dir/FAXIN.002")" = "$leftover" ] || fail "the leftover is not FAXIN.002"
+[ "$(cat "$dir/FAXIN.001")" = earlier ] || fail "FAXIN.001 changed"
+expect_logger_call warning "an earlier fax log that was not decided is kept as $dir/FAXIN.002"
+
+# The program runs in a session of its own: a hang-up sent to the hook's
+# process group, as a terminal or a server sends it, does not break its run.
+# The number list is a FIFO, so that the run waits for it.
+fresh_case session/hang-up
+rm "$dir/NUMBERS.DAT"
+mkfifo "$dir/NUMBERS.DAT"
+# shellcheck disable=SC2016 # expanded by the inner shell
+setsid sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$scratch/pgid" \
+    env TOLVARN_HOOK_CONF="$conf" "$hook" '+46315550199' </dev/null >"$scratch/out" 2>&1 &
+hook_job=$!
+while [ ! -s "$scratch/pgid" ]; do sleep 0.05; done
+# The hook is past its lock once the program holds the activity log.
+while ! [ -e "$dir/TOLVARN.LOG" ]; do sleep 0.05; done
+kill -HUP -- "-$(cat "$scratch/pgid")"
+{ wait "$hook_job"; } 2>/dev/null
+# A program that had stopped would leave the FIFO without a reader.
+# shellcheck disable=SC2016
+timeout 10 sh -c 'printf "+46315550199\r\nEOF\r\n" >"$1"' sh "$dir/NUMBERS.DAT" ||
+    fail "the program no longer reads its number list"
+for _ in $(seq 100); do
+    [ -n "$(activity_entries "$dir")" ] && break
+    sleep 0.05
+done
+expect_entry "$dir" +46315550199 hold
+
+# The servers' users share the directory: a run as root (mgetty) and one as
+# the fax user (HylaFAX) each leave what the other can use.
+if [ "$(id -u)" -eq 0 ]; then
+    fresh_case sharing/root-then-uucp
+    # Copies the fax user can reach wherever the build is.
+    install -m 755 -D "$program" "$scratch/bin/tolvarn"
+    install -m 755 "$hook" "$scratch/bin/tolvarn-hook"
+    write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$scratch/bin/tolvarn"
+    for user in root uucp root; do
+        out=$(setpriv --reuid="$user" --regid="$user" --clear-groups \
+            env TOLVARN_HOOK_CONF="$conf" PATH="$PATH" "$scratch/bin/tolvarn-hook" '+46 8 765 4321' </dev/null 2>&1)
+        [ "$out" = forward ] || fail "the run as $user printed [$out]: $(logged_message err)"
+    done
+    [ "$(activity_entries "$dir" | wc -l)" -eq 3 ] || fail "not three entries: $(activity_entries "$dir")"
+else
+    echo "SKIP sharing/root-then-uucp: needs root"
+fi
+
+finish
