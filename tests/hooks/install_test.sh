@@ -40,7 +40,7 @@ printf 'EOF\r\n' | cmp -s - "$prefix/share/tolvarn/skel/NUMBERS.DAT" ||
     fail "NUMBERS.DAT is not the end marker alone"
 
 case_name=install/configured
-placeholders=$(grep -l '@[A-Z_]*@' -r "$prefix/bin" "$prefix/share" "$prefix/etc")
+placeholders=$(grep -I -l '@[A-Z_]*@' -r "$prefix/bin" "$prefix/share" "$prefix/etc")
 [ -z "$placeholders" ] || fail "placeholders left in $placeholders"
 
 # Every setting of hook.conf is commented, and the default it shows is the
