@@ -28,6 +28,22 @@ int ByteSource::peek() {
   }
 }
 
+std::string_view ByteSource::takeRun(const StopBytes& stops) {
+  if (peek() == End) return {};
+  const std::uint8_t* const buffer = channel_.buffer.data();
+  std::size_t end = channel_.position;
+  while (end < channel_.count) {
+    const std::uint8_t byte = buffer[end];
+    // A device's end-of-file byte is just a byte.
+    if (stops[byte] && !(byte == dos::EndOfFileByte && channel_.characterDevice)) break;
+    ++end;
+  }
+  const std::string_view run(reinterpret_cast<const char*>(buffer) + channel_.position,
+                             end - channel_.position);
+  channel_.position = end;
+  return run;
+}
+
 void ByteSource::refill() {
   // A device gives what is there byte by byte, so a read never waits for more.
   const std::size_t wanted = channel_.characterDevice ? 1 : ChannelBufferSize;

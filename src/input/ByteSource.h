@@ -1,8 +1,23 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "core/ChannelTable.h"
+#include "dos/DosText.h"
 
 namespace tolvarn {
+
+// The bytes that end a run of ordinary bytes, as a table by byte value: the
+// given ones, and the NUL and end-of-file bytes that the source itself treats.
+using StopBytes = std::array<bool, 256>;
+constexpr StopBytes stopBytes(std::string_view stops) {
+  StopBytes table{};
+  table[0] = true;
+  table[dos::EndOfFileByte] = true;
+  for (char c : stops) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
 
 // The bytes of an input channel as items see them: from the channel's buffer,
 // refilled by one system read when empty (of 512 bytes from a file, of one
@@ -18,6 +33,10 @@ class ByteSource {
   int peek();
   // Takes the byte that peek() just returned.
   void take() { ++channel_.position; }
+  // Takes the bytes from here on, as far as the buffer holds them, that
+  // peek() would return one by one and that are none of `stops`; empty at
+  // the end of the data or before a stop. Valid until the next call.
+  std::string_view takeRun(const StopBytes& stops);
 
  private:
   void refill();

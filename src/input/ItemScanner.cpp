@@ -8,6 +8,8 @@ namespace tolvarn {
 namespace {
 
 constexpr int Quote = '"';
+constexpr StopBytes QuotedStops = stopBytes("\"");
+constexpr StopBytes UnquotedStops = stopBytes(",\r\n");
 
 // The raw text of one item: at most MaxItemLength bytes.
 class RawText {
@@ -15,6 +17,10 @@ class RawText {
   void append(char byte) {
     if (text_.size() == MaxItemLength) RaiseError(error::IllegalFunctionCall);
     text_ += byte;
+  }
+  void append(std::string_view bytes) {
+    if (bytes.size() > MaxItemLength - text_.size()) RaiseError(error::IllegalFunctionCall);
+    text_ += bytes;
   }
   std::string& text() { return text_; }
 
@@ -37,10 +43,14 @@ std::string scanQuoted(ByteSource& bytes) {
   RawText raw;
   raw.append('"');
   bytes.take();
-  for (int byte = bytes.peek(); byte != ByteSource::End; byte = bytes.peek()) {
-    bytes.take();
-    if (byte == Quote) break;
-    raw.append(static_cast<char>(byte));
+  for (;;) {
+    raw.append(bytes.takeRun(QuotedStops));
+    const int byte = bytes.peek();
+    if (byte == ByteSource::End) break;
+    if (byte == Quote) {
+      bytes.take();
+      break;
+    }
   }
   skipSpaces(bytes);
   const int next = bytes.peek();
@@ -56,7 +66,15 @@ std::string scanQuoted(ByteSource& bytes) {
 std::string scanUnquoted(ByteSource& bytes) {
   RawText raw;
   bool afterLineFeed = false;
-  for (int byte = bytes.peek(); byte != ByteSource::End; byte = bytes.peek()) {
+  for (;;) {
+    // Ordinary bytes a buffer at a time; the loop below sees only the others.
+    const std::string_view run = bytes.takeRun(UnquotedStops);
+    if (!run.empty()) {
+      raw.append(run);
+      afterLineFeed = false;
+    }
+    const int byte = bytes.peek();
+    if (byte == ByteSource::End) break;
     if (byte == ',') {
       bytes.take();
       break;

@@ -107,6 +107,8 @@ void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
 
   const auto searched = std::span(tail).first(filled);
   const auto mark = std::find(searched.begin(), searched.end(), dos::EndOfFileByte);
+  // Without a mark the reads have left the position at the end already.
+  if (mark == searched.end() && from + filled == length) return;
   const std::uint64_t position =
       mark == searched.end() ? length
                              : from + static_cast<std::uint64_t>(mark - searched.begin());

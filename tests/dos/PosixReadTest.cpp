@@ -41,6 +41,47 @@ TEST(PosixRead, ReadsAFileInBlocksUntilItsEnd) {
   EXPECT_EQ(files.close(handle.value()).error().code, dos::code::InvalidHandle);
 }
 
+// A file whose open bars writers is read from the host in large blocks; what
+// the program sees of it, read by read and position by position, is the same
+// in either sharing mode.
+TEST(PosixRead, AFileReadAheadDeliversWhatADirectReadDoes) {
+  ScratchDrive fixture;
+  std::string content;
+  for (int i = 0; content.size() < 100000; ++i) content += std::to_string(i) + "\r\n";
+  fixture.directory.write("BIG.TXT", content);
+  dos::posix::PosixFileSystem files;
+
+  for (const Sharing sharing : {Sharing::Compatibility, Sharing::DenyNone}) {
+    SCOPED_TRACE(static_cast<int>(sharing));
+    auto handle = files.open("C:\\BIG.TXT", Access::Read, sharing);
+    ASSERT_TRUE(handle.ok());
+    std::string delivered;
+    std::vector<std::uint8_t> buffer(512);
+    for (int reads = 0; reads < 100; ++reads) {
+      auto n = readInto(files, handle.value(), buffer);
+      ASSERT_TRUE(n.ok());
+      delivered.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n.value()));
+    }
+    EXPECT_EQ(delivered, content.substr(0, delivered.size()));
+    EXPECT_EQ(files.seek(handle.value(), dos::SeekFrom::Current, 0).value(), delivered.size());
+    EXPECT_EQ(files.seek(handle.value(), dos::SeekFrom::Current, -10).value(),
+              delivered.size() - 10);
+    auto n = readInto(files, handle.value(), buffer);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 10),
+              content.substr(delivered.size() - 10, 10));
+    ASSERT_TRUE(files.seek(handle.value(), dos::SeekFrom::Start, 0).ok());
+    for (;;) {
+      auto more = readInto(files, handle.value(), buffer);
+      ASSERT_TRUE(more.ok());
+      if (more.value() == 0) break;
+      delivered.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(more.value()));
+    }
+    EXPECT_EQ(delivered.substr(51200), content);
+    EXPECT_TRUE(files.close(handle.value()).ok());
+  }
+}
+
 TEST(PosixRead, HandlesAreTheLowestFreeFromFive) {
   ScratchDrive fixture;
   fixture.directory.write("A.TXT", "a");

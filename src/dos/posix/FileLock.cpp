@@ -1,9 +1,10 @@
 #include "dos/posix/FileLock.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/time.h>
 
 #include <cerrno>
-#include <thread>
 
 #include "dos/posix/ErrnoTable.h"
 
@@ -31,6 +32,47 @@ bool locksUnsupported(int hostErrno) {
   return hostErrno == EINVAL || hostErrno == ENOLCK || hostErrno == EOPNOTSUPP;
 }
 
+// The only state the alarm's handler touches: the wait has lasted too long.
+volatile sig_atomic_t waitExpired = 0;
+
+void noteExpired(int) { waitExpired = 1; }
+
+// Waits in the kernel for the lock, so that it is granted the moment its
+// holder lets go, until `limit` has passed.
+Result<void> waitForLock(int fd, struct flock& lock, std::chrono::milliseconds limit) {
+  struct sigaction alarm {};
+  alarm.sa_handler = noteExpired;
+  sigemptyset(&alarm.sa_mask);
+  alarm.sa_flags = 0;  // no SA_RESTART: the alarm must end the wait
+  struct sigaction previous {};
+  sigaction(SIGALRM, &alarm, &previous);
+  waitExpired = 0;
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(micros / 1000000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(micros % 1000000);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+
+  int failure = 0;
+  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    failure = errno;
+    // Another signal (a break among them) only interrupts the wait.
+    if (failure == EINTR && !waitExpired) continue;
+    break;
+  }
+  const itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+
+  if (failure == 0 || (failure == EINTR && waitExpired && ::fcntl(fd, F_OFD_SETLK, &lock) == 0)) {
+    return {};
+  }
+  if (failure != EINTR && failure != EDEADLK && !isConflict(failure)) {
+    return errorFromErrno(failure);
+  }
+  return Error{code::AccessDenied, code::SharingViolation, Critical::None, false};
+}
+
 }  // namespace
 
 Result<void> takeLock(int fd, FileLock lock, std::chrono::milliseconds retryFor) {
@@ -42,17 +84,16 @@ Result<void> takeLock(int fd, FileLock lock, std::chrono::milliseconds retryFor)
   wholeFile.l_start = 0;
   wholeFile.l_len = 0;  // to the end, however long the file grows
 
-  const auto deadline = std::chrono::steady_clock::now() + retryFor;
   for (;;) {
     if (::fcntl(fd, F_OFD_SETLK, &wholeFile) == 0) return {};
     const int failure = errno;
     if (failure == EINTR) continue;
     if (locksUnsupported(failure)) return {};
     if (!isConflict(failure)) return errorFromErrno(failure);
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (retryFor.count() <= 0) {
       return Error{code::AccessDenied, code::SharingViolation, Critical::None, false};
     }
-    std::this_thread::sleep_for(SharingRetryInterval);
+    return waitForLock(fd, wholeFile, retryFor);
   }
 }
 

@@ -22,15 +22,14 @@ enum class FileLock : std::uint8_t {
 // mode would ask for the other kind the open takes the kind it can hold.
 FileLock lockFor(Access access, Sharing sharing);
 
-// How often a conflicting lock is asked for again while the retry lasts.
-constexpr std::chrono::milliseconds SharingRetryInterval{5};
 // How long a conflict is retried before it counts as a sharing violation:
 // long enough for another run to finish with the file.
 constexpr std::chrono::milliseconds DefaultSharingRetry{2000};
 
-// Takes `lock` on the open file `fd`. A conflict is asked again every
-// SharingRetryInterval until `retryFor` has passed, then reported as access
-// denied with the extended error "sharing violation". A host file system that
+// Takes `lock` on the open file `fd`. A conflict is waited out in the kernel,
+// which grants the lock the moment its holder lets go, for up to `retryFor`
+// (the wait is timed with the real-time interval timer and SIGALRM), then
+// reported as access denied with the extended error "sharing violation". A host file system that
 // keeps no locks lets the open go ahead unlocked, as DOS does without SHARE.
 Result<void> takeLock(int fd, FileLock lock, std::chrono::milliseconds retryFor);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -15,6 +16,8 @@ namespace tolvarn::dos::posix {
 namespace {
 
 constexpr Handle FirstFreeHandle = 5;
+// The host block of a file read ahead: the program reads 512 bytes at a time.
+constexpr std::size_t ReadAheadSize = 32 * 1024;
 constexpr const char* ConsoleDevice = "/dev/tty";
 
 int accessFlags(Access access) {
@@ -36,7 +39,7 @@ PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std:
     file.characterDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
     file.console = isatty(fd) != 0;
     file.access = Access::ReadWrite;
-    handles_[static_cast<Handle>(fd)] = file;
+    handles_[static_cast<Handle>(fd)] = std::move(file);
   }
 }
 
@@ -65,7 +68,7 @@ PosixFileSystem::OpenFile* PosixFileSystem::openFile(Handle handle) {
 Handle PosixFileSystem::addHandle(OpenFile file) {
   Handle handle = FirstFreeHandle;
   while (handles_.count(handle) != 0) ++handle;
-  handles_[handle] = file;
+  handles_[handle] = std::move(file);
   return handle;
 }
 
@@ -93,16 +96,18 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   file.characterDevice = known && S_ISCHR(opened.st_mode);
   file.regularFile = known && S_ISREG(opened.st_mode);
   if (file.regularFile) {
-    const Result<void> locked = takeLock(fd, lockFor(access, sharing), options_.sharingRetry);
+    const FileLock lock = lockFor(access, sharing);
+    const Result<void> locked = takeLock(fd, lock, options_.sharingRetry);
     if (!locked.ok()) {
       ::close(fd);
       return locked.error();
     }
+    file.readsAhead = access == Access::Read && lock == FileLock::Shared;
   }
   file.fd = fd;
   file.access = access;
   file.sharing = sharing;
-  return addHandle(file);
+  return addHandle(std::move(file));
 }
 
 Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access access,
@@ -120,20 +125,37 @@ Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access
   file.console = console;
   file.access = access;
   file.sharing = sharing;
-  return addHandle(file);
+  return addHandle(std::move(file));
 }
 
 Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t> buffer) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Write) return Error::of(code::AccessDenied);
+  if (!file->readsAhead) return hostRead(*file, buffer);
+
+  if (file->aheadPosition == file->aheadCount) {
+    // Left uninitialised: the host fills only what the file holds.
+    if (!file->ahead) file->ahead.reset(new std::uint8_t[ReadAheadSize]);
+    const Result<std::size_t> got = hostRead(*file, std::span(file->ahead.get(), ReadAheadSize));
+    file->aheadCount = got.ok() ? got.value() : 0;
+    file->aheadPosition = 0;
+    if (!got.ok()) return got;
+  }
+  const std::size_t count = std::min(buffer.size(), file->aheadCount - file->aheadPosition);
+  std::copy_n(file->ahead.get() + file->aheadPosition, count, buffer.begin());
+  file->aheadPosition += count;
+  return count;
+}
+
+Result<std::size_t> PosixFileSystem::hostRead(OpenFile& file, std::span<std::uint8_t> buffer) {
   for (;;) {
-    const ssize_t n = ::read(file->fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     // A break ends the wait so that the run sees it at its next step.
     if (errno == EINTR && !breakPending()) continue;
     Error failure = errorFromErrno(errno);
-    failure.onCharacterDevice = file->characterDevice;
+    failure.onCharacterDevice = file.characterDevice;
     return failure;
   }
 }

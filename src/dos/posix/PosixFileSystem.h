@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "dos/FileSystem.h"
@@ -64,6 +65,13 @@ class PosixFileSystem final : public FileSystem {
     termios savedMode{};
     bool written = false;           // data or length changed: the close makes it durable
     std::string newEntryDirectory;  // the host directory of a created file's entry
+    // A file that only this program reads and that no writer may change
+    // while it is open is read from the host in large blocks and served
+    // from here, as a disk cache would serve it.
+    bool readsAhead = false;
+    std::unique_ptr<std::uint8_t[]> ahead;  // allocated at the first read
+    std::size_t aheadCount = 0;
+    std::size_t aheadPosition = 0;
   };
   // create and createNew; an existing file is emptied only when `replace`.
   Result<Handle> createFile(const std::string& name, std::uint8_t attributes, bool replace);
@@ -78,6 +86,9 @@ class PosixFileSystem final : public FileSystem {
   // Puts on the disk what was changed through the handle: its data, and the
   // directory entry of a file it created.
   Result<void> makeDurable(const OpenFile& file);
+  // One host read into `buffer`, repeated when a signal that is no break
+  // interrupts it.
+  Result<std::size_t> hostRead(OpenFile& file, std::span<std::uint8_t> buffer);
 
   PosixFileSystemOptions options_;
   HostNames names_;

@@ -54,6 +54,12 @@ Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::i
   int whence = SEEK_SET;
   if (from == SeekFrom::Current) whence = SEEK_CUR;
   if (from == SeekFrom::End) whence = SEEK_END;
+  // The host is ahead of the program by what was read ahead and not served.
+  if (from == SeekFrom::Current) {
+    offset -= static_cast<std::int64_t>(file->aheadCount - file->aheadPosition);
+  }
+  file->aheadCount = 0;
+  file->aheadPosition = 0;
   const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), whence);
   if (position < 0) return errorFromErrno(errno);
   return static_cast<std::uint64_t>(position);
