@@ -21,8 +21,7 @@ ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int chan
   if (channel == 0) RaiseError(error::BadFileNameOrNumber);
   if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
   if (!claimed.device) {
-    claimed.fileId = channels.fileIdOf(claimed.fullName);
-    const Channel* holder = channels.findHolder(claimed.fullName, claimed.fileId);
+    const Channel* holder = channels.findHolder(claimed.fullName);
     const bool shared = holder != nullptr && mode == ChannelMode::Input &&
                         holder->mode == ChannelMode::Input;
     if (holder != nullptr && !shared) RaiseError(error::FileAlreadyOpen);

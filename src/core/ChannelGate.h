@@ -11,9 +11,8 @@ namespace tolvarn {
 
 // A name that may be opened on a channel.
 struct ClaimedName {
-  std::optional<DeviceName> device;   // a device name such as KYBD:
-  std::string fullName;               // the full file name; empty for a device name
-  std::optional<dos::FileId> fileId;  // the file's identity, when it exists
+  std::optional<DeviceName> device;  // a device name such as KYBD:
+  std::string fullName;  // the full file name; empty for a device name
 };
 
 // The checks every open makes, in this order, before the system is asked:

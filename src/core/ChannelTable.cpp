@@ -11,14 +11,30 @@ Channel* ChannelTable::find(int number) {
   return it == channels_.end() ? nullptr : it->second.get();
 }
 
-Channel* ChannelTable::findHolder(const std::string& fullName,
-                                  const std::optional<dos::FileId>& fileId) {
+Channel* ChannelTable::findHolder(const std::string& fullName) {
+  for (auto& [number, channel] : channels_) {
+    if (!channel->deviceName && channel->fullName == fullName) return channel.get();
+  }
+  std::optional<dos::FileId> wanted;
+  bool asked = false;
   for (auto& [number, channel] : channels_) {
     if (channel->deviceName) continue;
-    if (channel->fullName == fullName) return channel.get();
-    if (fileId && channel->fileId == fileId) return channel.get();
+    if (!asked) {
+      wanted = fileIdOf(fullName);
+      asked = true;
+      if (!wanted) return nullptr;
+    }
+    if (identityOf(*channel) == wanted) return channel.get();
   }
   return nullptr;
+}
+
+const std::optional<dos::FileId>& ChannelTable::identityOf(Channel& channel) {
+  if (!channel.fileIdKnown) {
+    channel.fileId = fileIdOf(channel.fullName);
+    channel.fileIdKnown = true;
+  }
+  return channel.fileId;
 }
 
 std::optional<dos::FileId> ChannelTable::fileIdOf(const std::string& fullName) {

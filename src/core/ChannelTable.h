@@ -26,7 +26,10 @@ struct Channel {
   int number = 0;
   ChannelMode mode = ChannelMode::Input;
   std::string fullName;     // what the duplicate-open and deletion tests compare
-  std::optional<dos::FileId> fileId;  // the file on the host, whatever name led to it
+  // The file on the host, whatever name led to it: asked for only when
+  // another open needs to compare it.
+  std::optional<dos::FileId> fileId;
+  bool fileIdKnown = false;
   bool deviceName = false;  // opened through a device name such as KYBD:, never compared
   dos::Handle handle = 0;
   bool characterDevice = false;  // the system reports a character device
@@ -68,10 +71,9 @@ class ChannelTable {
   // The channel of that number, or nullptr when it is not open.
   Channel* find(int number);
   // The open channel (other than device-name channels) that holds the file of
-  // that full file name: by the name, or by the file's identity on the host.
-  Channel* findHolder(const std::string& fullName, const std::optional<dos::FileId>& fileId);
-  // The host identity of the file a full name leads to, when there is one.
-  std::optional<dos::FileId> fileIdOf(const std::string& fullName);
+  // that full file name: by the name, or by the file's identity on the host,
+  // which is asked for only when another file is open to compare it with.
+  Channel* findHolder(const std::string& fullName);
   // A channel and its buffer, not yet in the table; error 7 when the memory
   // for them cannot be had.
   static std::unique_ptr<Channel> newChannel();
@@ -83,6 +85,10 @@ class ChannelTable {
   std::vector<int> openNumbers() const;
 
  private:
+  // The host identity of the file a full name leads to, when there is one.
+  std::optional<dos::FileId> fileIdOf(const std::string& fullName);
+  const std::optional<dos::FileId>& identityOf(Channel& channel);
+
   dos::FileSystem& files_;
   dos::Version version_;
   std::map<int, std::unique_ptr<Channel>> channels_;

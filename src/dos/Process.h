@@ -20,7 +20,8 @@ class Process {
   // keyboard watched for Ctrl+Break.
   virtual void takeOver() = 0;
   // Everything takeOver changed, as it was before; but once keepBreakNoted
-  // was called, a break stays only noted until the process has ended.
+  // was called, the signals stay as the run set them (a break only noted)
+  // until the process has ended.
   virtual void giveBack() = 0;
   // From now on nothing may stop the process: the outcome is final.
   virtual void keepBreakNoted() = 0;

@@ -44,7 +44,6 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   entry->number = channel;
   entry->mode = ChannelMode::Input;
   entry->fullName = systemName;
-  entry->fileId = claimed.fileId;
   entry->deviceName = claimed.device.has_value();
   entry->handle = opened.value();
   entry->characterDevice = characterDevice;

@@ -151,8 +151,6 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
     channel->handle = openOrCreate(channels, fullName, mode);
   }
   PendingHandle pending(channels.files(), channel->handle);
-  // A file made by this open had no identity before it.
-  channel->fileId = device || claimed.fileId ? claimed.fileId : channels.fileIdOf(fullName);
 
   const dos::Result<dos::DeviceInfo> info = channels.files().deviceInfo(channel->handle);
   channel->characterDevice = info.ok() && info.value().characterDevice;

@@ -50,9 +50,7 @@ void deleteFiles(ChannelTable& channels, std::string_view path) {
 
   while (true) {
     const std::string name = directory + found.value().name;
-    if (channels.findHolder(name, channels.fileIdOf(name)) != nullptr) {
-      RaiseError(error::FileAlreadyOpen);
-    }
+    if (channels.findHolder(name) != nullptr) RaiseError(error::FileAlreadyOpen);
     const dos::Result<void> removed = files.remove(name);
     if (!removed.ok()) {
       raiseSystemFailure(SystemCall::Delete, removed.error(), channels.extendedError());

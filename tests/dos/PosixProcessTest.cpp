@@ -22,6 +22,7 @@ struct PosixProcessTest : ::testing::Test {
 
   ~PosixProcessTest() override {
     restoreBreakSignals();
+    restorePipeSignal();
     ::close(nul);
   }
 };
@@ -44,7 +45,7 @@ TEST_F(PosixProcessTest, AfterKeepBreakNotedASignalOnlyNotesABreak) {
   EXPECT_TRUE(keyboard.takeBreak());
   struct sigaction pipe {};
   ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe), 0);
-  EXPECT_EQ(pipe.sa_handler, SIG_DFL);
+  EXPECT_EQ(pipe.sa_handler, SIG_IGN);
 }
 
 TEST_F(PosixProcessTest, AnInheritedIgnoreOfHangUpAndInterruptStays) {

@@ -31,7 +31,7 @@ PosixConsole::PosixConsole() : PosixConsole(STDOUT_FILENO) {}
 PosixConsole::PosixConsole(int descriptor)
     : descriptor_(descriptor),
       terminal_(isatty(descriptor) == 1),
-      size_(terminalSize(descriptor)),
+      size_(terminal_ ? terminalSize(descriptor) : ScreenSize{}),
       display_(size_, colorsWanted()) {}
 
 // The real cursor is not asked for: the run clears the window, and so homes

@@ -37,7 +37,8 @@ PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std:
     file.fd = fd;
     struct stat st {};
     file.characterDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
-    file.console = isatty(fd) != 0;
+    // Only a character device can be a terminal.
+    file.console = file.characterDevice && isatty(fd) != 0;
     file.access = Access::ReadWrite;
     handles_[static_cast<Handle>(fd)] = std::move(file);
   }

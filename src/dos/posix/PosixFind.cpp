@@ -90,10 +90,8 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     if (!matches(search.pattern, templateOf(dosName))) continue;
     if (!search.seen.insert(dosName).second) continue;
 
-    const Result<std::string> hostPath = names.resolve(search.dosDirectory + dosName);
-    if (!hostPath.ok()) continue;
     struct stat status {};
-    if (::stat(hostPath.value().c_str(), &status) != 0) continue;
+    if (!names.resolve(search.dosDirectory + dosName, &status).ok()) continue;
     const std::uint8_t found = attributesOf(status);
     if ((found & passedOver & ~search.attributes) != 0) continue;
 

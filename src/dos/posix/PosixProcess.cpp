@@ -9,10 +9,11 @@ void PosixProcess::takeOver() { installBreakSignals(); }
 
 void PosixProcess::giveBack() {
   console_.release();
-  restorePipeSignal();
   // A signal that arrived now would kill a process whose outcome is already
-  // final; the handler that only notes it stays until the process ends.
-  if (!keepBreakNoted_) restoreBreakSignals();
+  // final; the handlers stay as the run set them until the process ends.
+  if (keepBreakNoted_) return;
+  restorePipeSignal();
+  restoreBreakSignals();
 }
 
 }  // namespace tolvarn::dos::posix
