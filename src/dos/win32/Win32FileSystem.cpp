@@ -28,6 +28,12 @@ bool isConsoleInput(HANDLE handle) {
 
 }  // namespace
 
+bool isReadOnlyFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 Win32FileSystem::Win32FileSystem(Win32FileSystemOptions options) : options_(options) {
   constexpr DWORD Standard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (Handle number = 0; number <= 2; ++number) {
@@ -77,6 +83,9 @@ Result<Handle> Win32FileSystem::addHandle(OpenFile file) {
 Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sharing sharing) {
   const std::optional<std::wstring> device = devicePath(name, access == Access::Read);
   const std::wstring path = device ? *device : wideName(name);
+  if (!device && access != Access::Read && isReadOnlyFile(path)) {
+    return Error::of(code::AccessDenied);
+  }
   const DWORD desired = desiredAccessFor(access);
   // Devices are shared by every program; only files keep sharing modes.
   const DWORD share = device ? FILE_SHARE_READ | FILE_SHARE_WRITE : shareModeFor(access, sharing);

@@ -15,6 +15,11 @@ struct Win32FileSystemOptions {
   std::chrono::milliseconds sharingRetry = DefaultSharingRetry;
 };
 
+// Whether a name leads to a file marked read-only. The layer keeps the mark
+// itself, so that no user may write or delete such a file, the one whose
+// rights pass every check (as under Wine run by root) included.
+bool isReadOnlyFile(const std::wstring& path);
+
 // The DOS file functions over Win32 files: a table of DOS handles, each
 // holding a Win32 HANDLE; 0 to 2 are the process's standard handles.
 class Win32FileSystem final : public FileSystem {

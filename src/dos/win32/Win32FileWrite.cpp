@@ -43,6 +43,7 @@ Result<Handle> Win32FileSystem::createFile(const std::string& name, std::uint8_t
   // function 3Ch opens it, so no other open may share it. Windows empties an
   // existing file only once the open has passed the other opens' modes.
   const std::wstring path = wideName(name);
+  if (replace && isReadOnlyFile(path)) return Error::of(code::AccessDenied);
   HANDLE handle = openRetrying(
       [&] {
         return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -113,7 +114,9 @@ Result<void> Win32FileSystem::truncate(Handle handle) {
 
 Result<void> Win32FileSystem::remove(const std::string& name) {
   if (devicePath(name, false)) return Error::of(code::AccessDenied);
-  if (!DeleteFileW(wideName(name).c_str())) return errorFromWin32(GetLastError());
+  const std::wstring path = wideName(name);
+  if (isReadOnlyFile(path)) return Error::of(code::AccessDenied);
+  if (!DeleteFileW(path.c_str())) return errorFromWin32(GetLastError());
   return {};
 }
 
