@@ -86,7 +86,10 @@ Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sha
   if (!device && access != Access::Read && isReadOnlyFile(path)) {
     return Error::of(code::AccessDenied);
   }
-  const DWORD desired = desiredAccessFor(access);
+  // The console's input changes its mode only through a handle that may
+  // also write; the layer itself keeps reads and writes to the open's access.
+  const bool console = device && (*device == L"CONIN$" || *device == L"CONOUT$");
+  const DWORD desired = console ? GENERIC_READ | GENERIC_WRITE : desiredAccessFor(access);
   // Devices are shared by every program; only files keep sharing modes.
   const DWORD share = device ? FILE_SHARE_READ | FILE_SHARE_WRITE : shareModeFor(access, sharing);
   HANDLE handle = openRetrying(
