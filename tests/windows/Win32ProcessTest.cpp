@@ -11,6 +11,7 @@
 #include <exception>
 #include <thread>
 
+#include "WindowsScratch.h"
 #include "dos/win32/BreakEvents.h"
 #include "dos/win32/Win32FileSystem.h"
 #include "dos/win32/Win32Keyboard.h"
@@ -69,6 +70,25 @@ TEST_F(Break, EndsAReadThatWaitsOnAPipe) {
   EXPECT_TRUE(takePendingBreak());
   CloseHandle(writeEnd);
   CloseHandle(readEnd);
+}
+
+// Only a wait is ended: a file on the disk still reads while a break is
+// pending, so the break cannot turn into a failure of a step.
+TEST_F(Break, APendingBreakFailsNoReadOfAFile) {
+  test::WindowsScratch scratch;
+  scratch.write("DATA.TXT", "data");
+  Win32FileSystem files;
+  installBreakHandler();
+  onControlEvent(CTRL_BREAK_EVENT);
+  const Result<Handle> handle = files.open(scratch / "DATA.TXT", Access::Read, Sharing::DenyNone);
+  ASSERT_TRUE(handle.ok());
+  std::uint8_t buffer[8];
+  const Result<std::size_t> read = files.read(handle.value(), buffer);
+  removeBreakHandler();
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value(), 4u);
+  EXPECT_TRUE(files.close(handle.value()).ok());
+  EXPECT_TRUE(takePendingBreak());
 }
 
 TEST(ErrorMode, TakenOverForTheRunAndGivenBack) {

@@ -23,7 +23,11 @@ wait_for() {
   tries=0
   until tmux -L "$socket" capture-pane -p | grep -q "$1"; do
     tries=$((tries + 1))
-    [ "$tries" -le 300 ] || { fail "the pane never showed '$1'"; return 1; }
+    if [ "$tries" -gt 300 ]; then
+      fail "the pane never showed '$1'; it shows:"
+      tmux -L "$socket" capture-pane -p | sed -e 's/^/    /' -e '/^ *$/d'
+      return 1
+    fi
     sleep 0.1
   done
 }

@@ -17,13 +17,12 @@ HANDLE pendingEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 // The thread that runs the program, whose waiting call a break ends.
 HANDLE runThread = nullptr;
 bool installed = false;
+std::atomic<bool> breakableWait{false};
 
 void noteBreak() {
   pendingBreak = true;
   SetEvent(pendingEvent);
-  // A read from a pipe or the console would wait on; the run must see the
-  // break at its next step, as a signal ends a wait on POSIX.
-  if (runThread != nullptr) CancelSynchronousIo(runThread);
+  if (breakableWait && runThread != nullptr) CancelSynchronousIo(runThread);
 }
 
 BOOL WINAPI controlHandler(DWORD type) { return onControlEvent(type) ? TRUE : FALSE; }
@@ -69,5 +68,9 @@ bool takePendingBreak() {
 bool breakPending() { return pendingBreak; }
 
 void* breakEvent() { return pendingEvent; }
+
+BreakableWait::BreakableWait() { breakableWait = true; }
+
+BreakableWait::~BreakableWait() { breakableWait = false; }
 
 }  // namespace tolvarn::dos::win32

@@ -17,6 +17,17 @@ bool breakPending();
 // An event (a HANDLE) that is set while a break is pending, to wait on.
 void* breakEvent();
 
+// Held around a read that may wait for long (from a pipe, the console or a
+// port): a break ends that read, as a signal ends a wait on POSIX. Nothing
+// else is ever cut short, so a break cannot fail a write or a close.
+class BreakableWait {
+ public:
+  BreakableWait();
+  ~BreakableWait();
+  BreakableWait(const BreakableWait&) = delete;
+  BreakableWait& operator=(const BreakableWait&) = delete;
+};
+
 // What the console calls on a control event (CTRL_C_EVENT and the rest);
 // true when the event is taken and the process is to go on.
 bool onControlEvent(std::uint32_t type);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "dos/win32/BreakEvents.h"
 #include "dos/win32/DosNames.h"
 #include "dos/win32/Win32ErrorTable.h"
 
@@ -41,6 +42,7 @@ Win32FileSystem::Win32FileSystem(Win32FileSystemOptions options) : options_(opti
     file.handle = GetStdHandle(Standard[number]);
     file.owned = false;
     file.characterDevice = GetFileType(file.handle) == FILE_TYPE_CHAR;
+    file.disk = GetFileType(file.handle) == FILE_TYPE_DISK;
     file.console = isConsole(file.handle);
     file.access = Access::ReadWrite;
     handles_[number] = file;
@@ -103,6 +105,7 @@ Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sha
   OpenFile file;
   file.handle = handle;
   file.characterDevice = GetFileType(handle) == FILE_TYPE_CHAR;
+  file.disk = GetFileType(handle) == FILE_TYPE_DISK;
   file.console = isConsole(handle);
   file.access = access;
   return addHandle(file);
@@ -115,7 +118,16 @@ Result<std::size_t> Win32FileSystem::read(Handle handle, std::span<std::uint8_t>
   const DWORD wanted =
       static_cast<DWORD>(std::min<std::size_t>(buffer.size(), std::numeric_limits<DWORD>::max()));
   DWORD got = 0;
-  if (ReadFile(file->handle, buffer.data(), wanted, &got, nullptr)) return std::size_t{got};
+  BOOL done = FALSE;
+  if (file->disk) {
+    done = ReadFile(file->handle, buffer.data(), wanted, &got, nullptr);
+  } else {
+    const BreakableWait wait;
+    // A break noted before the wait began ends it before it begins.
+    if (breakPending()) return errorFromWin32(ERROR_OPERATION_ABORTED);
+    done = ReadFile(file->handle, buffer.data(), wanted, &got, nullptr);
+  }
+  if (done) return std::size_t{got};
   const DWORD failure = GetLastError();
   // A pipe whose writer has gone, like a file, has simply ended.
   if (failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF) return std::size_t{0};

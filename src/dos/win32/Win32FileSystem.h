@@ -56,6 +56,7 @@ class Win32FileSystem final : public FileSystem {
     void* handle = nullptr;  // HANDLE
     bool owned = true;       // false for the standard handles, which stay open
     bool characterDevice = false;
+    bool disk = false;     // a file on a disk, whose reads never wait for long
     bool console = false;  // a console input or screen buffer
     Access access = Access::Read;
     bool rawMode = false;  // setRawMode changed the console input; close restores it

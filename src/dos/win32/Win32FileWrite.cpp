@@ -55,6 +55,7 @@ Result<Handle> Win32FileSystem::createFile(const std::string& name, std::uint8_t
 
   OpenFile file;
   file.handle = handle;
+  file.disk = true;
   file.access = Access::ReadWrite;
   file.written = true;
   return addHandle(file);
