@@ -5,15 +5,17 @@
 set -u
 TOLVARN_EXE=$1
 scratch=$(mktemp -d)
-socket="tolvarn-wine-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+socket=""
+trap '[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 . "$(dirname "$0")/wine-common.sh"
 
 fax_log='12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK"\r\n'
 
-# start_in_pane: tolvarn.exe in T:, in a fresh pane; "EXIT=code" follows.
+# start_in_pane: tolvarn.exe in T:, in a pane of a tmux server of the
+# case's own; "EXIT=code" follows.
 start_in_pane() {
-  tmux -L "$socket" kill-server 2>/dev/null
+  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+  socket="tolvarn-wine-$$-$case_name"
   tmux -L "$socket" new-session -d -x 80 -y 25 \
     "cd '$case_dir/T' && wine '$TOLVARN_EXE'; echo EXIT=\$?; sleep 60"
 }
@@ -21,11 +23,11 @@ start_in_pane() {
 # wait_for TEXT: until the pane shows the text, at most 30 s.
 wait_for() {
   tries=0
-  until tmux -L "$socket" capture-pane -p | grep -q "$1"; do
+  until tmux -L "$socket" capture-pane -p 2>/dev/null | grep -q "$1"; do
     tries=$((tries + 1))
     if [ "$tries" -gt 300 ]; then
       fail "the pane never showed '$1'; it shows:"
-      tmux -L "$socket" capture-pane -p | sed -e 's/^/    /' -e '/^ *$/d'
+      tmux -L "$socket" capture-pane -p 2>&1 | sed -e 's/^/    /' -e '/^ *$/d'
       return 1
     fi
     sleep 0.1
