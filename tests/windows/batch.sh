@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # A real batch file run by Wine's cmd: FAXHOOK.BAT calls tolvarn.exe and
 # branches on IF ERRORLEVEL, highest first, for each outcome of a run.
 # Usage: batch.sh TOLVARN.EXE   (WINEPREFIX: a booted prefix)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # A disk that fills up for real under Wine: a tiny tmpfs, mounted in a user
 # and mount namespace of this test's own, is drive U: and holds the activity
 # log. A wineserver of the namespace's own serves the runs, since one

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Whole runs of tolvarn.exe under Wine, as a fax server's hook runs it: in a
 # directory of its own, standard output redirected, no standard input.
 # Usage: scenarios.sh TOLVARN.EXE   (WINEPREFIX: a booted prefix)

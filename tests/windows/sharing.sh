@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # tolvarn.exe beside another Wine process that holds one of its files: the
 # sharing modes hold between programs, a held activity log is waited for
 # up to two seconds, and the fax software may keep writing its log.

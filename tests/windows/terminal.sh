@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # tolvarn.exe on a real console: Wine's console in a tmux pane of 80 x 25,
 # read back with its colours; the key prompt answered by a key press.
 # Usage: terminal.sh TOLVARN.EXE   (WINEPREFIX: a booted prefix)
