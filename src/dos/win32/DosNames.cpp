@@ -1,0 +1,173 @@
+#include "dos/win32/DosNames.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+namespace tolvarn::dos::win32 {
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperText(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = upper(c);
+  return result;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Characters a DOS file name may hold (the dot separates, so it is not one).
+bool isNameCharacter(unsigned char c) {
+  if (c < 0x20) return false;
+  return std::strchr("\"+,:;<=>[]|*?/\\.", c) == nullptr;
+}
+
+struct DeviceEntry {
+  const char* name;
+  const wchar_t* path;
+};
+
+constexpr DeviceEntry Devices[] = {
+    {"NUL", L"NUL"},           {"AUX", L"\\\\.\\COM1"},  {"COM1", L"\\\\.\\COM1"},
+    {"COM2", L"\\\\.\\COM2"},  {"COM3", L"\\\\.\\COM3"}, {"COM4", L"\\\\.\\COM4"},
+    {"PRN", L"\\\\.\\LPT1"},   {"LPT1", L"\\\\.\\LPT1"}, {"LPT2", L"\\\\.\\LPT2"},
+    {"LPT3", L"\\\\.\\LPT3"},
+};
+
+std::wstring fullPathOfDrive(char letter) {
+  const wchar_t drive[3] = {static_cast<wchar_t>(letter), L':', 0};
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetFullPathNameW(drive, static_cast<DWORD>(buffer.size()),
+                                          buffer.data(), nullptr);
+    if (length == 0) return {};
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
+std::wstring shortPathOf(const std::wstring& path) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    // A path the system cannot shorten (a drive not ready) keeps its form.
+    if (length == 0) return path;
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
+}  // namespace
+
+char currentDrive() {
+  wchar_t directory[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, directory);
+  if (length >= 2 && length < MAX_PATH && directory[1] == L':' && directory[0] < 0x80) {
+    return upper(static_cast<char>(directory[0]));
+  }
+  // A working directory without a letter (a network share) leaves the
+  // system drive as the current one, as cmd.exe does.
+  wchar_t windows[MAX_PATH];
+  const UINT windowsLength = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  if (windowsLength >= 2 && windows[1] == L':' && windows[0] < 0x80) {
+    return upper(static_cast<char>(windows[0]));
+  }
+  return 'C';
+}
+
+bool driveExists(char letter) {
+  const char capital = upper(letter);
+  if (capital < 'A' || capital > 'Z') return false;
+  return (GetLogicalDrives() & (1u << (capital - 'A'))) != 0;
+}
+
+Result<std::string> currentDirectory(char letter) {
+  if (!driveExists(letter)) return Error::of(code::InvalidDrive);
+  const std::wstring full = shortPathOf(fullPathOfDrive(upper(letter)));
+  // "X:\" and what follows it.
+  if (full.size() < 3 || full[1] != L':' || full[2] != L'\\') return Error::of(code::InvalidDrive);
+  std::wstring_view rest(full);
+  rest.remove_prefix(3);
+  while (!rest.empty() && rest.back() == L'\\') rest.remove_suffix(1);
+
+  const std::optional<std::string> oem = oemName(rest);
+  if (!oem) return Error::of(code::InvalidDrive);
+  std::string_view components(*oem);
+  while (!components.empty()) {
+    const std::size_t separator = components.find('\\');
+    if (!isShortName(components.substr(0, separator))) return Error::of(code::InvalidDrive);
+    components = separator == std::string_view::npos ? std::string_view()
+                                                     : components.substr(separator + 1);
+  }
+  return upperText(*oem);
+}
+
+std::wstring wideName(std::string_view dosName) {
+  if (dosName.empty()) return {};
+  const int size = static_cast<int>(dosName.size());
+  const int length = MultiByteToWideChar(CP_OEMCP, 0, dosName.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_OEMCP, 0, dosName.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::optional<std::string> oemName(std::wstring_view name) {
+  if (name.empty()) return std::string();
+  const int size = static_cast<int>(name.size());
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, name.data(), size,
+                                         nullptr, 0, nullptr, &lossy);
+  if (length <= 0 || lossy) return std::nullopt;
+  std::string oem(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, name.data(), size, oem.data(), length,
+                      nullptr, &lossy);
+  return oem;
+}
+
+bool isShortName(std::string_view name) {
+  if (name.empty() || name[0] == ' ') return false;
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  for (char c : base) {
+    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  for (char c : extension) {
+    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> dosNameOf(std::wstring_view longName, std::wstring_view shortName) {
+  for (std::wstring_view candidate : {longName, shortName}) {
+    const std::optional<std::string> oem = oemName(candidate);
+    if (oem && isShortName(*oem)) return upperText(*oem);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::wstring> devicePath(std::string_view dosName, bool forReading) {
+  const std::size_t start = dosName.find_last_of("\\/:");
+  std::string_view last = start == std::string_view::npos ? dosName : dosName.substr(start + 1);
+  last = last.substr(0, last.find('.'));
+  if (sameIgnoringCase(last, "CON")) return std::wstring(forReading ? L"CONIN$" : L"CONOUT$");
+  for (const DeviceEntry& device : Devices) {
+    if (sameIgnoringCase(last, device.name)) return std::wstring(device.path);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tolvarn::dos::win32

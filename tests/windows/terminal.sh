@@ -1,0 +1,77 @@
+#!/bin/sh
+# shellcheck source-path=SCRIPTDIR
+# tolvarn.exe on a real console: Wine's console in a tmux pane of 80 x 25,
+# read back with its colours; the key prompt answered by a key press.
+# Usage: terminal.sh TOLVARN.EXE   (WINEPREFIX: a booted prefix)
+set -u
+TOLVARN_EXE=$1
+scratch=$(mktemp -d)
+socket=""
+trap '[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/wine-common.sh"
+
+fax_log='12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK"\r\n'
+
+# start_in_pane: tolvarn.exe in T:, in a pane of a tmux server of the
+# case's own; "EXIT=code" follows.
+start_in_pane() {
+  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+  socket="tolvarn-wine-$$-$case_name"
+  tmux -L "$socket" new-session -d -x 80 -y 25 \
+    "cd '$case_dir/T' && wine '$TOLVARN_EXE'; echo EXIT=\$?; sleep 60"
+}
+
+# wait_for TEXT: until the pane shows the text, at most 30 s.
+wait_for() {
+  tries=0
+  until tmux -L "$socket" capture-pane -p 2>/dev/null | grep -q "$1"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 300 ]; then
+      fail "the pane never showed '$1'; it shows:"
+      tmux -L "$socket" capture-pane -p 2>&1 | sed -e 's/^/    /' -e '/^ *$/d'
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# The pane's lines, colours as escape sequences, trailing blank lines gone.
+pane() { tmux -L "$socket" capture-pane -p -e | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+
+expect_pane() {
+  pane >"$case_dir/.pane"
+  printf '%b' "$1" >"$case_dir/.expected"
+  cmp -s "$case_dir/.pane" "$case_dir/.expected" || {
+    fail "the pane differs"
+    echo "  expected:"; cat -v "$case_dir/.expected" | sed 's/^/    /'
+    echo "  actual:"; cat -v "$case_dir/.pane" | sed 's/^/    /'
+  }
+}
+
+esc=$(printf '\033')
+
+# Yellow, light blue and light red as the console's bright colours; the
+# screen cleared first, so the report starts at the top.
+begin_case TheMatchReportInItsColours
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/FAXIN.LOG "$fax_log"
+put T/NUMBERS.TXT '+46705550123\r\nEOF\r\n'
+start_in_pane
+wait_for EXIT= && expect_pane "${esc}[93mMATCH DETECTED\n\n${esc}[94mTOLVARN V1.00 beta\nFax forwarding filter - TOLVARN developers\n\n${esc}[91mEXITING WITH ERRORLEVEL 2\n${esc}[39mEXIT=2\n"
+end_case
+
+# A fatal stop on the console asks for a key, and ends once it has one.
+begin_case TheFatalStopWaitsForAKey
+put T/TOLVARN.CFG 'T:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/FAXIN.LOG "$fax_log"
+put T/NUMBERS.TXT '+46705550123\r\nEOF\r\n'
+start_in_pane
+if wait_for 'Press any key to return to system'; then
+  sleep 1
+  tmux -L "$socket" capture-pane -p | grep -q EXIT= && fail "ended without a key"
+  tmux -L "$socket" send-keys x
+  wait_for EXIT=255
+fi
+end_case
+
+finish
