@@ -8,9 +8,9 @@
 
 #include <ostream>
 
+#include "core/ErrorNumber.h"
+#include "core/SystemFailure.h"
 #include "dos/win32/Win32ErrorTable.h"
-#include "run/ErrorNumber.h"
-#include "run/SystemFailure.h"
 
 namespace tolvarn::dos::win32 {
 namespace {

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "WindowsScratch.h"
+#include "core/SystemFailure.h"
 #include "dos/win32/Win32FileSystem.h"
-#include "run/SystemFailure.h"
 
 namespace tolvarn::dos::win32 {
 namespace {
