@@ -6,11 +6,11 @@
 
 #include "core/ChannelTable.h"
 #include "core/RaiseError.h"
-#include "dos/HostNamesDrive.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::test {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -34,14 +34,14 @@ class RecordingClock : public test::FixedClock {
 class ActivityLogTest : public testing::Test {
  protected:
   ActivityLogTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
     files = std::make_unique<dos::posix::PosixFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
     clock.today = {1995, 3, 14};
     clock.moments = {dos::Time{9, 26, 53, 0}, dos::Time{9, 27, 1, 60}};
   }
 
-  test::ScratchDir scratch;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
   std::unique_ptr<dos::posix::PosixFileSystem> files;
   std::unique_ptr<ChannelTable> channels;
   RecordingClock clock;

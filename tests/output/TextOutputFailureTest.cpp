@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "support/Forwarding.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn {
 namespace {
@@ -55,7 +55,6 @@ class ScriptedFiles : public test::ForwardingFileSystem {
 class TextOutputFailureTest : public testing::Test {
  protected:
   TextOutputFailureTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
     host = std::make_unique<dos::posix::PosixFileSystem>();
     files = std::make_unique<ScriptedFiles>(*host);
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
@@ -65,7 +64,8 @@ class TextOutputFailureTest : public testing::Test {
     writeItems(*channels, channel, items, lineEnd);
   }
 
-  test::ScratchDir scratch;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
   std::unique_ptr<dos::posix::PosixFileSystem> host;
   std::unique_ptr<ScriptedFiles> files;
   std::unique_ptr<ChannelTable> channels;

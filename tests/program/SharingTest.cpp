@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "dos/HostNamesDrive.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "RunHarness.h"
 #include "core/ChannelTable.h"
-#include "dos/HostNamesDrive.h"
 #include "run/RunSequence.h"
+#include "RunHarness.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace {
 std::size_t refusedFrom = 0;  // 0: every block is given
@@ -41,10 +41,8 @@ class NoRoomForChannels {
 };
 
 TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
-  ScratchDir scratch;
-  DriveEnvironment drives;
-  drives.setDrive('C', scratch.path());
-  drives.enter(scratch.path());
+  ScratchDrive drive;
+  const ScratchDir& scratch = drive.directory;
   scratch.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
   scratch.write("FAXIN.LOG", "fax\r\n");
   scratch.write("NUMBERS.TXT", "EOF\r\n");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "output/TextOutput.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -44,8 +44,6 @@ class DirectoryQueriesTest : public testing::Test {
     scratch.makeDirectory("EMPTY/INNER");
     mkfifo((scratch / "EMPTY/ONLY.FIF").c_str(), 0644);
 
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    unsetenv("TOLVARN_DRIVE_Q");
     files = std::make_unique<dos::posix::PosixFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
   }
@@ -61,7 +59,8 @@ class DirectoryQueriesTest : public testing::Test {
     return names;
   }
 
-  test::ScratchDir scratch;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
   std::unique_ptr<dos::posix::PosixFileSystem> files;
   std::unique_ptr<ChannelTable> channels;
 };
