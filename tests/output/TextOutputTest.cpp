@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
@@ -24,7 +24,7 @@ using test::raisedBy;
 class TextOutputTest : public testing::Test {
  protected:
   TextOutputTest() {
-    files = std::make_unique<dos::posix::PosixFileSystem>();
+    files = std::make_unique<test::HostFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
   }
 
@@ -34,7 +34,7 @@ class TextOutputTest : public testing::Test {
 
   test::ScratchDrive drive;
   const test::ScratchDir& scratch = drive.directory;
-  std::unique_ptr<dos::posix::PosixFileSystem> files;
+  std::unique_ptr<test::HostFileSystem> files;
   std::unique_ptr<ChannelTable> channels;
 };
 

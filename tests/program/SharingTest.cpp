@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "dos/posix/PosixFileSystem.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -34,7 +34,7 @@ class HeldFile : public testing::Test {
     dir.write("NUMBERS.TXT", Sender + "\r\nEOF\r\n");
     dir.write("TOLVARN.LOG", OldLog);
     drives.setDrive('C', dir.path());
-    holder = std::make_unique<dos::posix::PosixFileSystem>();
+    holder = std::make_unique<HostFileSystem>();
   }
 
   dos::Handle hold(const std::string& name, dos::Access access, dos::Sharing sharing) {
@@ -51,7 +51,7 @@ class HeldFile : public testing::Test {
 
   ScratchDir dir;
   DriveEnvironment drives;
-  std::unique_ptr<dos::posix::PosixFileSystem> holder;
+  std::unique_ptr<HostFileSystem> holder;
 };
 
 struct HeldCase {

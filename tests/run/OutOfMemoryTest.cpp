@@ -10,7 +10,7 @@
 
 #include "core/ChannelTable.h"
 #include "run/RunSequence.h"
-#include "RunHarness.h"
+#include "support/RunHarness.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
 
