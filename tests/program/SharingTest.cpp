@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
@@ -20,8 +21,7 @@ namespace {
 using std::chrono::milliseconds;
 
 const std::string Sender = "+46705550123";
-const std::string FaxLog =
-    "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + Sender + " OK\"\r\n";
+const std::string FaxLog = faxLog(Sender);
 const std::string OldLog = "an entry of an earlier run\r\n";
 const std::string ExitThree = "EXITING WITH ERRORLEVEL 3\r\n";
 const std::string ExitTwo = "EXITING WITH ERRORLEVEL 2\r\n";
@@ -29,9 +29,9 @@ const std::string ExitTwo = "EXITING WITH ERRORLEVEL 2\r\n";
 class HeldFile : public testing::Test {
  protected:
   HeldFile() {
-    dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+    dir.write("TOLVARN.CFG", LocalConfiguration);
     dir.write("FAXIN.LOG", FaxLog);
-    dir.write("NUMBERS.TXT", Sender + "\r\nEOF\r\n");
+    dir.write("NUMBERS.TXT", numberList({Sender}));
     dir.write("TOLVARN.LOG", OldLog);
     drives.setDrive('C', dir.path());
     holder = std::make_unique<HostFileSystem>();

@@ -10,6 +10,7 @@
 
 #include "core/ChannelTable.h"
 #include "run/RunSequence.h"
+#include "support/ProgramFiles.h"
 #include "support/RunHarness.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
@@ -43,9 +44,9 @@ class NoRoomForChannels {
 TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
   ScratchDrive drive;
   const ScratchDir& scratch = drive.directory;
-  scratch.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  scratch.write("TOLVARN.CFG", LocalConfiguration);
   scratch.write("FAXIN.LOG", "fax\r\n");
-  scratch.write("NUMBERS.TXT", "EOF\r\n");
+  scratch.write("NUMBERS.TXT", numberList({}));
   RunHarness harness;
 
   int exitCode;

@@ -1,10 +1,10 @@
 #include "support/ScratchDrive.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include <stdlib.h>
 
 namespace tolvarn::test {
 

@@ -50,8 +50,7 @@ class ScriptedFiles : public ForwardingFileSystem {
     if (readFailure) return *readFailure;
     return inner_.read(handle, buffer);
   }
-  dos::Result<std::size_t> write(dos::Handle handle,
-                                 std::span<const std::uint8_t> bytes) override {
+  dos::Result<std::size_t> write(dos::Handle handle, std::span<const std::uint8_t> bytes) override {
     writes.emplace_back(bytes.begin(), bytes.end());
     if (writeFailure) return *writeFailure;
     if (storeAtMost) bytes = bytes.first(std::min(bytes.size(), *storeAtMost));
