@@ -56,6 +56,8 @@ struct Scenario {
   std::vector<std::string> absent = {};
 };
 
+void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
+
 std::vector<Scenario> scenarios() {
   const std::map<std::string, std::string> forward = {{"TOLVARN.CFG", LocalConfiguration},
                                                       {"FAXIN.LOG", faxLog(Sender)},
