@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "MemoryFileSystem.h"
 #include "core/FullFileName.h"
 #include "core/RaiseError.h"
+#include "MemoryFileSystem.h"
+#include "support/Raised.h"
 
 using namespace tolvarn;
 
@@ -57,10 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.currentDirectoryOfC = directories[data[0] & 0x03];
   const std::string_view name(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  try {
-    checkFullName(fullFileName(files, name));
-  } catch (const RaisedError& failure) {
-    check(failure.number == error::BadFileName || failure.number == error::DeviceUnavailable);
-  }
+  const ErrorNumber raised = test::raisedBy([&] { checkFullName(fullFileName(files, name)); });
+  check(raised == error::None || raised == error::BadFileName ||
+        raised == error::DeviceUnavailable);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dos/posix/HostNames.h"
-#include "run/RunHarness.h"
+#include "support/RunDoubles.h"
 
 namespace tolvarn::fuzz {
 

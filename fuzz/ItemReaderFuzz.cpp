@@ -7,6 +7,7 @@
 #include "MemoryFileSystem.h"
 #include "core/RaiseError.h"
 #include "input/ItemReader.h"
+#include "support/Raised.h"
 
 using namespace tolvarn;
 
@@ -36,12 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t itemsRead = 0;
   for (;;) {
     for (std::string& item : items) item = "\x01untouched";
-    ErrorNumber raised = error::None;
-    try {
-      readItems(channels, 1, std::span(targets, static_cast<std::size_t>(perRead)));
-    } catch (const RaisedError& failure) {
-      raised = failure.number;
-    }
+    const ErrorNumber raised = test::raisedBy(
+        [&] { readItems(channels, 1, std::span(targets, static_cast<std::size_t>(perRead))); });
     for (const std::string& item : items) {
       if (item == "\x01untouched") continue;
       ++itemsRead;

@@ -2,7 +2,6 @@
 // drives, from files made of the fuzzer's bytes (the framing is told in
 // WholeRunInput.h). After each run the properties of WholeRunProperties.h
 // are checked; a broken one aborts.
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -10,11 +9,11 @@
 #include "ScratchDrives.h"
 #include "WholeRunInput.h"
 #include "WholeRunProperties.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "run/Run.h"
-#include "run/RunHarness.h"
 #include "run/RunSequence.h"
 #include "support/FixedClock.h"
+#include "support/RunDoubles.h"
+#include "support/TestHost.h"
 
 using namespace tolvarn;
 
@@ -31,9 +30,7 @@ struct RunResult {
 RunResult runOnce(dos::Version version) {
   // The host layer reads the drive variables when it is made. No other run
   // holds the drives' files, so a sharing conflict is one at once.
-  dos::posix::PosixFileSystemOptions options;
-  options.sharingRetry = std::chrono::milliseconds(0);
-  dos::posix::PosixFileSystem hostFiles(options);
+  test::HostFileSystem hostFiles = test::hostFileSystemWithoutRetry();
   fuzz::HarnessFiles files(hostFiles);
   test::NoDisplay display;
   test::ScriptedKeyboard keyboard;

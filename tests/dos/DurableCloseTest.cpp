@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "HostNamesDrive.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::dos {
 namespace {

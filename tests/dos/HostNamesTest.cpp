@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/HostNamesDrive.h"
 #include "dos/posix/HostNames.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::test {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -17,16 +16,14 @@
 
 #include "dos/posix/PosixFileSystem.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::dos {
 namespace {
 
 class PosixFindTest : public testing::Test {
  protected:
-  PosixFindTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    files = std::make_unique<posix::PosixFileSystem>();
-  }
+  PosixFindTest() { files = std::make_unique<posix::PosixFileSystem>(); }
 
   std::vector<FoundEntry> findAll(const std::string& pattern,
                                   std::uint8_t attributes = attribute::Normal) {
@@ -52,7 +49,8 @@ class PosixFindTest : public testing::Test {
     return names;
   }
 
-  test::ScratchDir scratch;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
   std::unique_ptr<posix::PosixFileSystem> files;
 };
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/HostNamesDrive.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::test {
 namespace {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "dos/posix/PosixFileSystem.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::dos {
 namespace {
@@ -28,10 +28,7 @@ mode_t permissionsOf(const std::string& path) {
 
 class PosixWriteTest : public testing::Test {
  protected:
-  PosixWriteTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    files = std::make_unique<posix::PosixFileSystem>();
-  }
+  PosixWriteTest() { files = std::make_unique<posix::PosixFileSystem>(); }
 
   Handle created(const std::string& name, std::uint8_t attributes = attribute::Normal) {
     Result<Handle> handle = files->create(name, attributes);
@@ -51,7 +48,8 @@ class PosixWriteTest : public testing::Test {
     return result.ok() ? 0 : result.error().code;
   }
 
-  test::ScratchDir scratch;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
   std::unique_ptr<posix::PosixFileSystem> files;
 };
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "HostNamesDrive.h"
 #include "core/SystemFailure.h"
 #include "dos/posix/FileLock.h"
 #include "dos/posix/PosixFileSystem.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::dos {
 namespace {

@@ -1,12 +1,11 @@
 // Draws on the terminal of standard output the way a run does: the layer of
 // the host, the screen, the report, the stops' text and the giving back at
 // the end. The argument names the scene.
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "dos/posix/PosixConsole.h"
-#include "dos/posix/PosixFileSystem.h"
-#include "dos/posix/PosixProcess.h"
+#include "dos/Host.h"
 #include "output/ConsoleReport.h"
 #include "output/Screen.h"
 #include "run/StandardOutput.h"
@@ -56,12 +55,11 @@ bool drawScene(std::string_view scene, Screen& screen, tolvarn::dos::FileSystem&
 
 int main(int argc, char** argv) {
   if (argc != 2) return 64;
-  tolvarn::dos::posix::PosixFileSystem files;
-  tolvarn::dos::posix::PosixConsole console;
-  tolvarn::dos::posix::PosixProcess process(console);
-  Screen screen(console, files, standardOutputIsConsole(files));
-  process.takeOver();
-  const bool known = drawScene(argv[1], screen, files);
-  process.giveBack();
+  const std::unique_ptr<tolvarn::dos::Host> host = tolvarn::dos::Host::create();
+  const tolvarn::dos::Services services = host->services();
+  Screen screen(services.console, services.files, standardOutputIsConsole(services.files));
+  services.process.takeOver();
+  const bool known = drawScene(argv[1], screen, services.files);
+  services.process.giveBack();
   return known ? 0 : 64;
 }

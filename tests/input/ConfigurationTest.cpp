@@ -4,6 +4,7 @@
 
 #include "input/Configuration.h"
 #include "input/InputTesting.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -62,7 +63,7 @@ TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
   fixture.drive.directory.makeDirectory("RUN");
   fixture.drive.directory.write("RUN/tolvarn.cfg", "A,B,C");
   fixture.drive.environment.enter(fixture.drive.directory / "RUN");
-  dos::posix::PosixFileSystem files;
+  HostFileSystem files;
   ChannelTable channels(files, dos::Version{5, 0});
 
   openConfiguration(channels);

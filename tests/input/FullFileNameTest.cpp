@@ -6,6 +6,7 @@
 #include "core/FullFileName.h"
 #include "input/InputTesting.h"
 #include "support/Forwarding.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -140,7 +141,7 @@ TEST(FullFileName, ThroughTheHostDrives) {
   environment.setDrive('C', driveC.path());
   environment.setDrive('D', driveD.path());
   environment.enter(driveC / "faxdir");
-  dos::posix::PosixFileSystem files;
+  HostFileSystem files;
 
   EXPECT_EQ(fullFileName(files, "c:fax\\log.text"), "C:\\FAXDIR\\FAX\\LOG.TEX");
   EXPECT_EQ(fullFileName(files, "d:in.log"), "D:\\IN.LOG");

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/ChannelTable.h"
 #include "core/RaiseError.h"
-#include "dos/HostNamesDrive.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 
@@ -35,7 +34,7 @@ inline ItemsRead readCount(ChannelTable& channels, int channel, int count) {
 // Whether another program could open the file for writing now: a plain read
 // bars writers, a shared one does not.
 inline bool writableByAnotherProgram(const std::string& dosName) {
-  dos::posix::PosixFileSystem other({std::chrono::milliseconds(0)});
+  HostFileSystem other = hostFileSystemWithoutRetry();
   auto opened = other.open(dosName, dos::Access::Write, dos::Sharing::Compatibility);
   if (opened.ok()) (void)other.close(opened.value());
   return opened.ok();
@@ -46,7 +45,7 @@ struct InputFixture {
   explicit InputFixture(dos::Version version = dos::Version{5, 0}) : channels(files, version) {}
 
   ScratchDrive drive;
-  dos::posix::PosixFileSystem files;
+  HostFileSystem files;
   ChannelTable channels;
 };
 

@@ -16,8 +16,9 @@
 #include <string>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
+#include "support/Raised.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -33,8 +34,8 @@ void say(int report, const std::string& line) {
   setsid();
   const int terminal = open(terminalPath, O_RDWR);
   if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(2);
-  try {
-    dos::posix::PosixFileSystem files;
+  const ErrorNumber raised = raisedBy([&] {
+    HostFileSystem files;
     ChannelTable channels(files, dos::Version{5, 0});
     openInput(channels, "KYBD:", 1, InputMode::Plain);
     say(report, "raw");
@@ -49,9 +50,8 @@ void say(int report, const std::string& line) {
     const bool restored = (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO) &&
                           (mode.c_iflag & ICRNL) && mode.c_cc[VSUSP] != _POSIX_VDISABLE;
     say(report, restored ? "restored" : "not restored");
-  } catch (const RaisedError& raised) {
-    say(report, "error " + std::to_string(raised.number));
-  }
+  });
+  if (raised != error::None) say(report, "error " + std::to_string(raised));
   _exit(0);
 }
 

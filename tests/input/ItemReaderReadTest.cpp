@@ -5,7 +5,8 @@
 
 #include "input/InputTesting.h"
 #include "input/ItemReader.h"
-#include "input/ScriptedFiles.h"
+#include "support/ScriptedFiles.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -20,7 +21,7 @@ struct ReadFixture {
   }
 
   ScratchDrive drive;
-  dos::posix::PosixFileSystem real;
+  HostFileSystem real;
   ScriptedFiles files;
   ChannelTable channels;
 };

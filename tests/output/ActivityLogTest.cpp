@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "output/ActivityLog.h"
 #include "output/TextOutput.h"
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
+#include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -34,15 +35,15 @@ class RecordingClock : public test::FixedClock {
 class ActivityLogTest : public testing::Test {
  protected:
   ActivityLogTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    files = std::make_unique<dos::posix::PosixFileSystem>();
+    files = std::make_unique<test::HostFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
     clock.today = {1995, 3, 14};
     clock.moments = {dos::Time{9, 26, 53, 0}, dos::Time{9, 27, 1, 60}};
   }
 
-  test::ScratchDir scratch;
-  std::unique_ptr<dos::posix::PosixFileSystem> files;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
+  std::unique_ptr<test::HostFileSystem> files;
   std::unique_ptr<ChannelTable> channels;
   RecordingClock clock;
 };
@@ -144,13 +145,7 @@ TEST_F(ActivityLogTest, AFullDiskAtTheCloseLeavesTheLogClosed) {
   ChannelTable smallChannels(disk, dos::Version{5, 0});
   openActivityLog(smallChannels, "LOG.TXT");
   writeActivityEntry(smallChannels, clock, "SENDER", RunOutcome::NoMatch);
-  ErrorNumber raised = error::None;
-  try {
-    closeAll(smallChannels);
-  } catch (const RaisedError& failure) {
-    raised = failure.number;
-  }
-  EXPECT_EQ(raised, error::DiskFull);
+  EXPECT_EQ(test::raisedBy([&] { closeAll(smallChannels); }), error::DiskFull);
   EXPECT_FALSE(activityLogOpen(smallChannels));
   EXPECT_EQ(scratch.read("LOG.TXT"), "Fax received at 09:2");
 }

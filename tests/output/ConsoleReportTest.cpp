@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/posix/PosixFileSystem.h"
 #include "support/RecordingConsole.h"
+#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
@@ -58,7 +58,7 @@ void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleReport : public ::testing::TestWithParam<ReportCase> {
  protected:
-  dos::posix::PosixFileSystem host;
+  test::HostFileSystem host;
   StandardOutputRecorder files{host};
   RecordingConsole console;
 };
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ConsoleReport, ::testing::ValuesIn(Reports),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConsoleReportHead, LeavesBrightWhiteForTheLogEntry) {
-  dos::posix::PosixFileSystem host;
+  test::HostFileSystem host;
   StandardOutputRecorder files(host);
   RecordingConsole console;
   Screen screen(console, files, true);

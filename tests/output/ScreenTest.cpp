@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
+#include "support/Raised.h"
 #include "support/RecordingConsole.h"
+#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
@@ -39,7 +40,7 @@ class ScreenWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(ScreenWrap, PlacesTextAndCursor) {
   const WrapCase& c = GetParam();
-  dos::posix::PosixFileSystem host;
+  test::HostFileSystem host;
   StandardOutputRecorder files(host);
   RecordingConsole console(c.size);
   Screen screen(console, files, true);
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ScreenTest : public ::testing::Test {
  protected:
-  dos::posix::PosixFileSystem host;
+  test::HostFileSystem host;
   StandardOutputRecorder files{host};
   RecordingConsole console;
 };
@@ -172,7 +173,7 @@ void PrintTo(const ColourCase& c, std::ostream* os) { *os << "colour " << c.fore
 class ScreenColour : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ScreenColour, CellsCarryAttributeByte) {
-  dos::posix::PosixFileSystem host;
+  test::HostFileSystem host;
   StandardOutputRecorder files(host);
   RecordingConsole console;
   Screen screen(console, files, true);
@@ -203,12 +204,8 @@ TEST_F(ScreenTest, ColourAboveThirtyOneRaisesFiveAndKeepsColour) {
   Screen screen(console, files, true);
   screen.setColor(14);
   for (int foreground : {32, 255, -1}) {
-    try {
-      screen.setColor(foreground);
-      ADD_FAILURE() << foreground << " was taken";
-    } catch (const RaisedError& raised) {
-      EXPECT_EQ(raised.number, error::IllegalFunctionCall);
-    }
+    EXPECT_EQ(test::raisedBy([&] { screen.setColor(foreground); }), error::IllegalFunctionCall)
+        << foreground;
   }
   screen.showLine("X");
   EXPECT_EQ(console.attributeAt(1, 1), 0x0E);
@@ -279,7 +276,7 @@ class ScreenStream : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(ScreenStream, WritesBytes) {
   const StreamCase& c = GetParam();
-  dos::posix::PosixFileSystem host;
+  test::HostFileSystem host;
   StandardOutputRecorder files(host);
   RecordingConsole console({c.columns, 25});
   Screen screen(console, files, false);

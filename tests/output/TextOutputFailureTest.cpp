@@ -1,63 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
-#include "support/Forwarding.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/ScriptedFiles.h"
+#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
 
 using test::raisedBy;
 
-// The real layer, with the failures a host cannot be made to produce on
-// demand: a disk that fills up, a refused write or close, a console.
-class ScriptedFiles : public test::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-
-  std::optional<std::size_t> storeAtMost;  // for each write
-  std::optional<dos::Error> refuseWrite;
-  std::optional<dos::Error> refuseClose;
-  bool console = false;
-  std::vector<std::string> writes;  // what each write was given
-
-  dos::Result<std::size_t> write(dos::Handle handle,
-                                 std::span<const std::uint8_t> bytes) override {
-    writes.emplace_back(bytes.begin(), bytes.end());
-    if (refuseWrite) return *refuseWrite;
-    if (storeAtMost) bytes = bytes.first(std::min(bytes.size(), *storeAtMost));
-    return inner_.write(handle, bytes);
-  }
-  dos::Result<void> close(dos::Handle handle) override {
-    const dos::Result<void> closed = inner_.close(handle);
-    if (refuseClose) return *refuseClose;
-    return closed;
-  }
-  dos::Result<dos::DeviceInfo> deviceInfo(dos::Handle handle) override {
-    dos::Result<dos::DeviceInfo> info = inner_.deviceInfo(handle);
-    if (info.ok() && console && info.value().characterDevice) info.value().consoleOutput = true;
-    return info;
-  }
-};
-
 class TextOutputFailureTest : public testing::Test {
  protected:
   TextOutputFailureTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    host = std::make_unique<dos::posix::PosixFileSystem>();
-    files = std::make_unique<ScriptedFiles>(*host);
+    host = std::make_unique<test::HostFileSystem>();
+    files = std::make_unique<test::ScriptedFiles>(*host);
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
   }
 
@@ -65,9 +31,10 @@ class TextOutputFailureTest : public testing::Test {
     writeItems(*channels, channel, items, lineEnd);
   }
 
-  test::ScratchDir scratch;
-  std::unique_ptr<dos::posix::PosixFileSystem> host;
-  std::unique_ptr<ScriptedFiles> files;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
+  std::unique_ptr<test::HostFileSystem> host;
+  std::unique_ptr<test::ScriptedFiles> files;
   std::unique_ptr<ChannelTable> channels;
 };
 
@@ -135,11 +102,11 @@ class WriteRefusalTest : public TextOutputFailureTest,
 
 TEST_P(WriteRefusalTest, ARefusedBufferWriteKeepsTheChannelOpen) {
   openOutput(*channels, "LOG.TXT", 6);
-  files->refuseWrite = GetParam().refusal;
+  files->writeFailure = GetParam().refusal;
   EXPECT_EQ(raisedBy([&] { write(6, {std::string(512, 'x')}); }), GetParam().expected);
   EXPECT_NE(channels->find(6), nullptr);
 
-  files->refuseWrite.reset();
+  files->writeFailure.reset();
   write(6, {"END"});
   closeAll(*channels);
   // The refused buffer went out with the next write.
@@ -149,7 +116,7 @@ TEST_P(WriteRefusalTest, ARefusedBufferWriteKeepsTheChannelOpen) {
 TEST_P(WriteRefusalTest, ARefusedWriteAtTheCloseFreesTheChannel) {
   openOutput(*channels, "LOG.TXT", 6);
   write(6, {"LINE"});
-  files->refuseWrite = GetParam().refusal;
+  files->writeFailure = GetParam().refusal;
   EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 6); }), GetParam().expected);
   EXPECT_EQ(channels->find(6), nullptr);
 }
@@ -159,7 +126,7 @@ TEST_P(WriteRefusalTest, AFailedCloseFreesTheChannel) {
   openInput(*channels, "IN.TXT", 1, InputMode::Plain);
   openOutput(*channels, "LOG.TXT", 6);
   write(6, {"LINE"});
-  files->refuseClose = GetParam().refusal;
+  files->closeFailure = GetParam().refusal;
   EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 6); }), GetParam().expected);
   EXPECT_EQ(channels->find(6), nullptr);
   EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 1); }), GetParam().expected);
@@ -175,7 +142,7 @@ TEST_F(TextOutputFailureTest, BeforeExtendedErrorsEveryDenialIsAnAccessError) {
   openOutput(oldChannels, "LOG.TXT", 6);
   const std::vector<std::string_view> line{"LINE"};
   writeItems(oldChannels, 6, line, true);
-  files->refuseWrite = dos::Error{dos::code::AccessDenied, dos::code::SharingViolation,
+  files->writeFailure = dos::Error{dos::code::AccessDenied, dos::code::SharingViolation,
                                   dos::Critical::None, false};
   EXPECT_EQ(raisedBy([&] { closeChannel(oldChannels, 6); }), error::PathFileAccessError);
 }
@@ -226,7 +193,7 @@ TEST_F(TextOutputFailureTest, AShortWriteOnADeviceIsADeviceError) {
 }
 
 TEST_F(TextOutputFailureTest, TheConsoleMayStoreOneByteLess) {
-  files->console = true;
+  files->devicesAreTheConsole = true;
   openOutput(*channels, "NUL", 5);
   files->storeAtMost = 5;
   EXPECT_EQ(raisedBy([&] { write(5, {"ABCD"}); }), error::None);
@@ -236,7 +203,7 @@ TEST_F(TextOutputFailureTest, TheConsoleMayStoreOneByteLess) {
 
 TEST_F(TextOutputFailureTest, ARefusedDeviceWriteIsADeviceError) {
   openOutput(*channels, "NUL", 5);
-  files->refuseWrite = dos::Error::of(dos::code::AccessDenied);
+  files->writeFailure = dos::Error::of(dos::code::AccessDenied);
   EXPECT_EQ(raisedBy([&] { write(5, {"ABCD"}); }), error::DeviceIoError);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,11 +8,12 @@
 #include <sys/stat.h>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
@@ -24,8 +24,7 @@ using test::raisedBy;
 class TextOutputTest : public testing::Test {
  protected:
   TextOutputTest() {
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    files = std::make_unique<dos::posix::PosixFileSystem>();
+    files = std::make_unique<test::HostFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
   }
 
@@ -33,8 +32,9 @@ class TextOutputTest : public testing::Test {
     writeItems(*channels, channel, items, lineEnd);
   }
 
-  test::ScratchDir scratch;
-  std::unique_ptr<dos::posix::PosixFileSystem> files;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
+  std::unique_ptr<test::HostFileSystem> files;
   std::unique_ptr<ChannelTable> channels;
 };
 
@@ -259,7 +259,6 @@ TEST_P(OpenCheckTest, RaisesTheFirstFailingCheck) {
   scratch.makeDirectory("SUB");
   scratch.write("READONLY.TXT", "KEEP");
   chmod((scratch / "READONLY.TXT").c_str(), 0444);
-  unsetenv("TOLVARN_DRIVE_Q");
   openOutput(*channels, "BUSY.TXT", 6);
 
   const OpenCheckCase& c = GetParam();

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 #include "support/Strace.h"
@@ -36,8 +37,8 @@ class BreakWhileBlocked : public ::testing::TestWithParam<int> {};
 
 TEST_P(BreakWhileBlocked, EndsWithExitCodeZeroAndKeepsEverything) {
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
-  dir.write("NUMBERS.TXT", "EOF\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("NUMBERS.TXT", numberList({}));
   ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
 
   StartedProgram program({tolvarnBinary()}, dir.path());
@@ -75,11 +76,9 @@ class BreakAfterTheDeletion : public ::testing::TestWithParam<int> {};
 TEST_P(BreakAfterTheDeletion, TheRunStillEndsWithItsDecision) {
   if (!straceAvailable()) GTEST_SKIP() << "strace cannot trace here";
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
-  dir.write("NUMBERS.TXT", "+46315550199\r\nEOF\r\n");
-  dir.write("FAXIN.LOG",
-            "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46315550199 "
-            "OK\"\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("NUMBERS.TXT", numberList({"+46315550199"}));
+  dir.write("FAXIN.LOG", faxLog("+46315550199"));
   // The signal arrives as the deletion's system call starts.
   const BinaryRun run = runProgram(
       underStrace(tolvarnBinary(), dir / "FAXIN.LOG",
@@ -102,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, BreakAfterTheDeletion,
 // Under nohup a hang-up is ignored before the run starts, and stays so.
 TEST(InheritedIgnore, AnIgnoredHangUpIsNoBreak) {
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
-  dir.write("NUMBERS.TXT", "EOF\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("NUMBERS.TXT", numberList({}));
   ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
 
   StartedProgram program({"sh", "-c", "trap '' HUP; exec \"$0\"", tolvarnBinary()}, dir.path());
@@ -120,9 +119,7 @@ TEST(InheritedIgnore, AnIgnoredHangUpIsNoBreak) {
   // is nothing to write to.
   const int fifo = ::open((dir / "FAXIN.LOG").c_str(), O_WRONLY | O_NONBLOCK);
   if (fifo >= 0) {
-    const std::string record =
-        "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 "
-        "OK\"\r\n";
+    const std::string record = faxLog("+46705550123");
     EXPECT_EQ(::write(fifo, record.data(), record.size()), static_cast<ssize_t>(record.size()));
     ::close(fifo);
   }

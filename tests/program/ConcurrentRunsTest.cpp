@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -30,18 +31,17 @@ TEST_P(ConcurrentRuns, EveryRunDecidesAndLogsItsEntryOnceAndWhole) {
   constexpr int Runs = 20;
   ScratchDir dir;
   dir.makeDirectory("D");
-  std::string numberList;
-  for (int run = 0; run < Runs; run += 2) numberList += senderOf(run) + "\r\n";
-  dir.write("D/NUMBERS.TXT", numberList + "EOF\r\n");
+  std::vector<std::string> listed;
+  for (int run = 0; run < Runs; run += 2) listed.push_back(senderOf(run));
+  dir.write("D/NUMBERS.TXT", numberList(listed));
   const std::string earlier = "an entry of an earlier run\r\n";
   if (logExists) dir.write("D/TOLVARN.LOG", earlier);
   for (int run = 0; run < Runs; ++run) {
     const std::string work = "RUN" + std::to_string(run);
     dir.makeDirectory(work);
-    dir.write(work + "/TOLVARN.CFG", "FAXIN.LOG\r\nD:\\NUMBERS.TXT\r\nD:\\TOLVARN.LOG\r\n");
-    dir.write(work + "/FAXIN.LOG",
-              "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " +
-                  senderOf(run) + " OK\"\r\n");
+    dir.write(work + "/TOLVARN.CFG",
+              configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+    dir.write(work + "/FAXIN.LOG", faxLog(senderOf(run)));
   }
 
   const auto start = std::chrono::steady_clock::now();

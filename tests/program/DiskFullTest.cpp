@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/Raised.h"
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
+#include "support/RunOutput.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn::test {
@@ -34,14 +35,6 @@ exit $code
 
 bool namespacesRefused(const BinaryRun& run) { return run.output != "mounted\n"; }
 
-std::string shown(std::initializer_list<std::string> texts) {
-  std::string out;
-  for (const auto& text : texts) out += regexQuote(text) + "\r\n";
-  return out;
-}
-
-const std::string FaxLog =
-    "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK\"\r\n";
 const std::string DiskFullLine = "Disk Full......Free some disk space";
 const std::string ExitThree = "EXITING WITH ERRORLEVEL 3";
 
@@ -62,9 +55,9 @@ TEST_P(DiskFull, Run) {
   dir.makeDirectory("prefill");
   dir.makeDirectory("after");
   dir.makeDirectory("work");
-  dir.write("work/TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nD:\\TOLVARN.LOG\r\n");
-  dir.write("work/FAXIN.LOG", FaxLog);
-  if (row.listExists) dir.write("work/NUMBERS.TXT", "+46087654321\r\nEOF\r\n");
+  dir.write("work/TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+  dir.write("work/FAXIN.LOG", faxLog("+46705550123"));
+  if (row.listExists) dir.write("work/NUMBERS.TXT", numberList({"+46087654321"}));
   const std::string oldLog = std::string(4094, 'x') + "\r\n";
   if (row.logExists) dir.write("prefill/TOLVARN.LOG", oldLog);
 
@@ -86,17 +79,15 @@ TEST_P(DiskFull, Run) {
   }
 }
 
-const std::string Banner = "TOLVARN V1\\.00 beta\r\n[^\r\n]{1,79}\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Rows, DiskFull,
     ::testing::Values(
-        Row{"WhenTheLogIsCreated", false, true, 3, shown({DiskFullLine, " ", ExitThree})},
+        Row{"WhenTheLogIsCreated", false, true, 3, shownLines({DiskFullLine, " ", ExitThree})},
         Row{"WhenTheEntryIsWrittenOut", true, true, 3,
-            shown({"NO MATCH DETECTED", DiskFullLine, " ", ExitThree})},
+            shownLines({"NO MATCH DETECTED", DiskFullLine, " ", ExitThree})},
         Row{"WhenTheEndOfTheRunWritesTheTrapsLines", true, false, 255,
-            shown({"File Not Found ERROR.....Check configuration file", " ",
-                   "Check path and file name of number data file", " ", ExitThree}) +
+            shownLines({"File Not Found ERROR.....Check configuration file", " ",
+                        "Check path and file name of number data file", " ", ExitThree}) +
                 "\r\nDisk full in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -8,12 +8,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/ProgramFiles.h"
 #include "support/Raised.h"
 #include "support/RunBinary.h"
+#include "support/RunOutput.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn::test {
@@ -21,66 +25,43 @@ namespace {
 
 using ::testing::MatchesRegex;
 
-// Regular-expression pieces for what varies from run to run.
-const std::string Date = "[01][0-9]-[0-3][0-9]-[0-9]{4}";
-const std::string Time = "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]";
-const std::string Header =
-    "\\*\\*\\*\\* TOLVARN LOG Created on " + Date + " at " + Time + " \\*\\*\\*\\*\r\n \r\n";
-
-std::string entry(const std::string& sender, bool forwarded) {
-  return "Fax received at " + Time + " on " + Date + " from " + sender +
-         (forwarded ? " was forwarded" : " was not forwarded") + "\r\n";
-}
-
-// Shown lines as they reach redirected standard output.
-std::string lines(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const auto& text : texts) out += regexQuote(text) + "\r\n";
-  return out;
-}
-
-const std::string Banner = "TOLVARN V1\\.00 beta\r\n[^\r\n]{1,79}\r\n";
-const std::string NoMatchReport =
-    lines({"NO MATCH DETECTED", " "}) + Banner + lines({" ", "EXITING WITH ERRORLEVEL 1"});
-const std::string MatchReport =
-    lines({"MATCH DETECTED", " "}) + Banner + lines({" ", "EXITING WITH ERRORLEVEL 2"});
+const std::string NoMatchReport = shownLines({"NO MATCH DETECTED", " "}) + BannerLines +
+                                  shownLines({" ", "EXITING WITH ERRORLEVEL 1"});
+const std::string MatchReport = shownLines({"MATCH DETECTED", " "}) + BannerLines +
+                                shownLines({" ", "EXITING WITH ERRORLEVEL 2"});
 
 const std::string NotFound = "File Not Found ERROR.....Check configuration file";
 const std::string FaxHint = "Check path and file name of your FAXIN log";
 const std::string ListHint = "Check path and file name of number data file";
 const std::string ExitThree = "EXITING WITH ERRORLEVEL 3";
 
-// A fax reception log whose record carries `sender` in columns 46 to 57 of
-// its third item.
-std::string faxLog(const std::string& sender) {
-  return "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + sender +
-         " OK\"\r\n";
-}
-
 const std::string Sender = "+46705550123";
 const std::string Listed = "+46315550199";
-const std::string NumberList = "+46087654321\r\n" + Listed + "\r\nEOF\r\n";
-const std::string Config = "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n";
+const std::string NumberList = numberList({"+46087654321", Listed});
 
+// A row names what it sets; what it leaves out is empty.
 struct Scenario {
   const char* name;
   // relative path -> bytes; a path ending in "/" makes a directory, and the
   // bytes "<socket>" make a socket there
-  std::map<std::string, std::string> files;
-  std::vector<std::string> readOnly;
-  std::string workIn;                              // where the run starts, relative
-  std::map<std::string, std::string> environment;  // "$" stands for the scratch directory
+  std::map<std::string, std::string> files = {};
+  std::vector<std::string> readOnly = {};
+  std::string workIn = {};                              // where the run starts, relative
+  std::map<std::string, std::string> environment = {};  // "$" stands for the scratch directory
   int exitCode;
-  std::string output;   // regular expression
-  std::string logName;  // where the activity log lies, relative; "" when none is expected
-  std::string log;      // regular expression
-  std::vector<std::string> present;
-  std::vector<std::string> absent;
+  std::string output;        // regular expression
+  std::string logName = {};  // where the activity log lies, relative; "" when none is expected
+  std::string log = {};      // regular expression
+  std::vector<std::string> present = {};
+  std::vector<std::string> absent = {};
 };
 
+void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
+
 std::vector<Scenario> scenarios() {
-  const std::map<std::string, std::string> forward = {
-      {"TOLVARN.CFG", Config}, {"FAXIN.LOG", faxLog(Sender)}, {"NUMBERS.TXT", NumberList}};
+  const std::map<std::string, std::string> forward = {{"TOLVARN.CFG", LocalConfiguration},
+                                                      {"FAXIN.LOG", faxLog(Sender)},
+                                                      {"NUMBERS.TXT", NumberList}};
   auto with = [](std::map<std::string, std::string> files,
                  std::map<std::string, std::string> changes) {
     for (auto& [name, bytes] : changes) {
@@ -92,257 +73,172 @@ std::vector<Scenario> scenarios() {
     }
     return files;
   };
+  // The files of `forward`, with TOLVARN.CFG naming the paths given.
+  auto withPaths = [&](const std::string& faxLogPath, const std::string& numberListPath,
+                       const std::string& activityLogPath) {
+    return with(forward,
+                {{"TOLVARN.CFG", configuration(faxLogPath, numberListPath, activityLogPath)}});
+  };
   const std::string ten = "Fax received at 09:26:53 on 03-14-1995 from X was forwarded\r\n";
 
   return {
-      {"NoMatchCreatesTheLog",
-       forward,
-       {},
-       "",
-       {},
-       1,
-       NoMatchReport,
-       "TOLVARN.LOG",
-       Header + entry(regexQuote(Sender), true),
-       {"NUMBERS.TXT", "TOLVARN.CFG"},
-       {"FAXIN.LOG"}},
-      {"MatchAppendsToAnExistingLog",
-       with(forward, {{"FAXIN.LOG", faxLog(Listed)}, {"TOLVARN.LOG", ten}}),
-       {},
-       "",
-       {},
-       2,
-       MatchReport,
-       "TOLVARN.LOG",
-       regexQuote(ten) + entry(regexQuote(Listed), false),
-       {},
-       {"FAXIN.LOG"}},
-      {"AnEmptyLogGetsNoHeader",
-       with(forward, {{"TOLVARN.LOG", ""}}),
-       {},
-       "",
-       {},
-       1,
-       NoMatchReport,
-       "TOLVARN.LOG",
-       entry(regexQuote(Sender), true),
-       {},
-       {"FAXIN.LOG"}},
-      {"LogEndingInCtrlZIsContinuedThere",
-       with(forward, {{"TOLVARN.LOG", ten + "\x1a"}}),
-       {},
-       "",
-       {},
-       1,
-       NoMatchReport,
-       "TOLVARN.LOG",
-       regexQuote(ten) + entry(regexQuote(Sender), true),
-       {},
-       {"FAXIN.LOG"}},
-      {"NoFaxReceived",
-       with(forward, {{"FAXIN.LOG", "<none>"}, {"TOLVARN.LOG", ten}}),
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", FaxHint, " ", ExitThree}),
-       "TOLVARN.LOG",
-       regexQuote(ten) + lines({NotFound, FaxHint}),
-       {"NUMBERS.TXT"},
-       {}},
-      {"NoConfigurationInAnEmptyDirectory",
-       {},
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}),
-       "",
-       "",
-       {},
-       {}},
-      {"NoConfigurationBesideAnotherFile",
-       {{"README.TXT", "hello\r\n"}},
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", " ", ExitThree}),
-       "",
-       "",
-       {"README.TXT"},
-       {}},
-      {"NoFaxLogAndNoNumberList",
-       with(forward, {{"FAXIN.LOG", "<none>"}, {"NUMBERS.TXT", "<none>"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}),
-       "TOLVARN.LOG",
-       Header + lines({NotFound, FaxHint, ListHint}),
-       {},
-       {}},
-      {"NoNumberList",
-       with(forward, {{"NUMBERS.TXT", "<none>"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", ListHint, " ", ExitThree}),
-       "TOLVARN.LOG",
-       Header + lines({NotFound, ListHint}),
-       {"FAXIN.LOG"},
-       {}},
-      {"FewerThanThreeConfigurationItems",
-       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "",
-       "",
-       {"FAXIN.LOG"},
-       {"TOLVARN.LOG"}},
-      {"NumberListWithoutItsMarker",
-       with(forward, {{"NUMBERS.TXT", "+46087654321\r\n+46401122334\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "TOLVARN.LOG",
-       Header,
-       {"FAXIN.LOG"},
-       {}},
-      {"WildcardInTheActivityLogPath",
-       with(forward, {{"TOLVARN.CFG", "C:\\FAXIN.LOG\r\nC:\\NUMBERS.TXT\r\nC:\\*.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", " ", " ", ExitThree}),
-       "",
-       "",
-       {"FAXIN.LOG"},
-       {"TOLVARN.LOG"}},
-      {"WildcardInTheFaxLogPath",
-       with(forward, {{"TOLVARN.CFG", "C:\\FAX*.LOG\r\nC:\\NUMBERS.TXT\r\nC:\\TOLVARN.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({NotFound, " ", FaxHint, " ", " ", ExitThree}),
-       "TOLVARN.LOG",
-       Header + lines({NotFound, FaxHint}),
-       {"FAXIN.LOG"},
-       {}},
-      {"MalformedFaxLogPathStopsInsideTheTrap",
-       with(forward, {{"TOLVARN.CFG", "C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       255,
-       lines({NotFound, " "}) +
-           "\r\nBad file name in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n",
-       "TOLVARN.LOG",
-       Header + lines({NotFound}),
-       {"FAXIN.LOG"},
-       {}},
-      {"MissingDrive",
-       with(forward, {{"TOLVARN.CFG", "Q:\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "TOLVARN.LOG",
-       Header,
-       {"FAXIN.LOG"},
-       {}},
-      {"MissingDirectory",
-       with(forward, {{"TOLVARN.CFG", "C:\\NODIR\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "TOLVARN.LOG",
-       Header,
-       {"FAXIN.LOG"},
-       {}},
-      {"OneFileNamedByTwoPaths",
-       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\ntolvarn.log\r\nTOLVARN.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "TOLVARN.LOG",
-       Header,
-       {"FAXIN.LOG"},
-       {}},
-      {"ReadOnlyFaxLogIsDecidedButKept",
-       forward,
-       {"FAXIN.LOG"},
-       "",
-       {},
-       3,
-       lines({"NO MATCH DETECTED", " ", ExitThree}),
-       "TOLVARN.LOG",
-       Header + entry(regexQuote(Sender), true),
-       {"FAXIN.LOG"},
-       {}},
-      {"ReadOnlyActivityLogIsRefusedAtItsOpen",
-       with(forward, {{"TOLVARN.LOG", ten}}),
-       {"TOLVARN.LOG"},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "TOLVARN.LOG",
-       regexQuote(ten),
-       {"FAXIN.LOG"},
-       {}},
-      {"ActivityLogDirectoryMissing",
-       with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nC:\\GONE\\TOLVARN.LOG\r\n"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "",
-       "",
-       {"FAXIN.LOG"},
-       {"GONE"}},
+      {.name = "NoMatchCreatesTheLog",
+       .files = forward,
+       .exitCode = 1,
+       .output = NoMatchReport,
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader + logEntry(regexQuote(Sender), true),
+       .present = {"NUMBERS.TXT", "TOLVARN.CFG"},
+       .absent = {"FAXIN.LOG"}},
+      {.name = "MatchAppendsToAnExistingLog",
+       .files = with(forward, {{"FAXIN.LOG", faxLog(Listed)}, {"TOLVARN.LOG", ten}}),
+       .exitCode = 2,
+       .output = MatchReport,
+       .logName = "TOLVARN.LOG",
+       .log = regexQuote(ten) + logEntry(regexQuote(Listed), false),
+       .absent = {"FAXIN.LOG"}},
+      {.name = "AnEmptyLogGetsNoHeader",
+       .files = with(forward, {{"TOLVARN.LOG", ""}}),
+       .exitCode = 1,
+       .output = NoMatchReport,
+       .logName = "TOLVARN.LOG",
+       .log = logEntry(regexQuote(Sender), true),
+       .absent = {"FAXIN.LOG"}},
+      {.name = "LogEndingInCtrlZIsContinuedThere",
+       .files = with(forward, {{"TOLVARN.LOG", ten + "\x1a"}}),
+       .exitCode = 1,
+       .output = NoMatchReport,
+       .logName = "TOLVARN.LOG",
+       .log = regexQuote(ten) + logEntry(regexQuote(Sender), true),
+       .absent = {"FAXIN.LOG"}},
+      {.name = "NoFaxReceived",
+       .files = with(forward, {{"FAXIN.LOG", "<none>"}, {"TOLVARN.LOG", ten}}),
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", FaxHint, " ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = regexQuote(ten) + shownLines({NotFound, FaxHint}),
+       .present = {"NUMBERS.TXT"}},
+      {.name = "NoConfigurationInAnEmptyDirectory",
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", FaxHint, ListHint, " ", ExitThree})},
+      {.name = "NoConfigurationBesideAnotherFile",
+       .files = {{"README.TXT", "hello\r\n"}},
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", " ", ExitThree}),
+       .present = {"README.TXT"}},
+      {.name = "NoFaxLogAndNoNumberList",
+       .files = with(forward, {{"FAXIN.LOG", "<none>"}, {"NUMBERS.TXT", "<none>"}}),
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader + shownLines({NotFound, FaxHint, ListHint})},
+      {.name = "NoNumberList",
+       .files = with(forward, {{"NUMBERS.TXT", "<none>"}}),
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", ListHint, " ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader + shownLines({NotFound, ListHint}),
+       .present = {"FAXIN.LOG"}},
+      {.name = "FewerThanThreeConfigurationItems",
+       .files = with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .present = {"FAXIN.LOG"},
+       .absent = {"TOLVARN.LOG"}},
+      {.name = "NumberListWithoutItsMarker",
+       .files = with(forward, {{"NUMBERS.TXT", "+46087654321\r\n+46401122334\r\n"}}),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader,
+       .present = {"FAXIN.LOG"}},
+      {.name = "WildcardInTheActivityLogPath",
+       .files = withPaths("C:\\FAXIN.LOG", "C:\\NUMBERS.TXT", "C:\\*.LOG"),
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", " ", " ", ExitThree}),
+       .present = {"FAXIN.LOG"},
+       .absent = {"TOLVARN.LOG"}},
+      {.name = "WildcardInTheFaxLogPath",
+       .files = withPaths("C:\\FAX*.LOG", "C:\\NUMBERS.TXT", "C:\\TOLVARN.LOG"),
+       .exitCode = 3,
+       .output = shownLines({NotFound, " ", FaxHint, " ", " ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader + shownLines({NotFound, FaxHint}),
+       .present = {"FAXIN.LOG"}},
+      {.name = "MalformedFaxLogPathStopsInsideTheTrap",
+       .files = withPaths("C:\\ FAX\\IN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"),
+       .exitCode = 255,
+       .output = shownLines({NotFound, " "}) +
+                 "\r\nBad file name in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n",
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader + shownLines({NotFound}),
+       .present = {"FAXIN.LOG"}},
+      {.name = "MissingDrive",
+       .files = withPaths("Q:\\FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader,
+       .present = {"FAXIN.LOG"}},
+      {.name = "MissingDirectory",
+       .files = withPaths("C:\\NODIR\\FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader,
+       .present = {"FAXIN.LOG"}},
+      {.name = "OneFileNamedByTwoPaths",
+       .files = withPaths("FAXIN.LOG", "tolvarn.log", "TOLVARN.LOG"),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader,
+       .present = {"FAXIN.LOG"}},
+      {.name = "ReadOnlyFaxLogIsDecidedButKept",
+       .files = forward,
+       .readOnly = {"FAXIN.LOG"},
+       .exitCode = 3,
+       .output = shownLines({"NO MATCH DETECTED", " ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader + logEntry(regexQuote(Sender), true),
+       .present = {"FAXIN.LOG"}},
+      {.name = "ReadOnlyActivityLogIsRefusedAtItsOpen",
+       .files = with(forward, {{"TOLVARN.LOG", ten}}),
+       .readOnly = {"TOLVARN.LOG"},
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = regexQuote(ten),
+       .present = {"FAXIN.LOG"}},
+      {.name = "ActivityLogDirectoryMissing",
+       .files = withPaths("FAXIN.LOG", "NUMBERS.TXT", "C:\\GONE\\TOLVARN.LOG"),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .present = {"FAXIN.LOG"},
+       .absent = {"GONE"}},
       // A socket is a system entry: its open fails as a device that is not there.
-      {"FaxLogIsASocket",
-       with(forward, {{"FAXIN.LOG", "<socket>"}}),
-       {},
-       "",
-       {},
-       3,
-       lines({" ", ExitThree}),
-       "TOLVARN.LOG",
-       Header,
-       {"FAXIN.LOG"},
-       {}},
-      {"RelativeAbsoluteAndSecondDrivePaths",
-       {{"C/WORK/TOLVARN.CFG",
-         "d:\\inbox\\faxin.log\r\n..\\LISTS\\numbers.txt\r\nC:\\LOGS\\TOLVARN.LOG\r\n"},
-        {"C/LISTS/NUMBERS.TXT", NumberList},
-        {"C/LOGS/", ""},
-        {"D/INBOX/FAXIN.LOG", faxLog(Listed)}},
-       {},
-       "C/WORK",
-       {{"TOLVARN_DRIVE_C", "$/C"}, {"TOLVARN_DRIVE_D", "$/D"}},
-       2,
-       MatchReport,
-       "C/LOGS/TOLVARN.LOG",
-       Header + entry(regexQuote(Listed), false),
-       {"C/LISTS/NUMBERS.TXT"},
-       {"D/INBOX/FAXIN.LOG"}},
+      {.name = "FaxLogIsASocket",
+       .files = with(forward, {{"FAXIN.LOG", "<socket>"}}),
+       .exitCode = 3,
+       .output = shownLines({" ", ExitThree}),
+       .logName = "TOLVARN.LOG",
+       .log = LogHeader,
+       .present = {"FAXIN.LOG"}},
+      {.name = "RelativeAbsoluteAndSecondDrivePaths",
+       .files = {{"C/WORK/TOLVARN.CFG",
+                  configuration("d:\\inbox\\faxin.log", "..\\LISTS\\numbers.txt",
+                                "C:\\LOGS\\TOLVARN.LOG")},
+                 {"C/LISTS/NUMBERS.TXT", NumberList},
+                 {"C/LOGS/", ""},
+                 {"D/INBOX/FAXIN.LOG", faxLog(Listed)}},
+       .workIn = "C/WORK",
+       .environment = {{"TOLVARN_DRIVE_C", "$/C"}, {"TOLVARN_DRIVE_D", "$/D"}},
+       .exitCode = 2,
+       .output = MatchReport,
+       .logName = "C/LOGS/TOLVARN.LOG",
+       .log = LogHeader + logEntry(regexQuote(Listed), false),
+       .present = {"C/LISTS/NUMBERS.TXT"},
+       .absent = {"D/INBOX/FAXIN.LOG"}},
   };
 }
 
@@ -401,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, ::testing::ValuesIn(scenarios()),
 
 TEST(EndToEndAgain, SecondRunRightAfterASuccessfulOne) {
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", Config);
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   dir.write("FAXIN.LOG", faxLog(Sender));
   dir.write("NUMBERS.TXT", NumberList);
 
@@ -410,9 +306,72 @@ TEST(EndToEndAgain, SecondRunRightAfterASuccessfulOne) {
 
   EXPECT_EQ(second.exitCode, 3);
   EXPECT_EQ(second.output, NotFound + "\r\n \r\n" + FaxHint + "\r\n \r\n" + ExitThree + "\r\n");
-  EXPECT_THAT(dir.read("TOLVARN.LOG"),
-              MatchesRegex(Header + entry(regexQuote(Sender), true) + lines({NotFound, FaxHint})));
+  EXPECT_THAT(dir.read("TOLVARN.LOG"), MatchesRegex(LogHeader + logEntry(regexQuote(Sender), true) +
+                                                    shownLines({NotFound, FaxHint})));
 }
+
+// The examples bundled with the program, each run on a copy of its folder.
+struct Example {
+  const char* folder;  // in examples/
+  int exitCode;
+  std::string output;  // regular expression
+  std::string log;     // the TOLVARN.LOG the run makes; a regular expression
+  // The folder's files the run deletes; it changes no other.
+  std::vector<std::string> deleted = {};
+};
+
+void PrintTo(const Example& example, std::ostream* out) { *out << example.folder; }
+
+const Example Examples[] = {
+    {.folder = "forward",
+     .exitCode = 1,
+     .output = NoMatchReport,
+     .log = LogHeader + logEntry(regexQuote(Sender), true),
+     .deleted = {"FAXIN.LOG"}},
+    {.folder = "hold",
+     .exitCode = 2,
+     .output = MatchReport,
+     .log = LogHeader + logEntry(regexQuote(Listed), false),
+     .deleted = {"FAXIN.LOG"}},
+    {.folder = "failing",
+     .exitCode = 3,
+     .output = shownLines({NotFound, " ", ListHint, " ", ExitThree}),
+     .log = LogHeader + shownLines({NotFound, ListHint})},
+};
+
+// The names of the files in a directory, with their bytes.
+std::map<std::string, std::string> filesIn(const ScratchDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    files[name] = dir.read(name);
+  }
+  return files;
+}
+
+class BundledExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(BundledExample, RunsOnACopyOfItsFolder) {
+  const Example& example = GetParam();
+  ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(TOLVARN_EXAMPLES) / example.folder, dir.path());
+  std::map<std::string, std::string> left = filesIn(dir);
+  ASSERT_FALSE(left.contains("TOLVARN.LOG")) << "an example starts without an activity log";
+
+  const BinaryRun run = runTolvarn(dir.path());
+
+  EXPECT_EQ(run.exitCode, example.exitCode);
+  EXPECT_THAT(run.output, MatchesRegex(example.output));
+  ASSERT_TRUE(dir.exists("TOLVARN.LOG"));
+  EXPECT_THAT(dir.read("TOLVARN.LOG"), MatchesRegex(example.log));
+  for (const auto& name : example.deleted) left.erase(name);
+  std::map<std::string, std::string> after = filesIn(dir);
+  after.erase("TOLVARN.LOG");
+  EXPECT_EQ(after, left) << "only the deleted files went, and no other file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BundledExample, ::testing::ValuesIn(Examples),
+                         [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -18,11 +19,9 @@ namespace {
 
 TEST(LargeLog, AThreeGigabyteLogIsAppendedToAtItsEnd) {
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
-  dir.write("NUMBERS.TXT", "EOF\r\n");
-  dir.write("FAXIN.LOG",
-            "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 "
-            "OK\"\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("NUMBERS.TXT", numberList({}));
+  dir.write("FAXIN.LOG", faxLog("+46705550123"));
   const std::string last = "the last entry before this run\r\n";
   const off_t holeEnd = off_t{3} << 30;
   const int log = ::open((dir / "TOLVARN.LOG").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

@@ -8,7 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "support/ProgramFiles.h"
+#include "support/Raised.h"
 #include "support/RunBinary.h"
+#include "support/RunOutput.h"
 #include "support/ScratchDir.h"
 #include "support/Strace.h"
 
@@ -17,19 +20,7 @@ namespace {
 
 using ::testing::MatchesRegex;
 
-const std::string Date = "[01][0-9]-[0-3][0-9]-[0-9]{4}";
-const std::string Time = "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]";
-const std::string Header =
-    "\\*\\*\\*\\* TOLVARN LOG Created on " + Date + " at " + Time + " \\*\\*\\*\\*\r\n \r\n";
-
-std::string faxLog(const std::string& sender) {
-  return "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + sender +
-         " OK\"\r\n";
-}
-
-std::string forwarded(const std::string& sender) {
-  return "Fax received at " + Time + " on " + Date + " from \\" + sender + " was forwarded\r\n";
-}
+std::string forwarded(const std::string& sender) { return logEntry(regexQuote(sender), true); }
 
 // Two work directories sharing the activity log on D:.
 struct TwoRuns {
@@ -38,11 +29,11 @@ struct TwoRuns {
 
   TwoRuns() {
     dir.makeDirectory("D");
-    dir.write("D/NUMBERS.TXT", "EOF\r\n");
+    dir.write("D/NUMBERS.TXT", numberList({}));
     for (const char* run : {"A", "B"}) {
       dir.makeDirectory(run);
       dir.write(std::string(run) + "/TOLVARN.CFG",
-                "FAXIN.LOG\r\nD:\\NUMBERS.TXT\r\nD:\\TOLVARN.LOG\r\n");
+                configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
     }
     dir.write("A/FAXIN.LOG", faxLog("+46700000001"));
     dir.write("B/FAXIN.LOG", faxLog("+46700000002"));
@@ -69,7 +60,7 @@ TEST(LogCreation, ARunThatFindsTheNewLogWaitsForItsHeader) {
   EXPECT_EQ(firstRun.exitCode, 1) << firstRun.output;
   EXPECT_EQ(second.exitCode, 1) << second.output;
   EXPECT_THAT(runs.dir.read("D/TOLVARN.LOG"),
-              MatchesRegex(Header + forwarded("+46700000002") + forwarded("+46700000001")));
+              MatchesRegex(LogHeader + forwarded("+46700000002") + forwarded("+46700000001")));
 }
 
 TEST(LogCreation, AnAppendThatMissesTheLogNeverEmptiesIt) {

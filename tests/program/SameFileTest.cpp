@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -19,9 +20,8 @@ namespace {
 
 const std::string Log = "**** TOLVARN LOG Created on 12-01-2026 at 08:00:00 ****\r\n \r\n"
                         "Fax received at 08:01:00 on 12-01-2026 from +46700000009 was forwarded\r\n";
-const std::string FaxLog =
-    "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK\"\r\n";
-const std::string NumberList = "+46315550199\r\nEOF\r\n";
+const std::string FaxLog = faxLog("+46705550123");
+const std::string NumberList = numberList({"+46315550199"});
 
 struct Case {
   const char* name;
@@ -84,8 +84,7 @@ class SameFile : public ::testing::TestWithParam<Case> {};
 TEST_P(SameFile, SecondOpenFailsAndNothingIsWrittenOrDeleted) {
   const Case& c = GetParam();
   ScratchDir dir;
-  dir.write("TOLVARN.CFG",
-            c.faxLogPath + "\r\n" + c.numberListPath + "\r\n" + c.activityLogPath + "\r\n");
+  dir.write("TOLVARN.CFG", configuration(c.faxLogPath, c.numberListPath, c.activityLogPath));
   const std::map<std::string, std::string> kept = c.make(dir);
   std::map<std::string, std::string> environment;
   for (const auto& [name, value] : c.environment) {

@@ -9,10 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "dos/HostNamesDrive.h"
-#include "dos/posix/PosixFileSystem.h"
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -20,8 +21,7 @@ namespace {
 using std::chrono::milliseconds;
 
 const std::string Sender = "+46705550123";
-const std::string FaxLog =
-    "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + Sender + " OK\"\r\n";
+const std::string FaxLog = faxLog(Sender);
 const std::string OldLog = "an entry of an earlier run\r\n";
 const std::string ExitThree = "EXITING WITH ERRORLEVEL 3\r\n";
 const std::string ExitTwo = "EXITING WITH ERRORLEVEL 2\r\n";
@@ -29,12 +29,12 @@ const std::string ExitTwo = "EXITING WITH ERRORLEVEL 2\r\n";
 class HeldFile : public testing::Test {
  protected:
   HeldFile() {
-    dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+    dir.write("TOLVARN.CFG", LocalConfiguration);
     dir.write("FAXIN.LOG", FaxLog);
-    dir.write("NUMBERS.TXT", Sender + "\r\nEOF\r\n");
+    dir.write("NUMBERS.TXT", numberList({Sender}));
     dir.write("TOLVARN.LOG", OldLog);
     drives.setDrive('C', dir.path());
-    holder = std::make_unique<dos::posix::PosixFileSystem>();
+    holder = std::make_unique<HostFileSystem>();
   }
 
   dos::Handle hold(const std::string& name, dos::Access access, dos::Sharing sharing) {
@@ -51,7 +51,7 @@ class HeldFile : public testing::Test {
 
   ScratchDir dir;
   DriveEnvironment drives;
-  std::unique_ptr<dos::posix::PosixFileSystem> holder;
+  std::unique_ptr<HostFileSystem> holder;
 };
 
 struct HeldCase {

@@ -1,34 +1,38 @@
-// The screen drawn on a real terminal: a tmux pane of 80 x 25 read back with
-// its colours.
-#include <memory>
-#include <string>
-#include <vector>
-
+// The screen on a real terminal: a tmux pane of 80 x 25 read back with its
+// colours. The terminal driver draws single scenes the way a run does; whole
+// runs of the built program show their reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ProgramFiles.h"
 #include "support/ScratchDir.h"
 #include "support/Tmux.h"
 
 namespace tolvarn::test {
 namespace {
 
-// Puts a status text on the last screen line first, so that the test can see
-// the run leave that line alone.
-const std::string StatusLine = "STATUS LINE";
-
-std::string drawCommand(const std::string& scene, const std::string& prefix = "") {
-  return "printf '\\033[25;1H" + StatusLine + "'; " + prefix + TOLVARN_TERMINAL_DRIVER + " " +
-         scene;
-}
-
+// Colours as the pane reports them (SGR parameters).
 constexpr int Default = 39;
+constexpr int Black = 40;
+constexpr int LightGrey = 37;
 constexpr int Yellow = 93;
 constexpr int LightBlue = 94;
 constexpr int LightRed = 91;
 constexpr int BrightWhite = 97;
 
+// Put on the last screen line first, so that the test can see the run leave
+// that line alone.
+const std::string StatusLine = "STATUS LINE";
+
+const std::string NumberList = numberList({"+46087654321", "+46315550199"});
+
 struct ShownLine {
-  std::string text;
+  std::string text;  // as the pane keeps it, without trailing blanks; "*" for the maker's notice
   int foreground;
 };
 
@@ -36,8 +40,28 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-    pane = std::make_unique<TmuxPane>(80, 25, scratch.path());
+    pane = std::make_unique<TmuxPane>(80, 25, dir.path());
     ASSERT_TRUE(pane->started()) << "the tmux pane did not start";
+  }
+
+  // The command line that writes the status line, then runs `command`.
+  static std::string afterStatusLine(const std::string& command) {
+    return "printf '\\033[25;1H" + StatusLine + "'; " + command;
+  }
+  // The terminal driver drawing one scene.
+  static std::string drawCommand(const std::string& scene, const std::string& prefix = "") {
+    return afterStatusLine(prefix + TOLVARN_TERMINAL_DRIVER + " " + scene);
+  }
+  // The built program, then its exit code.
+  static std::string runCommand(const std::string& redirect = "") {
+    return afterStatusLine(TOLVARN_BINARY + redirect + "; echo \"exit $?\"");
+  }
+
+  // A malformed fax log path, which the run fails on inside the trap: the
+  // fatal stop.
+  void writeFatalStopFiles() {
+    dir.write("TOLVARN.CFG", configuration("C:\\ FAX\\IN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
+    dir.write("NUMBERS.TXT", NumberList);
   }
 
   // Runs the command line and waits for the shell's prompt on `promptLine`.
@@ -61,6 +85,32 @@ class TerminalTest : public ::testing::Test {
     }
   }
 
+  // A run's screen: each line's text, every cell of it on black and each
+  // character but blanks in the line's colour; then the shell's exit line.
+  void expectRunScreen(const std::vector<ShownLine>& shown, const std::string& exitLine) {
+    const auto lines = pane->lines();
+    const auto cells = pane->cells();
+    ASSERT_EQ(lines.size(), 25u) << pane->dump();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i].text != "*") {
+        EXPECT_EQ(lines[i], shown[i].text) << pane->dump();
+      }
+      for (std::size_t column = 0; column < lines[i].size(); ++column) {
+        // Black, whatever the terminal's own background: the report stays
+        // readable on a light terminal.
+        EXPECT_EQ(cells[i][column].background, Black)
+            << "line " << i + 1 << " column " << column + 1 << "\n"
+            << pane->dump();
+        if (lines[i][column] == ' ') continue;
+        EXPECT_EQ(cells[i][column].foreground, shown[i].foreground)
+            << "line " << i + 1 << " column " << column + 1 << "\n"
+            << pane->dump();
+      }
+    }
+    EXPECT_EQ(lines[shown.size()], exitLine) << pane->dump();
+    EXPECT_EQ(lines[24], StatusLine) << "the last screen line is never written";
+  }
+
   void expectStatusLineKept() { EXPECT_EQ(pane->lines()[24], StatusLine) << pane->dump(); }
 
   // The whole screen scrolls again: the shell's output pushes the status
@@ -71,9 +121,11 @@ class TerminalTest : public ::testing::Test {
     EXPECT_EQ(pane->lines()[23], "40");
   }
 
-  ScratchDir scratch;
+  ScratchDir dir;
   std::unique_ptr<TmuxPane> pane;
 };
+
+// Scenes of the terminal driver.
 
 TEST_F(TerminalTest, MatchReportStandsInPlaceAndColour) {
   draw(drawCommand("match"), 7);
@@ -117,8 +169,8 @@ TEST_F(TerminalTest, NoColorDrawsSameTextWithoutColour) {
 TEST_F(TerminalTest, WindowScrollsAboveLastLineAndBreakLandsAtCursor) {
   draw(drawCommand("scroll"), 24);
   std::vector<ShownLine> shown;
-  for (int n = 8; n <= 30; ++n) shown.push_back({"line " + std::to_string(n), 37});
-  shown.push_back({"*Break*$", 37});
+  for (int n = 8; n <= 30; ++n) shown.push_back({"line " + std::to_string(n), LightGrey});
+  shown.push_back({"*Break*$", LightGrey});
   expectLines(shown);
   expectStatusLineKept();
   expectShellScrollsWholeScreen();
@@ -127,9 +179,9 @@ TEST_F(TerminalTest, WindowScrollsAboveLastLineAndBreakLandsAtCursor) {
 TEST_F(TerminalTest, StopLinesOnBottomLineScrollWindowOnly) {
   draw(drawCommand("fatal"), 24);
   std::vector<ShownLine> shown;
-  for (int n = 3; n <= 24; ++n) shown.push_back({"line " + std::to_string(n), 37});
-  shown.push_back({"Bad file name in module TOLVARN1 at address 1F3A:5F51", 37});
-  shown.push_back({"$", 37});
+  for (int n = 3; n <= 24; ++n) shown.push_back({"line " + std::to_string(n), LightGrey});
+  shown.push_back({"Bad file name in module TOLVARN1 at address 1F3A:5F51", LightGrey});
+  shown.push_back({"$", LightGrey});
   expectLines(shown);
   expectStatusLineKept();
 }
@@ -138,6 +190,90 @@ TEST_F(TerminalTest, BreakAfterFullLineStartsNextLine) {
   draw(drawCommand("fullline"), 2);
   expectLines({{std::string(80, 'F'), Yellow}, {"*Break*$", Yellow}});
   expectStatusLineKept();
+}
+
+// Whole runs of the built program.
+
+TEST_F(TerminalTest, RunWithoutAMatchShowsTheNoMatchReport) {
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("FAXIN.LOG", faxLog("+46705550123"));
+  dir.write("NUMBERS.TXT", NumberList);
+  ASSERT_TRUE(pane->run(runCommand()));
+  ASSERT_TRUE(pane->waitUntil([&] { return pane->lines()[6] == "exit 1"; })) << pane->dump();
+  expectRunScreen({{"NO MATCH DETECTED", Yellow},
+                   {"", BrightWhite},
+                   {"TOLVARN V1.00 beta", LightBlue},
+                   {"*", LightBlue},
+                   {"", LightBlue},
+                   {"EXITING WITH ERRORLEVEL 1", LightRed}},
+                  "exit 1");
+  // The colour set last stays: the shell's own text comes out bright white.
+  EXPECT_EQ(pane->cells()[6][0].foreground, BrightWhite);
+}
+
+TEST_F(TerminalTest, RunWithAMatchShowsTheMatchReport) {
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("FAXIN.LOG", faxLog("+46315550199"));
+  dir.write("NUMBERS.TXT", NumberList);
+  ASSERT_TRUE(pane->run(runCommand()));
+  ASSERT_TRUE(pane->waitUntil([&] { return pane->lines()[6] == "exit 2"; })) << pane->dump();
+  expectRunScreen({{"MATCH DETECTED", Yellow},
+                   {"", Yellow},
+                   {"TOLVARN V1.00 beta", LightBlue},
+                   {"*", LightBlue},
+                   {"", LightBlue},
+                   {"EXITING WITH ERRORLEVEL 2", LightRed}},
+                  "exit 2");
+}
+
+TEST_F(TerminalTest, TrappedRunKeepsTheColourItFound) {
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("FAXIN.LOG", faxLog("+46705550123"));
+  ASSERT_TRUE(pane->run(runCommand()));
+  ASSERT_TRUE(pane->waitUntil([&] { return pane->lines()[5] == "exit 3"; })) << pane->dump();
+  expectRunScreen({{"File Not Found ERROR.....Check configuration file", LightGrey},
+                   {"", LightGrey},
+                   {"Check path and file name of number data file", LightGrey},
+                   {"", LightGrey},
+                   {"EXITING WITH ERRORLEVEL 3", LightGrey}},
+                  "exit 3");
+}
+
+TEST_F(TerminalTest, FatalStopPromptWaitsForOneKey) {
+  writeFatalStopFiles();
+  ASSERT_TRUE(pane->begin(runCommand()));
+  ASSERT_TRUE(pane->waitUntil([&] {
+    return pane->lines()[5] == "Press any key to return to system";
+  })) << pane->dump();
+  // A wait-for given up on could swallow the end's signal, so the screen tells.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(pane->lines()[6], "") << "the prompt did not wait\n" << pane->dump();
+  ASSERT_TRUE(pane->press("x"));
+  ASSERT_TRUE(pane->finish()) << pane->dump();
+  ASSERT_TRUE(pane->waitUntil([&] { return pane->lines()[6] == "exit 255"; })) << pane->dump();
+  // The stop's line starts on a fresh line; the key is not echoed.
+  const auto lines = pane->lines();
+  EXPECT_EQ(lines[0], "File Not Found ERROR.....Check configuration file");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3].substr(0, 44), "Bad file name in module TOLVARN1 at address ");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[5], "Press any key to return to system");
+  EXPECT_EQ(lines[24], StatusLine);
+}
+
+TEST_F(TerminalTest, FatalStopDoesNotPromptWhenOutputIsRedirected) {
+  writeFatalStopFiles();
+  ASSERT_TRUE(pane->run(runCommand(" > out.txt"), std::chrono::seconds(5))) << pane->dump();
+  ASSERT_TRUE(pane->waitUntil([&] {
+    for (const auto& line : pane->lines()) {
+      if (line.ends_with("exit 255")) return true;
+    }
+    return false;
+  })) << pane->dump();
+  const std::string out = dir.read("out.txt");
+  EXPECT_EQ(out.find("Press any key"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\nBad file name in module TOLVARN1 at address "), std::string::npos);
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <new>
 #include <stdexcept>
 
-#include "RunHarness.h"
 #include "core/ChannelTable.h"
-#include "dos/HostNamesDrive.h"
 #include "run/RunSequence.h"
+#include "support/ProgramFiles.h"
+#include "support/RunHarness.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace {
 std::size_t refusedFrom = 0;  // 0: every block is given
@@ -41,13 +42,11 @@ class NoRoomForChannels {
 };
 
 TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
-  ScratchDir scratch;
-  DriveEnvironment drives;
-  drives.setDrive('C', scratch.path());
-  drives.enter(scratch.path());
-  scratch.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  ScratchDrive drive;
+  const ScratchDir& scratch = drive.directory;
+  scratch.write("TOLVARN.CFG", LocalConfiguration);
   scratch.write("FAXIN.LOG", "fax\r\n");
-  scratch.write("NUMBERS.TXT", "EOF\r\n");
+  scratch.write("NUMBERS.TXT", numberList({}));
   RunHarness harness;
 
   int exitCode;

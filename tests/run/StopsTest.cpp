@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "RunHarness.h"
 #include "core/RaiseError.h"
+#include "support/RunHarness.h"
 
 namespace tolvarn::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/RaiseError.h"
 #include "core/Text.h"
+#include "support/Raised.h"
 
 namespace tolvarn {
 namespace {
@@ -17,17 +17,9 @@ TEST(Text, RightAndMiddle) {
 }
 
 TEST(Text, NegativeCountsAndPositionsBelowOneRaiseFive) {
-  auto numberOf = [](auto call) {
-    try {
-      call();
-    } catch (const RaisedError& raised) {
-      return raised.number;
-    }
-    return ErrorNumber{0};
-  };
-  EXPECT_EQ(numberOf([] { (void)rightText("AB", -1); }), 5);
-  EXPECT_EQ(numberOf([] { (void)middleText("AB", 0, 1); }), 5);
-  EXPECT_EQ(numberOf([] { (void)middleText("AB", 1, -1); }), 5);
+  EXPECT_EQ(test::raisedBy([] { (void)rightText("AB", -1); }), 5);
+  EXPECT_EQ(test::raisedBy([] { (void)middleText("AB", 0, 1); }), 5);
+  EXPECT_EQ(test::raisedBy([] { (void)middleText("AB", 1, -1); }), 5);
 }
 
 }  // namespace

@@ -1,18 +1,32 @@
 #include "support/ScratchDir.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-
-#include <stdlib.h>
+#include <system_error>
 
 namespace tolvarn::test {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolvarn-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  namespace fs = std::filesystem;
+  // A random name; create_directory makes it only when nothing has it yet,
+  // so two tests running at once never share a directory.
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tolvarn-test-%08x%08x", entropy(), entropy());
+    const fs::path candidate = fs::temp_directory_path() / name;
+    std::error_code failure;
+    if (fs::create_directory(candidate, failure)) {
+      fs::permissions(candidate, fs::perms::owner_all);  // the owner's alone
+      path_ = candidate.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a scratch directory");
 }
 
 ScratchDir::~ScratchDir() {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,11 +10,12 @@
 #include <unistd.h>
 
 #include "core/RaiseError.h"
-#include "dos/posix/PosixFileSystem.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -44,9 +44,7 @@ class DirectoryQueriesTest : public testing::Test {
     scratch.makeDirectory("EMPTY/INNER");
     mkfifo((scratch / "EMPTY/ONLY.FIF").c_str(), 0644);
 
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
-    unsetenv("TOLVARN_DRIVE_Q");
-    files = std::make_unique<dos::posix::PosixFileSystem>();
+    files = std::make_unique<test::HostFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
   }
 
@@ -61,8 +59,9 @@ class DirectoryQueriesTest : public testing::Test {
     return names;
   }
 
-  test::ScratchDir scratch;
-  std::unique_ptr<dos::posix::PosixFileSystem> files;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
+  std::unique_ptr<test::HostFileSystem> files;
   std::unique_ptr<ChannelTable> channels;
 };
 
@@ -128,7 +127,7 @@ TEST_F(DirectoryQueriesTest, TheEmptyPathIsTheCurrentDirectory) {
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(chdir((scratch / "FAX").c_str()), 0);
-  dos::posix::PosixFileSystem inFax;
+  test::HostFileSystem inFax;
   ChannelTable inFaxChannels(inFax, dos::Version{5, 0});
   ASSERT_EQ(chdir(saved), 0);
 

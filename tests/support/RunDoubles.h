@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "dos/posix/PosixClock.h"
-#include "dos/posix/PosixFileSystem.h"
-#include "run/Run.h"
+#include "dos/Services.h"
 #include "support/Forwarding.h"
 
 namespace tolvarn::test {
@@ -79,23 +76,6 @@ class NoDisplay : public dos::Console {
   void moveCursor(int, int) override {}
   void setBorderBlack() override {}
   void flush() override {}
-};
-
-// One in-process run over the real host files with the handles, keyboard
-// and version under the test's control.
-struct RunHarness {
-  dos::posix::PosixFileSystem hostFiles;
-  StandardHandles files{hostFiles};
-  NoDisplay display;
-  ScriptedKeyboard keyboard;
-  dos::posix::PosixClock clock;
-  ReportedVersion process;
-  dos::Services services{files, display, keyboard, clock, process};
-
-  int execute(Run::Sequence sequence) {
-    Run run(services);
-    return run.execute(sequence);
-  }
 };
 
 }  // namespace tolvarn::test

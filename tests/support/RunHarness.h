@@ -1,0 +1,26 @@
+#pragma once
+
+#include "run/Run.h"
+#include "support/RunDoubles.h"
+#include "support/TestHost.h"
+
+namespace tolvarn::test {
+
+// One in-process run over the real host files with the handles, keyboard
+// and version under the test's control.
+struct RunHarness {
+  HostFileSystem hostFiles;
+  StandardHandles files{hostFiles};
+  NoDisplay display;
+  ScriptedKeyboard keyboard;
+  HostClock clock;
+  ReportedVersion process;
+  dos::Services services{files, display, keyboard, clock, process};
+
+  int execute(Run::Sequence sequence) {
+    Run run(services);
+    return run.execute(sequence);
+  }
+};
+
+}  // namespace tolvarn::test
