@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/Readable.h"
+
 namespace tolvarn {
 
 // What the setup checker prints: where each file lies, then every finding
@@ -35,12 +37,6 @@ class CheckReport {
   int warnings_ = 0;
 };
 
-// Text as a user can read it back: a tab, a line end and any other byte that
-// would not show written as an escape (\t, \x1A); a backslash stays itself,
-// as in a DOS path.
-std::string printable(std::string_view text);
-// The same in double quotes, for a text whose blanks matter.
-std::string inQuotes(std::string_view text);
 // "3", "3 and 7", "3, 7, 9 and 12", "3, 7, 9, 12, 15 and 4 more".
 std::string listOf(const std::vector<std::size_t>& numbers);
 
