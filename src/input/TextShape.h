@@ -14,8 +14,8 @@ struct TextShape {
   bool byteOrderMark = false;  // EF BB BF at the start
   std::size_t lines = 0;       // a last line without a line end included
   std::size_t crLfEnds = 0;
-  std::size_t lfEnds = 0;  // LF alone: items run on across it
-  std::size_t crEnds = 0;  // CR alone: items end there as at CR LF
+  std::size_t lfEnds = 0;       // LF alone: items run on across it
+  std::size_t crEnds = 0;       // CR alone: items end there as at CR LF
   std::size_t firstLfLine = 0;  // 0 when there is none
   std::size_t firstCrLine = 0;
   std::vector<std::size_t> tabEndedLines;    // the last byte before the line end is a tab

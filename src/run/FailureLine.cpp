@@ -73,8 +73,9 @@ class Explainer {
       case error::BadFileMode:
         return file_ + " is a device that cannot be " + (writes(task_) ? "written" : "read");
       case error::FileAlreadyOpen:
-        return file_ + " is open already as another of the run's files: TOLVARN.CFG names it "
-                       "twice";
+        return file_ +
+               " is open already as another of the run's files: TOLVARN.CFG names it "
+               "twice";
       case error::DeviceIoError: return "device I/O error on " + file_;
       case error::DiskFull: return "the disk is full: " + file_ + " could not take its lines";
       case error::InputPastEndOfFile: return endedEarly();

@@ -13,9 +13,9 @@ namespace tolvarn {
 struct FailedRun {
   enum class End { Trapped, FatalStop, Break };
   End end = End::Trapped;
-  RunTask task = RunTask::Starting;    // what the run was doing when it failed
-  ErrorNumber trapped = error::None;   // the number that entered the error trap, if one did
-  ErrorNumber fatal = error::None;     // the number of the fatal stop
+  RunTask task = RunTask::Starting;   // what the run was doing when it failed
+  ErrorNumber trapped = error::None;  // the number that entered the error trap, if one did
+  ErrorNumber fatal = error::None;    // the number of the fatal stop
 };
 
 // The one line, ended by LF, that tells in plain words the error number,

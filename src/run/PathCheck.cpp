@@ -43,9 +43,14 @@ std::string suffixOf(State state) {
   }
 }
 
+std::string labelOf(const FileRole& role) {
+  std::string label = role.label;
+  label.resize(LabelWidth, ' ');
+  return label;
+}
+
 std::string placeLine(const CheckedFile& file) {
-  std::string line = file.role->label;
-  line.resize(LabelWidth, ' ');
+  std::string line = labelOf(*file.role);
   if (file.role->item != 0) line += inQuotes(file.configured) + " -> ";
   if (file.state == State::Device && file.fullName.empty()) return line + "a device";
   line += file.fullName.empty() ? std::string("no DOS name") : printable(file.fullName);
@@ -61,11 +66,11 @@ void reportShortened(const CheckedFile& file, CheckReport& report) {
   if (written.empty() || written == "." || written == "..") return;
   const std::string used = lastComponentOf(file.fullName);
   if (dos::capitals(written) == used) return;
-  report.warning(file.role->name + std::string(" is named ") + inQuotes(written) +
-                     ", which is no 8.3 name: a run shortens it to " + printable(used) +
-                     " and uses " + printable(file.fullName),
-                 "give the file an 8.3 name (" + std::string(ShortName) +
-                     ") and write that in TOLVARN.CFG");
+  report.warning(
+      file.role->name + std::string(" is named ") + inQuotes(written) +
+          ", which is no 8.3 name: a run shortens it to " + printable(used) + " and uses " +
+          printable(file.fullName),
+      "give the file an 8.3 name (" + std::string(ShortName) + ") and write that in TOLVARN.CFG");
 }
 
 // Host entries beside `hostPath` that would be the DOS name `dosComponent`
@@ -107,8 +112,7 @@ std::string firstMissingDirectory(dos::FileSystem& files, const std::string& ful
   return fullName.substr(0, fullName.find_last_of("\\/"));
 }
 
-void reportMissingDirectory(dos::FileSystem& files, const CheckedFile& file,
-                            CheckReport& report) {
+void reportMissingDirectory(dos::FileSystem& files, const CheckedFile& file, CheckReport& report) {
   const std::string missing = firstMissingDirectory(files, file.fullName);
   report.error("the directory " + printable(missing) + " of " + file.role->name + " " +
                    printable(file.fullName) + " does not exist: a run ends in error 76",
@@ -124,8 +128,7 @@ State kindOf(ChannelTable& channels, const std::string& fullName) {
     return State::File;
   }
   dos::Search search;
-  const auto directory =
-      channels.files().findFirst(fullName, dos::attribute::Directory, search);
+  const auto directory = channels.files().findFirst(fullName, dos::attribute::Directory, search);
   return directory.ok() ? State::Directory : State::Special;
 }
 
@@ -197,6 +200,10 @@ CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::
   locateName(channels, file, report);
   report.place(placeLine(file));
   return file;
+}
+
+void placeNotGiven(const FileRole& role, CheckReport& report) {
+  report.place(labelOf(role) + "not given");
 }
 
 }  // namespace tolvarn

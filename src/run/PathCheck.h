@@ -22,9 +22,9 @@ struct CheckedFile {
     Device,            // a device, not a file
     MissingDirectory,  // a directory on the way does not exist
     Missing,
-    File,       // an ordinary file
+    File,  // an ordinary file
     Directory,
-    Special,    // a FIFO, a socket or a device node: no ordinary file
+    Special,  // a FIFO, a socket or a device node: no ordinary file
   };
 
   const FileRole* role = nullptr;
@@ -42,5 +42,7 @@ struct CheckedFile {
 // wrong kind of file means is the caller's to say, as it depends on the role.
 CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::string& configured,
                        CheckReport& report);
+// The line for a file whose path TOLVARN.CFG does not give.
+void placeNotGiven(const FileRole& role, CheckReport& report);
 
 }  // namespace tolvarn

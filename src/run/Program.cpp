@@ -10,16 +10,12 @@ namespace tolvarn {
 
 int runProgram(dos::Services& services, std::span<const std::string> arguments) {
   switch (optionOf(arguments)) {
-    case Option::Help:
-      writeToHandle(services.files, dos::StandardOutput, helpText());
-      return 0;
+    case Option::Help: writeToHandle(services.files, dos::StandardOutput, helpText()); return 0;
     case Option::Version:
       writeToHandle(services.files, dos::StandardOutput, versionText());
       return 0;
-    case Option::Check:
-      return checkSetup(services);
-    case Option::Run:
-      break;
+    case Option::Check: return checkSetup(services);
+    case Option::Run: break;
   }
   Run run(services);
   return run.execute(runSequence);

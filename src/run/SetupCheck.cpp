@@ -66,7 +66,7 @@ class SetupCheck {
   const CheckReport& report() const { return report_; }
 
  private:
-  bool readConfigurationFile(const CheckedFile& file);
+  std::optional<std::size_t> readConfigurationFile(const CheckedFile& file);
   std::size_t configurationItems();
   void checkKind(const CheckedFile& file);
   void checkSameFiles(const std::array<CheckedFile, 4>& files);
@@ -106,28 +106,25 @@ void SetupCheck::run() {
     return;
   }
   if (configuration.state != State::File) {
-    report_.error("TOLVARN.CFG " + printable(configuration.fullName) + " is no ordinary file: a run " +
-                      "cannot read it",
+    report_.error("TOLVARN.CFG " + printable(configuration.fullName) +
+                      " is no ordinary file: a run " + "cannot read it",
                   "make TOLVARN.CFG a text file of three lines");
     return;
   }
-  if (!readConfigurationFile(configuration)) return;
+  const std::optional<std::size_t> read = readConfigurationFile(configuration);
+  if (!read) return;
 
-  const std::size_t read = configurationItems();
-  const std::array<std::string, 3> paths{configuration_.faxLogPath,
-                                         configuration_.numberListPath,
+  const std::array<std::string, 3> paths{configuration_.faxLogPath, configuration_.numberListPath,
                                          configuration_.activityLogPath};
   const std::array<const FileRole*, 3> roles{&FaxLogRole, &NumberListRole, &ActivityLogRole};
   std::array<CheckedFile, 4> files{configuration, {}, {}, {}};
   for (std::size_t i = 0; i < roles.size(); ++i) {
-    if (i < read) {
+    if (i < *read) {
       files[i + 1] = locateFile(channels_, *roles[i], paths[i], report_);
       checkKind(files[i + 1]);
     } else {
       files[i + 1].role = roles[i];
-      std::string line = roles[i]->label;
-      line.resize(19, ' ');
-      report_.place(line + "not given");
+      placeNotGiven(*roles[i], report_);
     }
   }
   checkSameFiles(files);
@@ -141,11 +138,12 @@ void SetupCheck::run() {
   if (senderId && items) decide(numberList, *items, *senderId);
 }
 
-bool SetupCheck::readConfigurationFile(const CheckedFile& file) {
-  checkShape(file, [&] { openConfiguration(channels_); }, ConfigurationChannel, true);
-  const std::optional<ErrorNumber> failed =
-      readFile([&] { openConfiguration(channels_); },
-               [&] { readConfiguration(channels_, configuration_); });
+// The number of paths TOLVARN.CFG gives, or nothing when it cannot be read.
+std::optional<std::size_t> SetupCheck::readConfigurationFile(const CheckedFile& file) {
+  checkShape(
+      file, [&] { openConfiguration(channels_); }, ConfigurationChannel, true);
+  const std::optional<ErrorNumber> failed = readFile(
+      [&] { openConfiguration(channels_); }, [&] { readConfiguration(channels_, configuration_); });
   if (failed == error::InputPastEndOfFile) {
     const std::size_t items = configurationItems();
     report_.error("TOLVARN.CFG holds " +
@@ -154,13 +152,13 @@ bool SetupCheck::readConfigurationFile(const CheckedFile& file) {
                       ": a run needs three, the paths of the fax reception log, the number " +
                       "list and the activity log, and ends in error 62",
                   "write the three paths, one to a line, each line ended by CR LF");
-    return true;
+    return items;
   }
   if (failed) {
     reportReadFailure(file, *failed);
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return 3;
 }
 
 // How many of the three items TOLVARN.CFG holds, counted by a read of one
@@ -189,18 +187,18 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                             "which looks it up as a file first, ends in error 64",
                         "name a file for the activity log (the third item of TOLVARN.CFG)");
         } else {
-          report_.warning("the activity log is the device " + deviceOf(file) + ": a run " +
-                              "keeps no log",
-                          "name a file for the activity log (the third item of TOLVARN.CFG)");
+          report_.warning(
+              "the activity log is the device " + deviceOf(file) + ": a run " + "keeps no log",
+              "name a file for the activity log (the third item of TOLVARN.CFG)");
         }
         break;
       case State::Missing:
         report_.note(name + " does not exist yet: a run creates it, with its header");
         break;
       case State::Directory:
-        report_.error(name + " is a directory: a run cannot make the log there and ends in " +
-                          "error 75",
-                      "name a file for the activity log (the third item of TOLVARN.CFG)");
+        report_.error(
+            name + " is a directory: a run cannot make the log there and ends in " + "error 75",
+            "name a file for the activity log (the third item of TOLVARN.CFG)");
         break;
       case State::Special:
         report_.error(name + " is no ordinary file (a FIFO, a socket or a device node): a " +
@@ -279,16 +277,16 @@ void SetupCheck::checkSameFiles(const std::array<CheckedFile, 4>& files) {
 }
 
 std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog) {
-  checkShape(faxLog, [&] { openFaxLog(channels_, configuration_); }, FaxLogChannel, false);
+  checkShape(
+      faxLog, [&] { openFaxLog(channels_, configuration_); }, FaxLogChannel, false);
   std::string senderId;
-  const std::optional<ErrorNumber> failed =
-      readFile([&] { openFaxLog(channels_, configuration_); },
-               [&] { senderId = readSenderId(channels_); });
+  const std::optional<ErrorNumber> failed = readFile([&] { openFaxLog(channels_, configuration_); },
+                                                     [&] { senderId = readSenderId(channels_); });
   if (failed == error::InputPastEndOfFile) {
-    report_.error(nameOf(faxLog) + " holds fewer than three items: a run ends in error 62, " +
-                      "and keeps it",
-                  "see what the fax software writes: a run takes the sender id from columns "
-                  "46 to 57 of the third item");
+    report_.error(
+        nameOf(faxLog) + " holds fewer than three items: a run ends in error 62, " + "and keeps it",
+        "see what the fax software writes: a run takes the sender id from columns "
+        "46 to 57 of the third item");
     return std::nullopt;
   }
   if (failed) {
@@ -308,7 +306,8 @@ std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog)
 }
 
 std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& list) {
-  checkShape(list, [&] { openNumberList(channels_, configuration_); }, NumberListChannel, true);
+  checkShape(
+      list, [&] { openNumberList(channels_, configuration_); }, NumberListChannel, true);
   NumberListItems read;
   std::string item;
   std::string* const target[] = {&item};
@@ -373,8 +372,7 @@ void SetupCheck::decide(const CheckedFile& list, const NumberListItems& items,
 }
 
 template <typename Open>
-void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel,
-                            bool lineEndings) {
+void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel, bool lineEndings) {
   TextShape shape;
   const std::optional<ErrorNumber> failed =
       readFile(open, [&] { shape = readTextShape(channels_, channel); });
@@ -383,8 +381,7 @@ void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel,
 
 // Line ends and a byte-order mark matter in every file; how lines end
 // (a tab, a blank) only in the files the user writes.
-void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape,
-                             bool lineEndings) {
+void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings) {
   const std::string name = nameOf(file);
   const bool isList = file.role == &NumberListRole;
   if (shape.byteOrderMark) {
@@ -393,15 +390,15 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape,
                     "save the file as plain text, without a byte-order mark");
   }
   if (shape.lfEnds > 0) {
-    const std::string where =
-        shape.lfEnds == shape.lines
-            ? "the lines of " + name + " end in LF alone"
-            : std::to_string(shape.lfEnds) + " of the " + std::to_string(shape.lines) +
-                  " lines of " + name + " end in LF alone, the first of them line " +
-                  std::to_string(shape.firstLfLine);
-    report_.warning(where + " (as a Linux editor writes them): a run joins such lines into " +
-                        "one item",
-                    "give the file DOS line ends, CR LF (unix2dos does that)");
+    const std::string where = shape.lfEnds == shape.lines
+                                  ? "the lines of " + name + " end in LF alone"
+                                  : std::to_string(shape.lfEnds) + " of the " +
+                                        std::to_string(shape.lines) + " lines of " + name +
+                                        " end in LF alone, the first of them line " +
+                                        std::to_string(shape.firstLfLine);
+    report_.warning(
+        where + " (as a Linux editor writes them): a run joins such lines into " + "one item",
+        "give the file DOS line ends, CR LF (unix2dos does that)");
   }
   if (shape.crEnds > 0) {
     report_.warning(std::to_string(shape.crEnds) + " of the " + std::to_string(shape.lines) +
@@ -421,8 +418,8 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape,
   }
   if (isList && !shape.blankEndedLines.empty()) {
     const bool one = shape.blankEndedLines.size() == 1;
-    report_.warning(std::string(one ? "line " : "lines ") + listOf(shape.blankEndedLines) +
-                        " of " + name + (one ? " ends" : " end") + " in a blank, which a run " +
+    report_.warning(std::string(one ? "line " : "lines ") + listOf(shape.blankEndedLines) + " of " +
+                        name + (one ? " ends" : " end") + " in a blank, which a run " +
                         "drops from an entry not in double quotes",
                     "remove the blank; to match a sender id that ends in blanks, write the "
                     "entry in double quotes, blanks included");
@@ -430,9 +427,9 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape,
 }
 
 void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) {
-  report_.error("reading " + nameOf(file) + " fails with " + failureText(number) +
-                    ": a run ends there",
-                fixFor(number));
+  report_.error(
+      "reading " + nameOf(file) + " fails with " + failureText(number) + ": a run ends there",
+      fixFor(number));
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ TEST_F(HostNameTest, NamesLeadWhereAnOpenOrACreationWouldGo) {
     const char* dosName;
     const char* host;
   } cases[] = {
-      {"C:\\FAXIN.LOG", "C/faxin.log"},            // an existing file, as the host spells it
-      {"C:\\SPOOL", "C/spool"},                    // a directory
-      {"C:\\", "C"},                               // the drive's root
-      {"C:\\SPOOL\\NEW.LOG", "C/spool/NEW.LOG"},   // a new file gets its DOS name
-      {"C:\\NUMBERS.LIS", "C/NUMBERS.LIS"},        // the host's numbers.list is not 8.3
-      {"C:\\MISSING\\IN.LOG", "code 3"},           // a directory on the way is missing
-      {"C:\\SPOOL\\NUL", "/dev/null"},             // a device in any directory
+      {"C:\\FAXIN.LOG", "C/faxin.log"},           // an existing file, as the host spells it
+      {"C:\\SPOOL", "C/spool"},                   // a directory
+      {"C:\\", "C"},                              // the drive's root
+      {"C:\\SPOOL\\NEW.LOG", "C/spool/NEW.LOG"},  // a new file gets its DOS name
+      {"C:\\NUMBERS.LIS", "C/NUMBERS.LIS"},       // the host's numbers.list is not 8.3
+      {"C:\\MISSING\\IN.LOG", "code 3"},          // a directory on the way is missing
+      {"C:\\SPOOL\\NUL", "/dev/null"},            // a device in any directory
       {"C:\\CON.TXT", "/dev/tty"},
   };
   for (const auto& c : cases) EXPECT_EQ(hostNameOf(c.dosName), c.host) << c.dosName;

@@ -41,8 +41,12 @@ TEST(TextShape, CrLfAcrossABlockBoundaryIsOneLineEnd) {
 }
 
 TEST(TextShape, ByteOrderMarkOnlyAtTheStart) {
-  EXPECT_TRUE(shapeOf("\xEF\xBB\xBF" "EOF\r\n").byteOrderMark);
-  EXPECT_FALSE(shapeOf("\r\n\xEF\xBB\xBF" "EOF\r\n").byteOrderMark);
+  EXPECT_TRUE(shapeOf("\xEF\xBB\xBF"
+                      "EOF\r\n")
+                  .byteOrderMark);
+  EXPECT_FALSE(shapeOf("\r\n\xEF\xBB\xBF"
+                       "EOF\r\n")
+                   .byteOrderMark);
   EXPECT_FALSE(shapeOf("\xEF\xBB").byteOrderMark);
 }
 
@@ -55,7 +59,9 @@ TEST(TextShape, LinesEndingInATabOrABlank) {
 TEST(TextShape, EndsWhereItemsEnd) {
   // Nothing behind a Ctrl-Z is data, and NUL bytes are passed over.
   using namespace std::string_literals;
-  const TextShape shape = shapeOf("A \0\r\nB\r\n\x1A" "C\nD\n"s);
+  const TextShape shape = shapeOf(
+      "A \0\r\nB\r\n\x1A"
+      "C\nD\n"s);
   EXPECT_EQ(shape.lines, 2u);
   EXPECT_EQ(shape.lfEnds, 0u);
   EXPECT_EQ(shape.blankEndedLines, (std::vector<std::size_t>{1}));

@@ -22,8 +22,8 @@ inline CapturedRun runCaptured(const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& environment = {}) {
   const ScratchDir elsewhere;
   const std::string errorFile = elsewhere / "stderr";
-  std::vector<std::string> argv{"sh", "-c", "e=$1; shift; exec \"$@\" 2>\"$e\"", "sh", errorFile,
-                                tolvarnBinary()};
+  std::vector<std::string> argv{"sh", "-c",      "e=$1; shift; exec \"$@\" 2>\"$e\"",
+                                "sh", errorFile, tolvarnBinary()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const BinaryRun run = runProgram(argv, directory, environment);
   return {run.exitCode, run.output, elsewhere.exists("stderr") ? elsewhere.read("stderr") : ""};

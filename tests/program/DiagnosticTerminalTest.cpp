@@ -14,9 +14,12 @@
 namespace tolvarn::test {
 namespace {
 
-const std::vector<std::string> TrapScreen = {
-    "File Not Found ERROR.....Check configuration file", "",
-    "Check path and file name of number data file", "", "EXITING WITH ERRORLEVEL 3", "exit 3"};
+const std::vector<std::string> TrapScreen = {"File Not Found ERROR.....Check configuration file",
+                                             "",
+                                             "Check path and file name of number data file",
+                                             "",
+                                             "EXITING WITH ERRORLEVEL 3",
+                                             "exit 3"};
 
 class DiagnosticOnATerminal : public ::testing::Test {
  protected:

@@ -58,14 +58,13 @@ TEST_P(OptionAnswers, GoToStandardOutputAndTouchNothing) {
   EXPECT_EQ(treeSnapshot(dir.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, OptionAnswers,
-    ::testing::Values(Answer{{"--help"}, true}, Answer{{"--version"}, false},
-                      // --help wins over everything, --version over --check
-                      Answer{{"--check", "--help"}, true},
-                      Answer{{"--check", "--version"}, false},
-                      // wherever they stand among other arguments
-                      Answer{{"FAXIN.LOG", "--version"}, false}));
+INSTANTIATE_TEST_SUITE_P(Options, OptionAnswers,
+                         ::testing::Values(Answer{{"--help"}, true}, Answer{{"--version"}, false},
+                                           // --help wins over everything, --version over --check
+                                           Answer{{"--check", "--help"}, true},
+                                           Answer{{"--check", "--version"}, false},
+                                           // wherever they stand among other arguments
+                                           Answer{{"FAXIN.LOG", "--version"}, false}));
 
 class IgnoredArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
 

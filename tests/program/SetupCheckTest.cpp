@@ -188,54 +188,64 @@ std::vector<BrokenSetup> setups() {
        1},
       {"NumberListInLinuxLineEnds",
        with({{"NUMBERS.TXT", "+46087654321\n" + Listed + "\nEOF\n"}}),
-       {"warning: the lines of " + list + " end in LF alone (as a Linux editor writes them): a "
-        "run joins such lines into one item",
-        "error: " + list + " ends before its end marker EOF, after 1 item: for a sender not on it "
-        "a run ends in error 62",
+       {"warning: the lines of " + list +
+            " end in LF alone (as a Linux editor writes them): a "
+            "run joins such lines into one item",
+        "error: " + list +
+            " ends before its end marker EOF, after 1 item: for a sender not on it "
+            "a run ends in error 62",
         "decision: none, as the sender id is not on the number list and the list ends before its "
         "end marker: a run ends in error 62 (Input past end of file)"},
        3},
       {"SomeLinesInLinuxLineEnds",
        with({{"NUMBERS.TXT", "+46087654321\r\n" + Listed + "\n+46111\r\nEOF\r\n"}}),
-       {"warning: 1 of the 4 lines of " + list + " end in LF alone, the first of them line 2 (as "
+       {"warning: 1 of the 4 lines of " + list +
+        " end in LF alone, the first of them line 2 (as "
         "a Linux editor writes them): a run joins such lines into one item"},
        1},
       {"NumberListInOldMacLineEnds",
        with({{"NUMBERS.TXT", "+46087654321\r" + Listed + "\rEOF\r"}}),
-       {"warning: 3 of the 3 lines of " + list + " end in CR alone, the first of them line 1: a "
-        "run reads them as lines, but most other programs do not",
+       {"warning: 3 of the 3 lines of " + list +
+            " end in CR alone, the first of them line 1: a "
+            "run reads them as lines, but most other programs do not",
         "decision: the sender id is not on the number list: a run forwards the fax (exit code "
         "1)"},
        1},
       {"ByteOrderMark",
        with({{"NUMBERS.TXT", "\xEF\xBB\xBF" + Listed + "\r\nEOF\r\n"},
              {"FAXIN.LOG", faxLog(Listed)}}),
-       {"warning: " + list + " begins with a byte-order mark (the bytes EF BB BF), which a run "
-        "reads as part of its first item",
+       {"warning: " + list +
+            " begins with a byte-order mark (the bytes EF BB BF), which a run "
+            "reads as part of its first item",
         "decision: the sender id is not on the number list: a run forwards the fax (exit code "
         "1)"},
        1},
       {"EntryEndingInATab",
        with({{"NUMBERS.TXT", "+46087654321\r\n" + Listed + "\t\r\nEOF\r\n"}}),
-       {"warning: line 2 of " + list + " ends in a tab, which stays part of the entry, so it "
+       {"warning: line 2 of " + list +
+        " ends in a tab, which stays part of the entry, so it "
         "matches no sender id"},
        1},
       {"EntriesEndingInBlanks",
        with({{"NUMBERS.TXT", "+46087654321 \r\n" + Listed + "  \r\nEOF\r\n"}}),
-       {"warning: lines 1 and 2 of " + list + " end in a blank, which a run drops from an entry "
+       {"warning: lines 1 and 2 of " + list +
+        " end in a blank, which a run drops from an entry "
         "not in double quotes"},
        1},
       {"NoEndMarkerAmong500",
        with({{"NUMBERS.TXT", numberedEntries(600) + "EOF\r\n"}}),
-       {"warning: " + list + " has no end marker EOF among its first 500 items: a run reads those "
-        "500 and no more",
-        "warning: " + list + " has 100 entries after its 500th item, from item 501 "
-        "\"+46100000501\" on: a run never reads them"},
+       {"warning: " + list +
+            " has no end marker EOF among its first 500 items: a run reads those "
+            "500 and no more",
+        "warning: " + list +
+            " has 100 entries after its 500th item, from item 501 "
+            "\"+46100000501\" on: a run never reads them"},
        1},
       {"Exactly500WithoutEndMarker",
        with({{"NUMBERS.TXT", numberedEntries(500)}}),
-       {"warning: " + list + " has no end marker EOF among its first 500 items: a run reads those "
-        "500 and no more",
+       {"warning: " + list +
+            " has no end marker EOF among its first 500 items: a run reads those "
+            "500 and no more",
         "decision: the sender id is not on the number list: a run forwards the fax (exit code "
         "1)"},
        1},
@@ -245,17 +255,20 @@ std::vector<BrokenSetup> setups() {
        0},
       {"NoEndMarker",
        with({{"NUMBERS.TXT", "+46087654321\r\n" + Listed + "\r\n"}}),
-       {"error: " + list + " ends before its end marker EOF, after 2 items: for a sender not on "
+       {"error: " + list +
+        " ends before its end marker EOF, after 2 items: for a sender not on "
         "it a run ends in error 62"},
        3},
       {"EmptyEntries",
        with({{"NUMBERS.TXT", "+46087654321\r\n\r\n" + Listed + "\r\n   \r\nEOF\r\n"}}),
-       {"warning: items 2 and 4 of " + list + " are empty (a blank line?): an empty item matches "
+       {"warning: items 2 and 4 of " + list +
+        " are empty (a blank line?): an empty item matches "
         "a fax whose sender id is empty, and a run then does not forward it"},
        1},
       {"EntryLongerThanASenderId",
        with({{"NUMBERS.TXT", "+4631555019912\r\nEOF\r\n"}}),
-       {"warning: item 1 \"+4631555019912\" of " + list + " is longer than the 12 columns of a "
+       {"warning: item 1 \"+4631555019912\" of " + list +
+        " is longer than the 12 columns of a "
         "sender id, so never matches"},
        1},
       {"RepeatedEntries",
@@ -264,15 +277,17 @@ std::vector<BrokenSetup> setups() {
        1},
       {"EndMarkerMisspelt",
        with({{"NUMBERS.TXT", Listed + "\r\nEof\r\nEOF\r\n"}}),
-       {"warning: item 2 \"Eof\" of " + list + " looks like the end marker but is none: only EOF "
+       {"warning: item 2 \"Eof\" of " + list +
+        " looks like the end marker but is none: only EOF "
         "or eof, as a whole item, ends the list"},
        1},
       {"SenderIdPaddedWithBlanks",
        with({{"FAXIN.LOG", faxLog("+4631555    ")}, {"NUMBERS.TXT", "+4631555\r\nEOF\r\n"}}),
        {"sender id: \"+4631555    \" (columns 46 to 57 of the third item of the fax reception "
         "log)",
-        "warning: item 1 \"+4631555\" of " + list + " is the sender id \"+4631555    \" but for "
-        "its blanks, which an item not in double quotes loses"},
+        "warning: item 1 \"+4631555\" of " + list +
+            " is the sender id \"+4631555    \" but for "
+            "its blanks, which an item not in double quotes loses"},
        1},
       {"EmptySenderIdMatchesAnEmptyEntry",
        with({{"FAXIN.LOG", "A,B,SHORT\r\n"}, {"NUMBERS.TXT", "+46087654321\r\n\r\nEOF\r\n"}}),
@@ -286,12 +301,14 @@ std::vector<BrokenSetup> setups() {
        3},
       {"LogIsTheNumberList",
        with({{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nnumbers.txt\r\n"}}),
-       {"error: the activity log C:\\NUMBERS.TXT is the same file as " + list + ": a run, which "
+       {"error: the activity log C:\\NUMBERS.TXT is the same file as " + list +
+        ": a run, which "
         "reads the one and appends to the other, ends in error 55"},
        3},
       {"LogIsASecondNameOfTheNumberList",
        with({{"TOLVARN.LOG", "<hardlink:NUMBERS.TXT>"}}),
-       {"error: the activity log C:\\TOLVARN.LOG is the same file as " + list + ": a run, which "
+       {"error: the activity log C:\\TOLVARN.LOG is the same file as " + list +
+        ": a run, which "
         "reads the one and appends to the other, ends in error 55"},
        3},
       {"LogIsTheConfiguration",
@@ -380,8 +397,7 @@ TEST(SetupCheckPlaces, FollowTheDriveAndTheWorkingDirectory) {
               {"list/numbers.txt", "EOF\r\n"}});
   const std::string root = std::filesystem::canonical(dir.path()).string();
 
-  const CapturedRun run =
-      runCaptured({"--check"}, dir / "fax", {{"TOLVARN_DRIVE_C", dir.path()}});
+  const CapturedRun run = runCaptured({"--check"}, dir / "fax", {{"TOLVARN_DRIVE_C", dir.path()}});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> printed = linesOf(run.output);
@@ -408,20 +424,28 @@ TEST(SetupCheckText, IsPlacesFindingsDecisionAndResult) {
   const CapturedRun run = runCaptured({"--check"}, dir.path());
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.output,
-            "TOLVARN.CFG        C:\\TOLVARN.CFG -> " + root + "/TOLVARN.CFG\n"
-            "fax reception log  \"FAXIN.LOG\" -> C:\\FAXIN.LOG -> " + root + "/FAXIN.LOG\n"
-            "number list        \"NUMBERS.TXT\" -> C:\\NUMBERS.TXT -> " + root + "/NUMBERS.TXT\n"
-            "activity log       \"TOLVARN.LOG\" -> C:\\TOLVARN.LOG -> " + root + "/TOLVARN.LOG\n"
-            "warning: item 2 of the number list C:\\NUMBERS.TXT is empty (a blank line?): an "
-            "empty item matches a fax whose sender id is empty, and a run then does not forward "
-            "it\n"
-            "  fix: remove the empty lines\n"
-            "sender id: \"+46705550123\" (columns 46 to 57 of the third item of the fax reception "
-            "log)\n"
-            "decision: the sender id is not on the number list: a run forwards the fax (exit "
-            "code 1)\n"
-            "result: a run would decide, but something looks wrong\n");
+  EXPECT_EQ(
+      run.output,
+      "TOLVARN.CFG        C:\\TOLVARN.CFG -> " + root +
+          "/TOLVARN.CFG\n"
+          "fax reception log  \"FAXIN.LOG\" -> C:\\FAXIN.LOG -> " +
+          root +
+          "/FAXIN.LOG\n"
+          "number list        \"NUMBERS.TXT\" -> C:\\NUMBERS.TXT -> " +
+          root +
+          "/NUMBERS.TXT\n"
+          "activity log       \"TOLVARN.LOG\" -> C:\\TOLVARN.LOG -> " +
+          root +
+          "/TOLVARN.LOG\n"
+          "warning: item 2 of the number list C:\\NUMBERS.TXT is empty (a blank line?): an "
+          "empty item matches a fax whose sender id is empty, and a run then does not forward "
+          "it\n"
+          "  fix: remove the empty lines\n"
+          "sender id: \"+46705550123\" (columns 46 to 57 of the third item of the fax reception "
+          "log)\n"
+          "decision: the sender id is not on the number list: a run forwards the fax (exit "
+          "code 1)\n"
+          "result: a run would decide, but something looks wrong\n");
 }
 
 }  // namespace
