@@ -7,8 +7,15 @@ namespace tolvarn {
 
 namespace {
 
-constexpr int ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr int LineStart = -1;
+
+struct ByteOrderMark {
+  std::string_view bytes;
+  const char* hex;
+};
+constexpr ByteOrderMark Marks[] = {
+    {"\xEF\xBB\xBF", "EF BB BF"}, {"\xFF\xFE", "FF FE"}, {"\xFE\xFF", "FE FF"}};
+constexpr std::size_t LongestMark = 3;
 
 }  // namespace
 
@@ -32,13 +39,13 @@ TextShape readTextShape(ChannelTable& channels, int channel) {
     finishLine();
   };
 
-  bool markSoFar = true;
+  std::string start;  // the first bytes, for the byte-order mark
   std::size_t read = 0;
   while (read < MaxShapeBytes) {
     const int byte = bytes.peek();
     if (byte == ByteSource::End) break;
     bytes.take();
-    if (read < std::size(ByteOrderMark)) markSoFar = markSoFar && byte == ByteOrderMark[read];
+    if (start.size() < LongestMark) start += static_cast<char>(byte);
     ++read;
     if (byte == '\r' && bytes.peek() == '\n') {
       bytes.take();
@@ -53,7 +60,9 @@ TextShape readTextShape(ChannelTable& channels, int channel) {
     }
   }
   if (last != LineStart) finishLine();
-  shape.byteOrderMark = markSoFar && read >= std::size(ByteOrderMark);
+  for (const ByteOrderMark& mark : Marks) {
+    if (start.starts_with(mark.bytes)) shape.byteOrderMark = mark.hex;
+  }
   return shape;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "core/ChannelTable.h"
@@ -11,8 +12,11 @@ namespace tolvarn {
 // line ends, a byte-order mark, and the lines that end in a tab or a blank.
 // Lines count from 1; a CR LF, a CR alone and a LF alone each end one.
 struct TextShape {
-  bool byteOrderMark = false;  // EF BB BF at the start
-  std::size_t lines = 0;       // a last line without a line end included
+  // The byte-order mark the data begins with, as its bytes in hex ("EF BB BF"
+  // for UTF-8, "FF FE" or "FE FF" for UTF-16, whose NULs items pass over);
+  // empty when there is none.
+  std::string byteOrderMark;
+  std::size_t lines = 0;  // a last line without a line end included
   std::size_t crLfEnds = 0;
   std::size_t lfEnds = 0;       // LF alone: items run on across it
   std::size_t crEnds = 0;       // CR alone: items end there as at CR LF

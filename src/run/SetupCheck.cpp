@@ -384,10 +384,10 @@ void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel, b
 void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings) {
   const std::string name = nameOf(file);
   const bool isList = file.role == &NumberListRole;
-  if (shape.byteOrderMark) {
-    report_.warning(name + " begins with a byte-order mark (the bytes EF BB BF), which a run " +
-                        "reads as part of its first item",
-                    "save the file as plain text, without a byte-order mark");
+  if (!shape.byteOrderMark.empty()) {
+    report_.warning(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
+                        "), which a run reads as part of its first item",
+                    "save the file as plain text (ASCII), without a byte-order mark");
   }
   if (shape.lfEnds > 0) {
     const std::string where = shape.lfEnds == shape.lines

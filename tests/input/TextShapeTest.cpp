@@ -28,7 +28,7 @@ TEST(TextShape, CountsEachKindOfLineEnd) {
   EXPECT_EQ(shape.firstLfLine, 2u);
   EXPECT_EQ(shape.crEnds, 1u);
   EXPECT_EQ(shape.firstCrLine, 3u);
-  EXPECT_FALSE(shape.byteOrderMark);
+  EXPECT_EQ(shape.byteOrderMark, "");
 }
 
 TEST(TextShape, CrLfAcrossABlockBoundaryIsOneLineEnd) {
@@ -41,13 +41,30 @@ TEST(TextShape, CrLfAcrossABlockBoundaryIsOneLineEnd) {
 }
 
 TEST(TextShape, ByteOrderMarkOnlyAtTheStart) {
-  EXPECT_TRUE(shapeOf("\xEF\xBB\xBF"
-                      "EOF\r\n")
-                  .byteOrderMark);
-  EXPECT_FALSE(shapeOf("\r\n\xEF\xBB\xBF"
-                       "EOF\r\n")
-                   .byteOrderMark);
-  EXPECT_FALSE(shapeOf("\xEF\xBB").byteOrderMark);
+  EXPECT_EQ(shapeOf("\xEF\xBB\xBF"
+                    "EOF\r\n")
+                .byteOrderMark,
+            "EF BB BF");
+  EXPECT_EQ(shapeOf("\r\n\xEF\xBB\xBF"
+                    "EOF\r\n")
+                .byteOrderMark,
+            "");
+  EXPECT_EQ(shapeOf("\xEF\xBB").byteOrderMark, "");
+}
+
+// UTF-16, as some editors save "Unicode" text: items pass over its NULs, so
+// the text reads as ASCII but for the mark in front.
+TEST(TextShape, Utf16ByteOrderMarks) {
+  using namespace std::string_literals;
+  const TextShape little = shapeOf(
+      "\xFF\xFE"
+      "E\0O\0F\0\r\0\n\0"s);
+  EXPECT_EQ(little.byteOrderMark, "FF FE");
+  EXPECT_EQ(little.crLfEnds, 1u);
+  EXPECT_EQ(shapeOf("\xFE\xFF"
+                    "\0E\0O\0F\0\r\0\n"s)
+                .byteOrderMark,
+            "FE FF");
 }
 
 TEST(TextShape, LinesEndingInATabOrABlank) {
@@ -70,7 +87,7 @@ TEST(TextShape, EndsWhereItemsEnd) {
 TEST(TextShape, AnEmptyFileHasNoLines) {
   const TextShape shape = shapeOf("");
   EXPECT_EQ(shape.lines, 0u);
-  EXPECT_FALSE(shape.byteOrderMark);
+  EXPECT_EQ(shape.byteOrderMark, "");
 }
 
 }  // namespace

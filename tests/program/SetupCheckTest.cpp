@@ -47,6 +47,16 @@ Files with(Files changes) {
   return files;
 }
 
+// Text as an editor saves "Unicode": UTF-16, low byte first, with its mark.
+std::string utf16(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 std::string numberedEntries(int count) {
   std::string list;
   for (int n = 1; n <= count; ++n) list += "+46" + std::to_string(100000000 + n) + "\r\n";
@@ -217,6 +227,14 @@ std::vector<BrokenSetup> setups() {
        {"warning: " + list +
             " begins with a byte-order mark (the bytes EF BB BF), which a run "
             "reads as part of its first item",
+        "decision: the sender id is not on the number list: a run forwards the fax (exit code "
+        "1)"},
+       1},
+      {"NumberListInUtf16",
+       with({{"NUMBERS.TXT", utf16(Listed + "\r\nEOF\r\n")}, {"FAXIN.LOG", faxLog(Listed)}}),
+       {"warning: " + list +
+            " begins with a byte-order mark (the bytes FF FE), which a run reads as part of its "
+            "first item",
         "decision: the sender id is not on the number list: a run forwards the fax (exit code "
         "1)"},
        1},
