@@ -24,6 +24,14 @@ bool isConsole(dos::FileSystem& files, dos::Handle handle, bool input) {
          (input ? info.value().consoleInput : info.value().consoleOutput);
 }
 
+// Standard error takes the closing line of a failed run when it was open at
+// start and is not the console. A handle closed at start is left alone: the
+// host may have given its number to one of the run's files since.
+bool takesFailureLine(dos::FileSystem& files) {
+  const dos::Result<dos::DeviceInfo> info = files.deviceInfo(dos::StandardError);
+  return info.ok() && !(info.value().characterDevice && info.value().consoleOutput);
+}
+
 }  // namespace
 
 Run::Run(dos::Services& services)
@@ -32,7 +40,7 @@ Run::Run(dos::Services& services)
       screen(services.console, services.files,
              isConsole(services.files, dos::StandardOutput, false)),
       standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
-      standardErrorIsConsole_(isConsole(services.files, dos::StandardError, false)) {}
+      standardErrorTakesLine_(takesFailureLine(services.files)) {}
 
 int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;
@@ -95,7 +103,7 @@ void Run::explainFailure() {
   } else {
     return;  // decided, or stopped by start-up before anything ran
   }
-  if (standardErrorIsConsole_) return;
+  if (!standardErrorTakesLine_) return;
   failed.task = task_;
   failed.trapped = trapped_;
   failed.fatal = fatal_;

@@ -68,7 +68,7 @@ class Run {
 
   // Decided once at start, as whether standard output is the console is.
   const bool standardInputIsConsole_;
-  const bool standardErrorIsConsole_;
+  const bool standardErrorTakesLine_;
   ErrorNumber lastError_ = error::None;
   TrapState trap_ = TrapState::NotInstalled;
   bool ending_ = false;

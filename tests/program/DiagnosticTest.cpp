@@ -205,6 +205,21 @@ TEST_P(Diagnostic, OneLineOnStandardError) {
 INSTANTIATE_TEST_SUITE_P(FailedRuns, Diagnostic, ::testing::ValuesIn(failedRuns()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Started with standard output and error closed, the run's files may get
+// their numbers: the line then goes nowhere, and never into a file.
+TEST(DiagnosticWithoutStandardError, WritesIntoNoFile) {
+  ScratchDir dir;
+  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+
+  const BinaryRun run =
+      runProgram({"sh", "-c", "exec \"$0\" >&- 2>&-", tolvarnBinary()}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  ASSERT_TRUE(dir.exists("TOLVARN.LOG"));
+  EXPECT_EQ(dir.read("TOLVARN.LOG").find("tolvarn:"), std::string::npos) << dir.read("TOLVARN.LOG");
+  EXPECT_EQ(dir.read("TOLVARN.CFG"), "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+}
+
 // Whether the process sleeps in the kernel, as it does in a FIFO's open.
 bool blocked(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
