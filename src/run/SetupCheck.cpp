@@ -396,9 +396,17 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bo
                                         std::to_string(shape.lines) + " lines of " + name +
                                         " end in LF alone, the first of them line " +
                                         std::to_string(shape.firstLfLine);
-    report_.warning(
-        where + " (as a Linux editor writes them): a run joins such lines into " + "one item",
-        "give the file DOS line ends, CR LF (unix2dos does that)");
+    // The user edits the other files; the fax software writes this one.
+    if (file.role == &FaxLogRole) {
+      report_.warning(where + " (as fax software on Linux writes them): a run joins such lines " +
+                          "into one item",
+                      "let the hook give the file DOS line ends, CR LF, before tolvarn reads it "
+                      "(unix2dos does that)");
+    } else {
+      report_.warning(
+          where + " (as a Linux editor writes them): a run joins such lines into " + "one item",
+          "give the file DOS line ends, CR LF (unix2dos does that)");
+    }
   }
   if (shape.crEnds > 0) {
     report_.warning(std::to_string(shape.crEnds) + " of the " + std::to_string(shape.lines) +

@@ -213,6 +213,15 @@ std::vector<BrokenSetup> setups() {
         " end in LF alone, the first of them line 2 (as "
         "a Linux editor writes them): a run joins such lines into one item"},
        1},
+      {"FaxLogInLinuxLineEnds",
+       with({{"FAXIN.LOG",
+              "12-23-2026\n14:02:11\nRECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 "
+              "+46705550123 OK\n"}}),
+       {"warning: the lines of the fax reception log C:\\FAXIN.LOG end in LF alone (as fax "
+        "software on Linux writes them): a run joins such lines into one item",
+        "error: the fax reception log C:\\FAXIN.LOG holds fewer than three items: a run ends in "
+        "error 62, and keeps it"},
+       3},
       {"NumberListInOldMacLineEnds",
        with({{"NUMBERS.TXT", "+46087654321\r" + Listed + "\rEOF\r"}}),
        {"warning: 3 of the 3 lines of " + list +
