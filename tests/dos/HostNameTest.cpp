@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "dos/HostNamesDrive.h"
 #include "dos/posix/PosixFileSystem.h"
-#include "support/ScratchDir.h"
 
 namespace tolvarn::dos {
 namespace {
@@ -29,7 +28,6 @@ class HostNameTest : public testing::Test {
     scratch.write("faxin.log", "");
     scratch.write("numbers.list", "");
     root = std::filesystem::canonical(scratch.path()).string();
-    setenv("TOLVARN_DRIVE_C", scratch.path().c_str(), 1);
     files = std::make_unique<posix::PosixFileSystem>();
   }
 
@@ -41,7 +39,8 @@ class HostNameTest : public testing::Test {
     return path.starts_with(root) ? "C" + path.substr(root.size()) : path;
   }
 
-  test::ScratchDir scratch;
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
   std::string root;
   std::unique_ptr<posix::PosixFileSystem> files;
 };
