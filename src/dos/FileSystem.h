@@ -13,6 +13,7 @@ namespace tolvarn::dos {
 using Handle = std::uint16_t;
 constexpr Handle StandardInput = 0;
 constexpr Handle StandardOutput = 1;
+constexpr Handle StandardError = 2;
 
 // The access and sharing fields of the open mode byte of function 3Dh.
 enum class Access : std::uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
@@ -112,6 +113,11 @@ class FileSystem {
   // times). DOS itself refuses a second open of a file the program holds;
   // this is how the program tells that a second name leads to a held file.
   virtual Result<FileId> fileId(const std::string& name) = 0;
+  // Where a name leads on the host, for telling a user: the host path of the
+  // file, directory or device it names, or for a name that does not exist,
+  // the host path a file created under it would get. Code 3 when a directory
+  // on the way is missing. Nothing is opened, made or changed.
+  virtual Result<std::string> hostName(const std::string& name) = 0;
 
   // Function 41h.
   virtual Result<void> remove(const std::string& name) = 0;

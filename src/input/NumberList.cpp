@@ -4,6 +4,8 @@
 
 namespace tolvarn {
 
+bool isEndMarker(std::string_view item) { return item == "EOF" || item == "eof"; }
+
 void openNumberList(ChannelTable& channels, const Configuration& configuration) {
   openInput(channels, configuration.numberListPath, NumberListChannel, InputMode::Plain);
 }
@@ -13,7 +15,7 @@ RunOutcome matchNumberList(ChannelTable& channels, const std::string& senderId) 
   std::string* const target[] = {&item};
   for (int count = 1; count <= MaxNumberListItems; ++count) {
     readItems(channels, NumberListChannel, target);
-    if (item == "EOF" || item == "eof") return RunOutcome::NoMatch;
+    if (isEndMarker(item)) return RunOutcome::NoMatch;
     if (item == senderId) return RunOutcome::Match;
   }
   return RunOutcome::NoMatch;

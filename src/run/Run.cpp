@@ -7,6 +7,7 @@
 #include "dos/DosText.h"
 #include "output/TextOutput.h"
 #include "run/ErrorTrap.h"
+#include "run/FailureLine.h"
 #include "run/StandardOutput.h"
 
 namespace tolvarn {
@@ -23,6 +24,14 @@ bool isConsole(dos::FileSystem& files, dos::Handle handle, bool input) {
          (input ? info.value().consoleInput : info.value().consoleOutput);
 }
 
+// Standard error takes the closing line of a failed run when it was open at
+// start and is not the console. A handle closed at start is left alone: the
+// host may have given its number to one of the run's files since.
+bool takesFailureLine(dos::FileSystem& files) {
+  const dos::Result<dos::DeviceInfo> info = files.deviceInfo(dos::StandardError);
+  return info.ok() && !(info.value().characterDevice && info.value().consoleOutput);
+}
+
 }  // namespace
 
 Run::Run(dos::Services& services)
@@ -30,7 +39,8 @@ Run::Run(dos::Services& services)
       channels(services.files, services.process.version()),
       screen(services.console, services.files,
              isConsole(services.files, dos::StandardOutput, false)),
-      standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)) {}
+      standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
+      standardErrorTakesLine_(takesFailureLine(services.files)) {}
 
 int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;
@@ -57,8 +67,10 @@ int Run::execute(Sequence sequence) {
       const bool trappable = failure.number > 0 && failure.number <= 255;
       if (trappable && trap_ == TrapState::Armed && !ending_) {
         trap_ = TrapState::Active;
+        trapped_ = failure.number;
         stage = Stage::Trap;
       } else {
+        if (!fatalStopped_) fatal_ = failure.number;
         stage = fatalStopped_ ? Stage::FinishEnding : Stage::FatalStop;
       }
     } catch (const ProcessEnded&) {
@@ -69,11 +81,38 @@ int Run::execute(Sequence sequence) {
       // the process any other way than the fatal stop.
       raised = RaisedError{error::InternalFailure, 0, 0};
       lastError_ = error::InternalFailure;
+      if (!fatalStopped_) fatal_ = error::InternalFailure;
       stage = fatalStopped_ ? Stage::FinishEnding : Stage::FatalStop;
     }
   }
+  // Before the break signals are given back: a break now must not end the
+  // process before its exit code.
+  explainFailure();
   dos.process.giveBack();
   return exitCode_;
+}
+
+void Run::explainFailure() {
+  FailedRun failed;
+  if (fatalStopped_) {
+    failed.end = FailedRun::End::FatalStop;
+  } else if (broken_) {
+    failed.end = FailedRun::End::Break;
+  } else if (trap_ == TrapState::Active) {
+    failed.end = FailedRun::End::Trapped;
+  } else {
+    return;  // decided, or stopped by start-up before anything ran
+  }
+  if (!standardErrorTakesLine_) return;
+  failed.task = task_;
+  failed.trapped = trapped_;
+  failed.fatal = fatal_;
+  // The line only explains: nothing that goes wrong in making it may change
+  // how the run ended.
+  try {
+    writeToHandle(dos.files, dos::StandardError, failureLine(failed, configuration, dos.files));
+  } catch (...) {
+  }
 }
 
 bool Run::startUp() {
@@ -125,6 +164,7 @@ void Run::FatalStop(const RaisedError& raised) {
 
 void Run::BreakStop() {
   ending_ = true;
+  broken_ = true;
   dos.keyboard.flush();
   lastError_ = error::Break;
   writeStandardOutput(dos.files, "*Break*");

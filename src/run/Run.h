@@ -8,6 +8,7 @@
 #include "dos/Services.h"
 #include "input/Configuration.h"
 #include "output/Screen.h"
+#include "run/RunTask.h"
 
 namespace tolvarn {
 
@@ -30,8 +31,10 @@ class Run {
   // sequence or the error trap starts.
   void boundary();
   // One step of the sequence: each operation in turn, each after a boundary.
+  // The task says what the step works on, should it fail.
   template <typename... Operations>
-  void step(Operations&&... operations) {
+  void step(RunTask task, Operations&&... operations) {
+    task_ = task;
     ((boundary(), operations()), ...);
   }
   // From here on the outcome stands: the fax reception log is being deleted,
@@ -58,15 +61,26 @@ class Run {
   [[noreturn]] void BreakStop();
   [[noreturn]] void finishEnding();
   void keyPrompt();
+  // A run that decided nothing says in one line on standard error why, when
+  // that is not the console: a hook's log or a pipe reads it there, while the
+  // console keeps the screen as it is.
+  void explainFailure();
 
   // Decided once at start, as whether standard output is the console is.
   const bool standardInputIsConsole_;
+  const bool standardErrorTakesLine_;
   ErrorNumber lastError_ = error::None;
   TrapState trap_ = TrapState::NotInstalled;
   bool ending_ = false;
   bool settled_ = false;
   bool fatalStopped_ = false;
+  bool broken_ = false;
   std::uint8_t exitCode_ = 0;
+  // For the line of explainFailure: what the sequence was doing, the number
+  // that entered the trap and the number of the fatal stop.
+  RunTask task_ = RunTask::Starting;
+  ErrorNumber trapped_ = error::None;
+  ErrorNumber fatal_ = error::None;
 };
 
 }  // namespace tolvarn

@@ -20,26 +20,31 @@ void runSequence(Run& run) {
   RunOutcome outcome = RunOutcome::NoMatch;
 
   run.armTrap();
-  run.step([&] { run.screen.clearScreen(); });
-  run.step([&] { openConfiguration(channels); }, [&] { readConfiguration(channels, configuration); });
-  run.step([&] {
+  run.step(RunTask::Starting, [&] { run.screen.clearScreen(); });
+  run.step(RunTask::ReadConfiguration, [&] { openConfiguration(channels); },
+           [&] { readConfiguration(channels, configuration); });
+  run.step(RunTask::CreateActivityLog, [&] {
     if (!lookupFile(channels, configuration.activityLogPath).empty()) return;
     run.boundary();
     createActivityLog(channels, run.dos.clock, configuration.activityLogPath);
   });
-  run.step([&] { openActivityLog(channels, configuration.activityLogPath); });
-  run.step([&] { openFaxLog(channels, configuration); },
-           [&] { openNumberList(channels, configuration); });
-  run.step([&] { senderId = readSenderId(channels); });
-  run.step([&] { outcome = matchNumberList(channels, senderId); });
-  if (outcome == RunOutcome::NoMatch) run.step([&] { showNoMatchHead(run.screen); });
-  run.step([&] { writeActivityEntry(channels, run.dos.clock, senderId, outcome); });
-  run.step([&] { closeAll(channels); });
-  run.step([&] {
+  run.step(RunTask::OpenActivityLog,
+           [&] { openActivityLog(channels, configuration.activityLogPath); });
+  run.step(RunTask::OpenFaxLog, [&] { openFaxLog(channels, configuration); });
+  run.step(RunTask::OpenNumberList, [&] { openNumberList(channels, configuration); });
+  run.step(RunTask::ReadFaxLog, [&] { senderId = readSenderId(channels); });
+  run.step(RunTask::MatchNumberList, [&] { outcome = matchNumberList(channels, senderId); });
+  if (outcome == RunOutcome::NoMatch) {
+    run.step(RunTask::ShowReport, [&] { showNoMatchHead(run.screen); });
+  }
+  run.step(RunTask::WriteActivityLog,
+           [&] { writeActivityEntry(channels, run.dos.clock, senderId, outcome); });
+  run.step(RunTask::CloseFiles, [&] { closeAll(channels); });
+  run.step(RunTask::DeleteFaxLog, [&] {
     run.settleOutcome();
     deleteFiles(channels, configuration.faxLogPath);
   });
-  run.step([&] {
+  run.step(RunTask::ShowReport, [&] {
     if (outcome == RunOutcome::NoMatch) {
       showNoMatchTail(run.screen);
     } else {

@@ -7,25 +7,33 @@
 
 namespace tolvarn::test {
 
-// Standard input and output as a test wants them: captured, and the console
-// or not.
+// Standard input, output and error as a test wants them: captured, and the
+// console or not.
 class StandardHandles : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
 
   bool inputIsConsole = false;
   bool outputIsConsole = false;
+  bool errorIsConsole = false;
   std::string standardOutput;
+  std::string standardError;
 
   dos::Result<std::size_t> write(dos::Handle handle,
                                  std::span<const std::uint8_t> bytes) override {
-    if (handle != dos::StandardOutput) return inner_.write(handle, bytes);
-    standardOutput.append(bytes.begin(), bytes.end());
+    if (handle == dos::StandardOutput) {
+      standardOutput.append(bytes.begin(), bytes.end());
+    } else if (handle == dos::StandardError) {
+      standardError.append(bytes.begin(), bytes.end());
+    } else {
+      return inner_.write(handle, bytes);
+    }
     return bytes.size();
   }
   dos::Result<dos::DeviceInfo> deviceInfo(dos::Handle handle) override {
     if (handle == dos::StandardInput) return console(inputIsConsole);
     if (handle == dos::StandardOutput) return console(outputIsConsole);
+    if (handle == dos::StandardError) return console(errorIsConsole);
     return inner_.deviceInfo(handle);
   }
 

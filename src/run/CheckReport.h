@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/Readable.h"
+
+namespace tolvarn {
+
+// What the setup checker prints: where each file lies, then every finding
+// with its fix, then the verdict. Errors are what makes a run fail, warnings
+// what looks wrong though a run would decide, notes what is worth knowing.
+class CheckReport {
+ public:
+  void place(std::string line) { places_.push_back(std::move(line)); }
+  void error(std::string what, std::string fix) { add("error", std::move(what), std::move(fix)); }
+  void warning(std::string what, std::string fix) {
+    add("warning", std::move(what), std::move(fix));
+  }
+  void note(std::string what) { add("note", std::move(what), {}); }
+  void decision(std::string line) { decisions_.push_back(std::move(line)); }
+
+  bool hasErrors() const { return errors_ > 0; }
+  // 0 when a run would decide and nothing looks wrong, 1 when it would
+  // decide but something looks wrong, 3 when it would fail.
+  int exitCode() const;
+  std::string text() const;
+
+ private:
+  void add(std::string_view kind, std::string what, std::string fix);
+
+  std::vector<std::string> places_;
+  std::vector<std::string> findings_;
+  std::vector<std::string> decisions_;
+  int errors_ = 0;
+  int warnings_ = 0;
+};
+
+// "3", "3 and 7", "3, 7, 9 and 12", "3, 7, 9, 12, 15 and 4 more".
+std::string listOf(const std::vector<std::size_t>& numbers);
+
+}  // namespace tolvarn

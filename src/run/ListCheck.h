@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "run/CheckReport.h"
+
+namespace tolvarn {
+
+// The number list as a run reads it, item by item.
+struct NumberListItems {
+  std::vector<std::string> items;  // in file order, the end marker last when there is one
+  bool endMarker = false;
+  bool endOfData = false;  // the data ended before an end marker: the next read fails (62)
+};
+
+// What looks wrong in the items: an end marker missing or beyond the 500th
+// item, items never read, empty ones, ones longer than a sender id, repeats
+// and near-misses of the end marker. `name` names the list in the lines.
+void reportNumberListItems(const NumberListItems& list, const std::string& name,
+                           CheckReport& report);
+
+// The items a run compares with the sender id: before the end marker, at
+// most 500.
+std::size_t itemsCompared(const NumberListItems& list);
+
+}  // namespace tolvarn

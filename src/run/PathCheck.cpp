@@ -1,0 +1,209 @@
+#include "run/PathCheck.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/DeviceName.h"
+#include "core/FullFileName.h"
+#include "dos/DosText.h"
+#include "run/Attempt.h"
+#include "system/DirectoryQueries.h"
+
+namespace tolvarn {
+
+namespace {
+
+using State = CheckedFile::State;
+
+constexpr std::size_t LabelWidth = 19;
+constexpr const char* Ordinals[] = {"", "first", "second", "third"};
+constexpr const char* ShortName = "at most 8 characters, then a dot and at most 3";
+constexpr const char* NameRules =
+    "components of at most 8 characters with an extension of at most 3, none that begins "
+    "with a blank, none of \" + , ; < = > [ ] |";
+
+std::string lastComponentOf(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/:");
+  return std::string(separator == name.npos ? name : name.substr(separator + 1));
+}
+
+std::string pathOfRole(const FileRole& role) {
+  return std::string("the path of ") + role.name + " (the " + Ordinals[role.item] +
+         " item of TOLVARN.CFG)";
+}
+
+std::string suffixOf(State state) {
+  switch (state) {
+    case State::Missing: return " (not there)";
+    case State::MissingDirectory: return " (no such directory)";
+    case State::Directory: return " (a directory)";
+    case State::Special: return " (not an ordinary file)";
+    case State::Device: return " (a device)";
+    default: return "";
+  }
+}
+
+std::string labelOf(const FileRole& role) {
+  std::string label = role.label;
+  label.resize(LabelWidth, ' ');
+  return label;
+}
+
+std::string placeLine(const CheckedFile& file) {
+  std::string line = labelOf(*file.role);
+  if (file.role->item != 0) line += inQuotes(file.configured) + " -> ";
+  if (file.state == State::Device && file.fullName.empty()) return line + "a device";
+  line += file.fullName.empty() ? std::string("no DOS name") : printable(file.fullName);
+  if (!file.host.empty()) line += " -> " + printable(file.host);
+  return line + suffixOf(file.state);
+}
+
+// A name the 8.3 rules cut short leads elsewhere than its writer meant.
+void reportShortened(const CheckedFile& file, CheckReport& report) {
+  std::string written = lastComponentOf(file.configured);
+  const std::size_t kept = written.find_last_not_of(std::string_view(" \0", 2));
+  written.resize(kept == std::string::npos ? 0 : kept + 1);
+  if (written.empty() || written == "." || written == "..") return;
+  const std::string used = lastComponentOf(file.fullName);
+  if (dos::capitals(written) == used) return;
+  report.warning(
+      file.role->name + std::string(" is named ") + inQuotes(written) +
+          ", which is no 8.3 name: a run shortens it to " + printable(used) + " and uses " +
+          printable(file.fullName),
+      "give the file an 8.3 name (" + std::string(ShortName) + ") and write that in TOLVARN.CFG");
+}
+
+// Host entries beside `hostPath` that would be the DOS name `dosComponent`
+// but that a run cannot see: names that are no 8.3 names, and links that lead
+// out of the drive or nowhere.
+void reportHiddenEntries(dos::FileSystem& files, const std::string& hostPath,
+                         const std::string& dosComponent, CheckReport& report) {
+  const std::filesystem::path directory = std::filesystem::path(hostPath).parent_path();
+  std::error_code failed;
+  for (std::filesystem::directory_iterator it(directory, failed), end; !failed && it != end;
+       it.increment(failed)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_of("\\/") != std::string::npos) continue;
+    std::string dosName;
+    if (failureOf([&] { dosName = fullFileName(files, "C:\\" + name); })) continue;
+    if (lastComponentOf(dosName) != dosComponent) continue;
+    const std::string entry = printable(it->path().string());
+    if (dos::capitals(name) == dosComponent) {
+      report.warning("the host entry " + entry + " is a link that leads out of its drive or " +
+                         "nowhere, so a run cannot use it as " + printable(dosComponent),
+                     "put the file itself there, or a link that stays inside the drive");
+    } else {
+      report.warning("the host entry " + entry + " would be " + printable(dosComponent) +
+                         ", but its name is no 8.3 name, so a run cannot see it",
+                     "rename it to an 8.3 name (" + std::string(ShortName) +
+                         ") and write that name in TOLVARN.CFG");
+    }
+  }
+}
+
+// The first directory of a full name that does not exist: C:\FAX of
+// C:\FAX\IN\FAXIN.LOG when there is no C:\FAX.
+std::string firstMissingDirectory(dos::FileSystem& files, const std::string& fullName) {
+  std::size_t at = fullName.find_first_of("\\/", 3);
+  for (; at != std::string::npos; at = fullName.find_first_of("\\/", at + 1)) {
+    const std::string prefix = fullName.substr(0, at);
+    if (!files.fileId(prefix).ok()) return prefix;
+  }
+  return fullName.substr(0, fullName.find_last_of("\\/"));
+}
+
+void reportMissingDirectory(dos::FileSystem& files, const CheckedFile& file, CheckReport& report) {
+  const std::string missing = firstMissingDirectory(files, file.fullName);
+  report.error("the directory " + printable(missing) + " of " + file.role->name + " " +
+                   printable(file.fullName) + " does not exist: a run ends in error 76",
+               "make the directory, or correct " + pathOfRole(*file.role));
+  const dos::Result<std::string> host = files.hostName(missing);
+  if (host.ok()) reportHiddenEntries(files, host.value(), lastComponentOf(missing), report);
+}
+
+// What an existing name is: an ordinary file is what the run's lookups find.
+State kindOf(ChannelTable& channels, const std::string& fullName) {
+  std::string found;
+  if (!failureOf([&] { found = lookupFile(channels, fullName); }) && !found.empty()) {
+    return State::File;
+  }
+  dos::Search search;
+  const auto directory = channels.files().findFirst(fullName, dos::attribute::Directory, search);
+  return directory.ok() ? State::Directory : State::Special;
+}
+
+void locateName(ChannelTable& channels, CheckedFile& file, CheckReport& report) {
+  dos::FileSystem& files = channels.files();
+  const FileRole& role = *file.role;
+  if (file.configured.empty()) {
+    report.error(pathOfRole(role) + " is empty (a blank line?): a run ends in error 52",
+                 "write the path of " + std::string(role.name) + " there");
+    return;
+  }
+  if (deviceNameOf(file.configured)) {
+    file.state = State::Device;
+    return;
+  }
+
+  std::string full;
+  const auto refused = failureOf([&] { full = fullFileName(files, file.configured); });
+  if (refused == error::DeviceUnavailable) {
+    const char drive = file.configured.size() >= 2 && file.configured[1] == ':'
+                           ? dos::capital(file.configured[0])
+                           : files.currentDrive();
+    report.error(pathOfRole(role) + " is on drive " + drive + ":, which does not exist: a run " +
+                     "ends in error 68",
+                 std::string("use a drive that exists (on a POSIX host the variable "
+                             "TOLVARN_DRIVE_") +
+                     drive + " names the directory that is drive " + drive + ":)");
+    return;
+  }
+  if (refused) {
+    report.error(pathOfRole(role) + " is no valid DOS name: a run ends in error 64",
+                 "write a DOS path: " + std::string(NameRules));
+    return;
+  }
+  if (dos::hasWildcard(full)) {
+    report.error(pathOfRole(role) + " holds a wildcard (* or ?): a run ends in error 64",
+                 "name one file, without * and ?");
+    return;
+  }
+  file.fullName = full;
+  reportShortened(file, report);
+
+  const dos::Result<std::string> host = files.hostName(full);
+  if (!host.ok()) {
+    file.state = State::MissingDirectory;
+    reportMissingDirectory(files, file, report);
+    return;
+  }
+  file.host = host.value();
+  const dos::Result<dos::FileId> id = files.fileId(full);
+  if (id.ok()) {
+    file.fileId = id.value();
+    file.state = kindOf(channels, full);
+  } else if (id.error().code == dos::code::InvalidFunction) {
+    file.state = State::Device;
+  } else {
+    file.state = State::Missing;
+    reportHiddenEntries(files, file.host, lastComponentOf(full), report);
+  }
+}
+
+}  // namespace
+
+CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::string& configured,
+                       CheckReport& report) {
+  CheckedFile file;
+  file.role = &role;
+  file.configured = configured;
+  locateName(channels, file, report);
+  report.place(placeLine(file));
+  return file;
+}
+
+void placeNotGiven(const FileRole& role, CheckReport& report) {
+  report.place(labelOf(role) + "not given");
+}
+
+}  // namespace tolvarn

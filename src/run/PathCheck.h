@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/ChannelTable.h"
+#include "run/CheckReport.h"
+
+namespace tolvarn {
+
+// One of the files a run uses, as the setup checker names it.
+struct FileRole {
+  const char* name;   // "the number list"
+  const char* label;  // "number list", for the line that tells where it lies
+  int item;           // its place among the items of TOLVARN.CFG, 0 for TOLVARN.CFG itself
+};
+
+// Where a configured path leads, found without touching anything.
+struct CheckedFile {
+  enum class State {
+    Unnamed,           // empty, or no DOS name can be made of it
+    Device,            // a device, not a file
+    MissingDirectory,  // a directory on the way does not exist
+    Missing,
+    File,  // an ordinary file
+    Directory,
+    Special,  // a FIFO, a socket or a device node: no ordinary file
+  };
+
+  const FileRole* role = nullptr;
+  std::string configured;
+  State state = State::Unnamed;
+  std::string fullName;  // the full DOS name; empty when there is none
+  std::string host;      // where it lies on the host, or would be made; may be empty
+  std::optional<dos::FileId> fileId;
+};
+
+// Finds where the path leads, adds the line that tells it, and reports what
+// is wrong with the name itself: an empty path, a name the DOS rules refuse
+// or shorten, a wildcard, a drive or directory that does not exist, and host
+// entries that the name would take but a run cannot see. What a missing or
+// wrong kind of file means is the caller's to say, as it depends on the role.
+CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::string& configured,
+                       CheckReport& report);
+// The line for a file whose path TOLVARN.CFG does not give.
+void placeNotGiven(const FileRole& role, CheckReport& report);
+
+}  // namespace tolvarn

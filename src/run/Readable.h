@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvarn {
+
+// Text as a user can read it back in a terminal or a log: a tab, a line end
+// and any other byte that would not show written as an escape (\t, \x1A); a
+// backslash stays itself, as in a DOS path.
+std::string printable(std::string_view text);
+// The same in double quotes, for a text whose blanks matter.
+std::string inQuotes(std::string_view text);
+
+}  // namespace tolvarn

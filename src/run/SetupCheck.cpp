@@ -1,0 +1,452 @@
+#include "run/SetupCheck.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/ChannelTable.h"
+#include "core/ErrorText.h"
+#include "input/Configuration.h"
+#include "input/FaxLogRecord.h"
+#include "input/ItemReader.h"
+#include "input/NumberList.h"
+#include "input/TextShape.h"
+#include "output/TextOutput.h"
+#include "run/Attempt.h"
+#include "run/CheckReport.h"
+#include "run/ListCheck.h"
+#include "run/PathCheck.h"
+#include "run/StandardOutput.h"
+
+namespace tolvarn {
+
+namespace {
+
+using State = CheckedFile::State;
+
+const FileRole ConfigurationRole{"TOLVARN.CFG", "TOLVARN.CFG", 0};
+const FileRole FaxLogRole{"the fax reception log", "fax reception log", 1};
+const FileRole NumberListRole{"the number list", "number list", 2};
+const FileRole ActivityLogRole{"the activity log", "activity log", 3};
+
+// More than a run ever reads, so that items after the 500th can be counted.
+constexpr std::size_t MaxSurveyedItems = 100000;
+
+std::string nameOf(const CheckedFile& file) {
+  if (file.role == &ConfigurationRole) return "TOLVARN.CFG";
+  return std::string(file.role->name) + " " + printable(file.fullName);
+}
+
+// A device name such as KYBD: is no file name; a host device such as NUL
+// has a full name and a host path.
+std::string deviceOf(const CheckedFile& file) {
+  if (file.fullName.empty()) return inQuotes(file.configured);
+  return printable(file.fullName) + " (" + printable(file.host) + ")";
+}
+
+std::string failureText(ErrorNumber number) {
+  return "error " + std::to_string(number) + " (" + std::string(ErrorText(number)) + ")";
+}
+
+std::string fixFor(ErrorNumber number) {
+  switch (number) {
+    case error::PermissionDenied:
+      return "another program holds the file locked: check again when it is done with it";
+    case error::PathFileAccessError: return "let tolvarn read the file (its permissions)";
+    case error::IllegalFunctionCall: return "no item may be longer than 32766 bytes";
+    default: return "see error " + std::to_string(number) + " in tolvarn(1)";
+  }
+}
+
+class SetupCheck {
+ public:
+  SetupCheck(dos::FileSystem& files, dos::Version version) : channels_(files, version) {}
+
+  void run();
+  const CheckReport& report() const { return report_; }
+
+ private:
+  std::optional<std::size_t> readConfigurationFile(const CheckedFile& file);
+  std::size_t configurationItems();
+  void checkKind(const CheckedFile& file);
+  void checkSameFiles(const std::array<CheckedFile, 4>& files);
+  std::optional<std::string> readSenderIdOf(const CheckedFile& faxLog);
+  std::optional<NumberListItems> readNumberList(const CheckedFile& list);
+  void decide(const CheckedFile& list, const NumberListItems& items, const std::string& senderId);
+
+  // Opens a file as a run does, reads it, and closes it again; the number
+  // the open or the read raised, if one did.
+  template <typename Open, typename Read>
+  std::optional<ErrorNumber> readFile(Open&& open, Read&& read) {
+    const std::optional<ErrorNumber> failed = failureOf([&] {
+      open();
+      read();
+    });
+    (void)failureOf([&] { closeAll(channels_); });
+    return failed;
+  }
+  template <typename Open>
+  void checkShape(const CheckedFile& file, Open&& open, int channel, bool lineEndings);
+  void reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings);
+  void reportReadFailure(const CheckedFile& file, ErrorNumber number);
+
+  ChannelTable channels_;
+  CheckReport report_;
+  Configuration configuration_;
+};
+
+void SetupCheck::run() {
+  const CheckedFile configuration =
+      locateFile(channels_, ConfigurationRole, ConfigurationFileName, report_);
+  if (configuration.state == State::Missing) {
+    report_.error("there is no TOLVARN.CFG here: a run ends in error 53",
+                  "start tolvarn in the directory that holds TOLVARN.CFG, or write one here: "
+                  "three lines, the paths of the fax reception log, the number list and the "
+                  "activity log");
+    return;
+  }
+  if (configuration.state != State::File) {
+    report_.error("TOLVARN.CFG " + printable(configuration.fullName) +
+                      " is no ordinary file: a run " + "cannot read it",
+                  "make TOLVARN.CFG a text file of three lines");
+    return;
+  }
+  const std::optional<std::size_t> read = readConfigurationFile(configuration);
+  if (!read) return;
+
+  const std::array<std::string, 3> paths{configuration_.faxLogPath, configuration_.numberListPath,
+                                         configuration_.activityLogPath};
+  const std::array<const FileRole*, 3> roles{&FaxLogRole, &NumberListRole, &ActivityLogRole};
+  std::array<CheckedFile, 4> files{configuration, {}, {}, {}};
+  for (std::size_t i = 0; i < roles.size(); ++i) {
+    if (i < *read) {
+      files[i + 1] = locateFile(channels_, *roles[i], paths[i], report_);
+      checkKind(files[i + 1]);
+    } else {
+      files[i + 1].role = roles[i];
+      placeNotGiven(*roles[i], report_);
+    }
+  }
+  checkSameFiles(files);
+
+  const CheckedFile& faxLog = files[1];
+  const CheckedFile& numberList = files[2];
+  std::optional<std::string> senderId;
+  if (faxLog.state == State::File) senderId = readSenderIdOf(faxLog);
+  std::optional<NumberListItems> items;
+  if (numberList.state == State::File) items = readNumberList(numberList);
+  if (senderId && items) decide(numberList, *items, *senderId);
+}
+
+// The number of paths TOLVARN.CFG gives, or nothing when it cannot be read.
+std::optional<std::size_t> SetupCheck::readConfigurationFile(const CheckedFile& file) {
+  checkShape(
+      file, [&] { openConfiguration(channels_); }, ConfigurationChannel, true);
+  const std::optional<ErrorNumber> failed = readFile(
+      [&] { openConfiguration(channels_); }, [&] { readConfiguration(channels_, configuration_); });
+  if (failed == error::InputPastEndOfFile) {
+    const std::size_t items = configurationItems();
+    report_.error("TOLVARN.CFG holds " +
+                      (items == 0 ? std::string("no item")
+                                  : std::to_string(items) + (items == 1 ? " item" : " items")) +
+                      ": a run needs three, the paths of the fax reception log, the number " +
+                      "list and the activity log, and ends in error 62",
+                  "write the three paths, one to a line, each line ended by CR LF");
+    return items;
+  }
+  if (failed) {
+    reportReadFailure(file, *failed);
+    return std::nullopt;
+  }
+  return 3;
+}
+
+// How many of the three items TOLVARN.CFG holds, counted by a read of one
+// item at a time: one read of three fills its fields as far as it gets, and
+// an item that is there may be empty.
+std::size_t SetupCheck::configurationItems() {
+  std::size_t items = 0;
+  std::string item;
+  std::string* const target[] = {&item};
+  (void)readFile([&] { openConfiguration(channels_); },
+                 [&] {
+                   for (; items < 3; ++items) readItems(channels_, ConfigurationChannel, target);
+                 });
+  return items;
+}
+
+// What a missing file, a directory or another kind of entry means to a run
+// depends on the file's part in it.
+void SetupCheck::checkKind(const CheckedFile& file) {
+  const std::string name = nameOf(file);
+  if (file.role == &ActivityLogRole) {
+    switch (file.state) {
+      case State::Device:
+        if (file.fullName.empty()) {
+          report_.error("the activity log is the device " + deviceOf(file) + ": a run, " +
+                            "which looks it up as a file first, ends in error 64",
+                        "name a file for the activity log (the third item of TOLVARN.CFG)");
+        } else {
+          report_.warning(
+              "the activity log is the device " + deviceOf(file) + ": a run " + "keeps no log",
+              "name a file for the activity log (the third item of TOLVARN.CFG)");
+        }
+        break;
+      case State::Missing:
+        report_.note(name + " does not exist yet: a run creates it, with its header");
+        break;
+      case State::Directory:
+        report_.error(
+            name + " is a directory: a run cannot make the log there and ends in " + "error 75",
+            "name a file for the activity log (the third item of TOLVARN.CFG)");
+        break;
+      case State::Special:
+        report_.error(name + " is no ordinary file (a FIFO, a socket or a device node): a " +
+                          "run cannot append to it",
+                      "name an ordinary file for the activity log");
+        break;
+      default: break;
+    }
+    return;
+  }
+
+  switch (file.state) {
+    case State::Device:
+      report_.error(std::string(file.role->name) + " is the device " + deviceOf(file) +
+                        ": a run reads the device, not a file, and does not decide",
+                    "correct " + std::string(file.role->name) + "'s path in TOLVARN.CFG");
+      break;
+    case State::Missing:
+      if (file.role == &FaxLogRole) {
+        report_.note("there is no fax reception log " + printable(file.fullName) +
+                     " now, as between two faxes: a run now would end in error 53");
+      } else {
+        report_.error(name + " does not exist: a run ends in error 53",
+                      "write the number list there, or correct its path (the second item of "
+                      "TOLVARN.CFG)");
+      }
+      break;
+    case State::Directory:
+      report_.error(name + " is a directory: a run ends in error 75",
+                    "correct " + std::string(file.role->name) + "'s path in TOLVARN.CFG");
+      break;
+    case State::Special:
+      report_.error(name + " is no ordinary file (a FIFO, a socket or a device node): a run " +
+                        "cannot read it as one",
+                    "name an ordinary file");
+      break;
+    default: break;
+  }
+}
+
+// Two paths that lead to one file: by the full DOS name, or by the file on
+// the host (a link, another spelling, another drive).
+void SetupCheck::checkSameFiles(const std::array<CheckedFile, 4>& files) {
+  const auto same = [](const CheckedFile& a, const CheckedFile& b) {
+    if (a.fullName.empty() || b.fullName.empty()) return false;
+    return a.fullName == b.fullName || (a.fileId && b.fileId && *a.fileId == *b.fileId);
+  };
+  const CheckedFile& configuration = files[0];
+  const CheckedFile& faxLog = files[1];
+  const CheckedFile& numberList = files[2];
+  const CheckedFile& activityLog = files[3];
+
+  for (const CheckedFile* other : {&configuration, &faxLog, &numberList}) {
+    if (!same(activityLog, *other)) continue;
+    const std::string which =
+        other == &configuration ? "TOLVARN.CFG itself" : "the same file as " + nameOf(*other);
+    report_.error("the activity log " + printable(activityLog.fullName) + " is " + which +
+                      ": a run, which reads the one and appends to the other, ends in error 55",
+                  "give the activity log a file of its own");
+  }
+  if (same(faxLog, numberList)) {
+    report_.warning("the fax reception log and the number list are one file, " +
+                        printable(faxLog.fullName) + ": a run reads its number list from the fax " +
+                        "reception log, and then deletes it",
+                    "name two different files");
+  }
+  if (same(faxLog, configuration)) {
+    report_.warning("the fax reception log is TOLVARN.CFG itself: a run that decides deletes " +
+                        std::string("it"),
+                    "name the file the fax software writes");
+  }
+  if (same(numberList, configuration)) {
+    report_.warning("the number list is TOLVARN.CFG itself: a run reads its paths as entries",
+                    "name the number list's own file");
+  }
+}
+
+std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog) {
+  checkShape(
+      faxLog, [&] { openFaxLog(channels_, configuration_); }, FaxLogChannel, false);
+  std::string senderId;
+  const std::optional<ErrorNumber> failed = readFile([&] { openFaxLog(channels_, configuration_); },
+                                                     [&] { senderId = readSenderId(channels_); });
+  if (failed == error::InputPastEndOfFile) {
+    report_.error(
+        nameOf(faxLog) + " holds fewer than three items: a run ends in error 62, " + "and keeps it",
+        "see what the fax software writes: a run takes the sender id from columns "
+        "46 to 57 of the third item");
+    return std::nullopt;
+  }
+  if (failed) {
+    reportReadFailure(faxLog, *failed);
+    return std::nullopt;
+  }
+  report_.decision("sender id: " + inQuotes(senderId) +
+                   " (columns 46 to 57 of the third item of the fax reception log)");
+  if (senderId.empty()) {
+    report_.warning("the sender id is empty, as the third item of the fax reception log is " +
+                        std::string("shorter than 46 characters: only an empty item of the ") +
+                        "number list matches it",
+                    "check that the fax software writes the sender id in columns 46 to 57 of "
+                    "its record's third item");
+  }
+  return senderId;
+}
+
+std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& list) {
+  checkShape(
+      list, [&] { openNumberList(channels_, configuration_); }, NumberListChannel, true);
+  NumberListItems read;
+  std::string item;
+  std::string* const target[] = {&item};
+  const std::optional<ErrorNumber> failed =
+      readFile([&] { openNumberList(channels_, configuration_); },
+               [&] {
+                 while (read.items.size() < MaxSurveyedItems) {
+                   readItems(channels_, NumberListChannel, target);
+                   read.items.push_back(item);
+                   if (isEndMarker(item)) {
+                     read.endMarker = true;
+                     return;
+                   }
+                 }
+               });
+  if (failed && failed != error::InputPastEndOfFile) {
+    reportReadFailure(list, *failed);
+    return std::nullopt;
+  }
+  read.endOfData = failed.has_value();
+  reportNumberListItems(read, nameOf(list), report_);
+  return read;
+}
+
+void SetupCheck::decide(const CheckedFile& list, const NumberListItems& items,
+                        const std::string& senderId) {
+  RunOutcome outcome = RunOutcome::NoMatch;
+  const std::optional<ErrorNumber> failed =
+      readFile([&] { openNumberList(channels_, configuration_); },
+               [&] { outcome = matchNumberList(channels_, senderId); });
+  if (failed) {
+    report_.decision("decision: none, as the sender id is not on the number list and the " +
+                     std::string("list ends before its end marker: a run ends in ") +
+                     failureText(*failed));
+    return;
+  }
+  const std::size_t compared = itemsCompared(items);
+  if (outcome == RunOutcome::Match) {
+    std::size_t number = 1;
+    while (number < compared && items.items[number - 1] != senderId) ++number;
+    report_.decision("decision: the sender id is item " + std::to_string(number) +
+                     " of the number list: a run keeps the fax (exit code 2)");
+    return;
+  }
+  report_.decision(
+      "decision: the sender id is not on the number list: a run forwards the fax (exit code 1)");
+
+  // A short sender id keeps the blanks of its twelve columns; an entry not in
+  // double quotes loses its own, so the two never meet.
+  const std::size_t first = senderId.find_first_not_of(' ');
+  const std::size_t last = senderId.find_last_not_of(' ');
+  if (first == std::string::npos || (first == 0 && last + 1 == senderId.size())) return;
+  const std::string bare = senderId.substr(first, last - first + 1);
+  for (std::size_t number = 1; number <= compared; ++number) {
+    if (items.items[number - 1] != bare) continue;
+    report_.warning("item " + std::to_string(number) + " " + inQuotes(bare) + " of " +
+                        nameOf(list) + " is the sender id " + inQuotes(senderId) +
+                        " but for its blanks, which an item not in double quotes loses",
+                    "write the entry in double quotes, blanks included: " + inQuotes(senderId));
+    return;
+  }
+}
+
+template <typename Open>
+void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel, bool lineEndings) {
+  TextShape shape;
+  const std::optional<ErrorNumber> failed =
+      readFile(open, [&] { shape = readTextShape(channels_, channel); });
+  if (!failed) reportShape(file, shape, lineEndings);
+}
+
+// Line ends and a byte-order mark matter in every file; how lines end
+// (a tab, a blank) only in the files the user writes.
+void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings) {
+  const std::string name = nameOf(file);
+  const bool isList = file.role == &NumberListRole;
+  if (!shape.byteOrderMark.empty()) {
+    report_.warning(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
+                        "), which a run reads as part of its first item",
+                    "save the file as plain text (ASCII), without a byte-order mark");
+  }
+  if (shape.lfEnds > 0) {
+    const std::string where = shape.lfEnds == shape.lines
+                                  ? "the lines of " + name + " end in LF alone"
+                                  : std::to_string(shape.lfEnds) + " of the " +
+                                        std::to_string(shape.lines) + " lines of " + name +
+                                        " end in LF alone, the first of them line " +
+                                        std::to_string(shape.firstLfLine);
+    // The user edits the other files; the fax software writes this one.
+    if (file.role == &FaxLogRole) {
+      report_.warning(where + " (as fax software on Linux writes them): a run joins such lines " +
+                          "into one item",
+                      "let the hook give the file DOS line ends, CR LF, before tolvarn reads it "
+                      "(unix2dos does that)");
+    } else {
+      report_.warning(
+          where + " (as a Linux editor writes them): a run joins such lines into " + "one item",
+          "give the file DOS line ends, CR LF (unix2dos does that)");
+    }
+  }
+  if (shape.crEnds > 0) {
+    report_.warning(std::to_string(shape.crEnds) + " of the " + std::to_string(shape.lines) +
+                        " lines of " + name + " end in CR alone, the first of them line " +
+                        std::to_string(shape.firstCrLine) +
+                        ": a run reads them as lines, but most other programs do not",
+                    "give the file DOS line ends, CR LF");
+  }
+  if (!lineEndings) return;
+  if (!shape.tabEndedLines.empty()) {
+    const bool one = shape.tabEndedLines.size() == 1;
+    report_.warning(std::string(one ? "line " : "lines ") + listOf(shape.tabEndedLines) + " of " +
+                        name + (one ? " ends" : " end") + " in a tab, which stays part of " +
+                        (isList ? "the entry, so it matches no sender id"
+                                : "the item, so that path is no valid DOS name"),
+                    "remove the tab");
+  }
+  if (isList && !shape.blankEndedLines.empty()) {
+    const bool one = shape.blankEndedLines.size() == 1;
+    report_.warning(std::string(one ? "line " : "lines ") + listOf(shape.blankEndedLines) + " of " +
+                        name + (one ? " ends" : " end") + " in a blank, which a run " +
+                        "drops from an entry not in double quotes",
+                    "remove the blank; to match a sender id that ends in blanks, write the "
+                    "entry in double quotes, blanks included");
+  }
+}
+
+void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) {
+  report_.error(
+      "reading " + nameOf(file) + " fails with " + failureText(number) + ": a run ends there",
+      fixFor(number));
+}
+
+}  // namespace
+
+int checkSetup(dos::Services& services) {
+  SetupCheck check(services.files, services.process.version());
+  check.run();
+  writeToHandle(services.files, dos::StandardOutput, check.report().text());
+  return check.report().exitCode();
+}
+
+}  // namespace tolvarn

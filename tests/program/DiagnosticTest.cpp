@@ -1,0 +1,315 @@
+// The line a failed run of the built program writes to standard error when
+// that is a file: the error number, what it means and the file it concerns.
+// Standard output keeps the screen's text and the exit code stays.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program/CapturedRun.h"
+#include "support/RunBinary.h"
+#include "support/ScratchDir.h"
+
+namespace tolvarn::test {
+namespace {
+
+using ::testing::EndsWith;
+
+std::string faxLog(const std::string& sender) {
+  return "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + sender +
+         " OK\"\r\n";
+}
+
+using Files = std::map<std::string, std::string>;
+
+const Files Sound = {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"},
+                     {"FAXIN.LOG", faxLog("+46705550123")},
+                     {"NUMBERS.TXT", "+46087654321\r\nEOF\r\n"}};
+
+Files with(Files changes) {
+  Files files = Sound;
+  for (auto& [name, bytes] : changes) {
+    if (bytes == "<none>") {
+      files.erase(name);
+    } else {
+      files[name] = bytes;
+    }
+  }
+  return files;
+}
+
+const std::string Configured = "TOLVARN.CFG";
+
+std::string configuration(const std::string& faxLog, const std::string& numberList,
+                          const std::string& activityLog) {
+  return faxLog + "\r\n" + numberList + "\r\n" + activityLog + "\r\n";
+}
+
+struct FailedRun {
+  const char* name;
+  // relative path -> bytes; a path ending in "/" makes a directory, "<socket>" a socket
+  Files files;
+  std::vector<std::string> readOnly;
+  int exitCode;
+  std::string line;  // standard error, whole
+};
+
+std::vector<FailedRun> failedRuns() {
+  return {
+      {"NoFaxLog",
+       with({{"FAXIN.LOG", "<none>"}}),
+       {},
+       3,
+       "tolvarn: error 53: no fax reception log C:\\FAXIN.LOG\n"},
+      {"NoNumberList",
+       with({{"NUMBERS.TXT", "<none>"}}),
+       {},
+       3,
+       "tolvarn: error 53: no number list C:\\NUMBERS.TXT\n"},
+      {"NoConfiguration", {}, {}, 3, "tolvarn: error 53: no configuration file C:\\TOLVARN.CFG\n"},
+      {"ConfigurationOfTwoPaths",
+       with({{Configured, "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}),
+       {},
+       3,
+       "tolvarn: error 62: C:\\TOLVARN.CFG holds fewer than three paths\n"},
+      {"ConfigurationInLinuxLineEnds",
+       with({{Configured, "FAXIN.LOG\nNUMBERS.TXT\nTOLVARN.LOG\n"}}),
+       {},
+       3,
+       "tolvarn: error 62: C:\\TOLVARN.CFG holds fewer than three paths\n"},
+      {"FaxLogOfTwoItems",
+       with({{"FAXIN.LOG", "12-23-2026,14:02:11\r\n"}}),
+       {},
+       3,
+       "tolvarn: error 62: the fax reception log C:\\FAXIN.LOG holds fewer than three items\n"},
+      {"NumberListWithoutEndMarker",
+       with({{"NUMBERS.TXT", "+46087654321\r\n"}}),
+       {},
+       3,
+       "tolvarn: error 62: C:\\NUMBERS.TXT ended before its end marker EOF\n"},
+      {"NumberListInLinuxLineEnds",
+       with({{"NUMBERS.TXT", "+46087654321\nEOF\n"}}),
+       {},
+       3,
+       "tolvarn: error 62: C:\\NUMBERS.TXT ended before its end marker EOF\n"},
+      {"EmptyPath",
+       with({{Configured, "\r\n" + configuration("FAXIN.LOG", "NUMBERS.TXT", "X.LOG")}}),
+       {},
+       3,
+       "tolvarn: error 52: the path of the fax reception log in TOLVARN.CFG is empty\n"},
+      {"MissingLogDirectory",
+       with({{Configured, configuration("FAXIN.LOG", "NUMBERS.TXT", "LOGS\\TOLVARN.LOG")}}),
+       {},
+       3,
+       "tolvarn: error 76: the directory of the activity log C:\\LOGS\\TOLVARN.LOG does not "
+       "exist\n"},
+      {"MissingDrive",
+       with({{Configured, configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "TOLVARN.LOG")}}),
+       {},
+       3,
+       "tolvarn: error 68: the drive of the number list \"D:\\NUMBERS.TXT\" does not exist\n"},
+      {"WildcardInTheLogPath",
+       with({{Configured, configuration("FAXIN.LOG", "NUMBERS.TXT", "*.LOG")}, {"OLD.LOG", ""}}),
+       {},
+       3,
+       "tolvarn: error 64: the path of the activity log holds a wildcard: C:\\*.LOG\n"},
+      {"LogIsTheNumberList",
+       with({{Configured, configuration("FAXIN.LOG", "NUMBERS.TXT", "NUMBERS.TXT")}}),
+       {},
+       3,
+       "tolvarn: error 55: the number list C:\\NUMBERS.TXT is open already as another of the "
+       "run's files: TOLVARN.CFG names it twice\n"},
+      {"NumberListIsADirectory",
+       with({{"NUMBERS.TXT", "<none>"}, {"NUMBERS.TXT/", ""}}),
+       {},
+       3,
+       "tolvarn: error 75: access to the number list C:\\NUMBERS.TXT was denied (a directory, "
+       "or no permission)\n"},
+      {"ReadOnlyActivityLog",
+       with({{"TOLVARN.LOG", ""}}),
+       {"TOLVARN.LOG"},
+       3,
+       "tolvarn: error 75: the activity log C:\\TOLVARN.LOG cannot be written (read-only, a "
+       "directory, or no permission)\n"},
+      {"ReadOnlyFaxLog",
+       Sound,
+       {"FAXIN.LOG"},
+       3,
+       "tolvarn: error 75: the outcome was logged, but the fax reception log C:\\FAXIN.LOG "
+       "could not be deleted (read-only?)\n"},
+      {"SocketAsTheFaxLog",
+       with({{"FAXIN.LOG", "<socket>"}}),
+       {},
+       3,
+       "tolvarn: error 68: the fax reception log C:\\FAXIN.LOG is a device that is not there (a "
+       "socket?)\n"},
+      {"FatalStopInTheTrap",
+       with({{Configured, configuration("C:\\ FAX\\IN.LOG", "NUMBERS.TXT", "TOLVARN.LOG")}}),
+       {},
+       255,
+       "tolvarn: error 64: the fax reception log \"C:\\ FAX\\IN.LOG\" is no valid DOS file name; "
+       "then error 64 (Bad file name): fatal stop\n"},
+  };
+}
+
+void makeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+class Diagnostic : public ::testing::TestWithParam<FailedRun> {};
+
+TEST_P(Diagnostic, OneLineOnStandardError) {
+  const FailedRun& failed = GetParam();
+  ScratchDir dir;
+  for (const auto& [name, bytes] : failed.files) {
+    if (name.ends_with("/")) {
+      dir.makeDirectory(name);
+    } else if (bytes == "<socket>") {
+      makeSocket(dir / name);
+    } else {
+      dir.write(name, bytes);
+    }
+  }
+  for (const auto& name : failed.readOnly) chmod((dir / name).c_str(), 0444);
+
+  const CapturedRun run = runCaptured({}, dir.path());
+
+  EXPECT_EQ(run.exitCode, failed.exitCode) << run.output;
+  EXPECT_EQ(run.error, failed.line);
+  // The screen's text is all that standard output has, to its usual end.
+  if (failed.exitCode == 3) {
+    EXPECT_THAT(run.output, EndsWith("EXITING WITH ERRORLEVEL 3\r\n"));
+  }
+  EXPECT_EQ(run.output.find("tolvarn:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedRuns, Diagnostic, ::testing::ValuesIn(failedRuns()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Started with standard output and error closed, the run's files may get
+// their numbers: the line then goes nowhere, and never into a file.
+TEST(DiagnosticWithoutStandardError, WritesIntoNoFile) {
+  ScratchDir dir;
+  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+
+  const BinaryRun run =
+      runProgram({"sh", "-c", "exec \"$0\" >&- 2>&-", tolvarnBinary()}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  ASSERT_TRUE(dir.exists("TOLVARN.LOG"));
+  EXPECT_EQ(dir.read("TOLVARN.LOG").find("tolvarn:"), std::string::npos) << dir.read("TOLVARN.LOG");
+  EXPECT_EQ(dir.read("TOLVARN.CFG"), "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+}
+
+// Whether the process sleeps in the kernel, as it does in a FIFO's open.
+bool blocked(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S';
+}
+
+TEST(DiagnosticOfABreak, NamesWhatTheRunWasDoing) {
+  ScratchDir dir;
+  ScratchDir elsewhere;
+  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
+
+  StartedProgram program(
+      {"sh", "-c", "exec \"$0\" 2>\"$1\"", tolvarnBinary(), elsewhere / "stderr"}, dir.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(dir.exists("TOLVARN.LOG") && blocked(program.pid()))) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never blocked";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  program.signal(SIGTERM);
+  const BinaryRun run = program.finish();
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "*Break*");
+  EXPECT_EQ(elsewhere.read("stderr"),
+            "tolvarn: break: the run was broken off while opening the fax reception log "
+            "C:\\FAXIN.LOG\n");
+}
+
+// A disk that fills up for real, as DiskFullTest makes one: a tiny tmpfs in a
+// user and mount namespace holds the activity log as drive D:.
+constexpr const char* DiskFullScript = R"(
+set -u
+mount -t tmpfs -o size=64k tolvarn "$1/full" || exit 1
+echo mounted
+cp -a "$1/prefill/." "$1/full/"
+head -c 1000000 /dev/zero > "$1/full/FILLER" 2>/dev/null
+cd "$1/work"
+TOLVARN_DRIVE_D="$1/full" "$2" < /dev/null > "$1/stdout" 2> "$1/stderr"
+)";
+
+struct DiskFullRow {
+  const char* name;
+  bool logExists;  // a log that fills its tmpfs page exactly, so any append needs a new one
+  bool listExists;
+  int exitCode;
+  std::string line;
+};
+
+class DiagnosticOfAFullDisk : public ::testing::TestWithParam<DiskFullRow> {};
+
+TEST_P(DiagnosticOfAFullDisk, NamesTheActivityLog) {
+  const DiskFullRow& row = GetParam();
+  ScratchDir dir;
+  for (const char* directory : {"full", "prefill", "work"}) dir.makeDirectory(directory);
+  dir.write("work/TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nD:\\TOLVARN.LOG\r\n");
+  dir.write("work/FAXIN.LOG", faxLog("+46705550123"));
+  if (row.listExists) dir.write("work/NUMBERS.TXT", "+46087654321\r\nEOF\r\n");
+  if (row.logExists) dir.write("prefill/TOLVARN.LOG", std::string(4094, 'x') + "\r\n");
+
+  const BinaryRun run = runProgram({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                                    DiskFullScript, "sh", dir.path(), tolvarnBinary()},
+                                   dir.path());
+  if (run.output != "mounted\n") {
+    if (std::getenv("CI") != nullptr) FAIL() << "CI must be able to mount a tmpfs";
+    GTEST_SKIP() << "this host refuses a user and mount namespace";
+  }
+
+  EXPECT_EQ(run.exitCode, row.exitCode);
+  EXPECT_EQ(dir.read("stderr"), row.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DiagnosticOfAFullDisk,
+    ::testing::Values(
+        DiskFullRow{"WhenTheLogIsCreated", false, true, 3,
+                    "tolvarn: error 61: the disk is full: the activity log D:\\TOLVARN.LOG could "
+                    "not take its lines\n"},
+        DiskFullRow{"WhenTheEntryIsWrittenOut", true, true, 3,
+                    "tolvarn: error 61: the disk is full: the activity log D:\\TOLVARN.LOG could "
+                    "not take its lines\n"},
+        DiskFullRow{"WhenTheEndOfTheRunWritesTheTrapsLines", true, false, 255,
+                    "tolvarn: error 53: no number list C:\\NUMBERS.TXT; then error 61 (Disk "
+                    "full): fatal stop\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvarn::test
