@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-// The build passes the project's version; a build without it still says one.
-#ifndef TOLVARN_VERSION
-#define TOLVARN_VERSION "1.0.0"
-#endif
+// TOLVARN_VERSION is the project's version, passed by the build.
 
 namespace tolvarn {
 

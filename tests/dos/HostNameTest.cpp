@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "dos/HostNamesDrive.h"
+#include "support/ScratchDrive.h"
 #include "dos/posix/PosixFileSystem.h"
 
 namespace tolvarn::dos {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "RunHarness.h"
+#include "support/RunHarness.h"
 #include "core/RaiseError.h"
 
 namespace tolvarn::test {

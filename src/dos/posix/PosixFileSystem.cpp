@@ -36,6 +36,16 @@ PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std:
     OpenFile file;
     file.fd = fd;
     struct stat st {};
+    // A standard descriptor closed at start gets the null device, or the
+    // first file opened would take its number and the run's standard output
+    // or error would go into that file.
+    if (fstat(fd, &st) != 0 && errno == EBADF) {
+      const int nul = ::open("/dev/null", O_RDWR | O_NOCTTY);
+      if (nul >= 0 && nul != fd) {
+        ::dup2(nul, fd);
+        ::close(nul);
+      }
+    }
     file.characterDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
     // Only a character device can be a terminal.
     file.console = file.characterDevice && isatty(fd) != 0;
