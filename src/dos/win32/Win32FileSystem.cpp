@@ -40,6 +40,8 @@ Win32FileSystem::Win32FileSystem(Win32FileSystemOptions options) : options_(opti
   for (Handle number = 0; number <= 2; ++number) {
     OpenFile file;
     file.handle = GetStdHandle(Standard[number]);
+    // A standard handle the process was started without is no handle.
+    if (file.handle == nullptr || file.handle == INVALID_HANDLE_VALUE) continue;
     file.owned = false;
     file.characterDevice = GetFileType(file.handle) == FILE_TYPE_CHAR;
     file.disk = GetFileType(file.handle) == FILE_TYPE_DISK;

@@ -46,6 +46,7 @@ class Win32FileSystem final : public FileSystem {
   Result<void> setRawMode(Handle handle) override;
 
   Result<FileId> fileId(const std::string& name) override;
+  Result<std::string> hostName(const std::string& name) override;
   Result<void> remove(const std::string& name) override;
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;

@@ -1,0 +1,54 @@
+// Where a DOS name leads on Windows, for telling a user.
+
+#include <windows.h>
+
+#include <string>
+
+#include "dos/win32/DosNames.h"
+#include "dos/win32/Win32ErrorTable.h"
+#include "dos/win32/Win32FileSystem.h"
+
+namespace tolvarn::dos::win32 {
+
+namespace {
+
+std::string utf8Of(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), narrow.data(),
+                        size, nullptr, nullptr);
+  }
+  return narrow;
+}
+
+// The long form of an existing path: what Explorer and cmd show.
+std::wstring longFormOf(const std::wstring& path) {
+  std::wstring longName(MAX_PATH, L'\0');
+  DWORD length = GetLongPathNameW(path.c_str(), longName.data(), MAX_PATH);
+  if (length > MAX_PATH) {
+    longName.resize(length);
+    length = GetLongPathNameW(path.c_str(), longName.data(), length);
+  }
+  if (length == 0) return path;
+  longName.resize(length);
+  return longName;
+}
+
+}  // namespace
+
+Result<std::string> Win32FileSystem::hostName(const std::string& name) {
+  if (auto device = devicePath(name, false)) return utf8Of(*device);
+  // DOS names are Windows names: a missing file is where a creation would
+  // put it, as long as its directory is there.
+  const std::wstring wide = wideName(name);
+  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return utf8Of(longFormOf(wide));
+  }
+  const DWORD failure = GetLastError();
+  if (failure == ERROR_FILE_NOT_FOUND) return utf8Of(wide);
+  return errorFromWin32(failure);
+}
+
+}  // namespace tolvarn::dos::win32
