@@ -37,6 +37,31 @@ constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 constexpr bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
 
+// Characters a DOS file name may hold (the dot separates, so it is not one).
+constexpr bool isNameCharacter(unsigned char c) {
+  return c >= 0x20 && std::string_view("\"+,:;<=>[]|*?/\\.").find(static_cast<char>(c)) ==
+                          std::string_view::npos;
+}
+
+// Whether a name is a valid 8.3 name: a base of 1 to 8 and an extension of
+// 1 to 3 name characters, not starting with a blank.
+constexpr bool isShortName(std::string_view name) {
+  if (name.empty() || name[0] == ' ') return false;
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  for (char c : base) {
+    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  for (char c : extension) {
+    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
 // Text as the bytes a file or device receives, unchanged.
 inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

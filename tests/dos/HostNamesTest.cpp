@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dos/DosText.h"
 #include "dos/posix/HostNames.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
@@ -280,7 +281,7 @@ TEST(HostNamesShortName, EightThreeNamesAreVisible) {
   };
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.name);
-    EXPECT_EQ(HostNames::isShortName(entry.name), entry.visible);
+    EXPECT_EQ(dos::isShortName(entry.name), entry.visible);
   }
 }
 

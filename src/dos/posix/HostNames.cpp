@@ -14,12 +14,6 @@ namespace tolvarn::dos::posix {
 
 namespace {
 
-// Characters a DOS file name may hold (the dot separates, so it is not one).
-bool isNameCharacter(unsigned char c) {
-  if (c < 0x20) return false;
-  return std::strchr("\"+,:;<=>[]|*?/\\.", c) == nullptr;
-}
-
 std::optional<std::string> canonical(const std::string& path) {
   char resolved[PATH_MAX];
   if (realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
@@ -106,22 +100,6 @@ std::optional<std::string> HostNames::currentDirectory(char letter) const {
   return drive->currentDirectory;
 }
 
-bool HostNames::isShortName(std::string_view hostName) {
-  if (hostName.empty() || hostName[0] == ' ') return false;
-  const std::size_t dot = hostName.find('.');
-  const std::string_view base = hostName.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
-  if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
-  for (char c : base) {
-    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
-  }
-  for (char c : extension) {
-    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
 
 std::string HostNames::currentDirectoryOf(const Drive& drive, const std::string& working) {
   if (!liesInside(working, drive.root) || working == drive.root) return {};

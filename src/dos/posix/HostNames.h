@@ -38,8 +38,6 @@ class HostNames {
   // The host device behind a DOS device name (NUL, CON, ...), if it is one.
   std::optional<std::string> devicePath(std::string_view dosName) const;
 
-  // Whether a host entry name is visible as an 8.3 name.
-  static bool isShortName(std::string_view hostName);
 
  private:
   // A host entry and what stat says of it (of a link's target, for a link).

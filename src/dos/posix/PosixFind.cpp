@@ -11,43 +11,13 @@
 #include <sys/stat.h>
 
 #include "dos/DosText.h"
+#include "dos/NamePattern.h"
 #include "dos/posix/ErrnoTable.h"
 #include "dos/posix/PosixFileSystem.h"
 
 namespace tolvarn::dos::posix {
 
 namespace {
-
-// A name and extension as the DOS directory holds them: 8 and 3 characters,
-// padded with blanks. A pattern's `*` becomes `?` to the end of its field.
-using NameTemplate = std::array<char, 11>;
-
-
-void fillField(char* field, std::size_t width, std::string_view text) {
-  for (std::size_t i = 0; i < width && i < text.size(); ++i) {
-    if (text[i] == '*') {
-      std::fill(field + i, field + width, '?');
-      return;
-    }
-    field[i] = capital(text[i]);
-  }
-}
-
-NameTemplate templateOf(std::string_view name) {
-  NameTemplate result;
-  result.fill(' ');
-  const std::size_t dot = name.find('.');
-  fillField(result.data(), 8, name.substr(0, dot));
-  if (dot != name.npos) fillField(result.data() + 8, 3, name.substr(dot + 1));
-  return result;
-}
-
-bool matches(const NameTemplate& pattern, const NameTemplate& name) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
-  }
-  return true;
-}
 
 // One directory search: the directory's entry names in the host's own
 // order, read once at the first call, and the place reached in them.
@@ -67,7 +37,7 @@ Result<std::vector<std::string>> readDirectory(const std::string& hostDirectory)
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(directory)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && HostNames::isShortName(name)) names.emplace_back(name);
+    if (name != "." && name != ".." && isShortName(name)) names.emplace_back(name);
   }
   ::closedir(directory);
   return names;

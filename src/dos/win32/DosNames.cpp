@@ -9,28 +9,6 @@ namespace tolvarn::dos::win32 {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = upper(c);
-  return result;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-// Characters a DOS file name may hold (the dot separates, so it is not one).
-bool isNameCharacter(unsigned char c) {
-  if (c < 0x20) return false;
-  return std::strchr("\"+,:;<=>[]|*?/\\.", c) == nullptr;
-}
-
 struct DeviceEntry {
   const char* name;
   const wchar_t* path;
@@ -73,27 +51,27 @@ char currentDrive() {
   wchar_t directory[MAX_PATH];
   const DWORD length = GetCurrentDirectoryW(MAX_PATH, directory);
   if (length >= 2 && length < MAX_PATH && directory[1] == L':' && directory[0] < 0x80) {
-    return upper(static_cast<char>(directory[0]));
+    return capital(static_cast<char>(directory[0]));
   }
   // A working directory without a letter (a network share) leaves the
   // system drive as the current one, as cmd.exe does.
   wchar_t windows[MAX_PATH];
   const UINT windowsLength = GetSystemWindowsDirectoryW(windows, MAX_PATH);
   if (windowsLength >= 2 && windows[1] == L':' && windows[0] < 0x80) {
-    return upper(static_cast<char>(windows[0]));
+    return capital(static_cast<char>(windows[0]));
   }
   return 'C';
 }
 
 bool driveExists(char letter) {
-  const char capital = upper(letter);
-  if (capital < 'A' || capital > 'Z') return false;
-  return (GetLogicalDrives() & (1u << (capital - 'A'))) != 0;
+  const char drive = capital(letter);
+  if (drive < 'A' || drive > 'Z') return false;
+  return (GetLogicalDrives() & (1u << (drive - 'A'))) != 0;
 }
 
 Result<std::string> currentDirectory(char letter) {
   if (!driveExists(letter)) return Error::of(code::InvalidDrive);
-  const std::wstring full = shortPathOf(fullPathOfDrive(upper(letter)));
+  const std::wstring full = shortPathOf(fullPathOfDrive(capital(letter)));
   // "X:\" and what follows it.
   if (full.size() < 3 || full[1] != L':' || full[2] != L'\\') return Error::of(code::InvalidDrive);
   std::wstring_view rest(full);
@@ -109,7 +87,7 @@ Result<std::string> currentDirectory(char letter) {
     components = separator == std::string_view::npos ? std::string_view()
                                                      : components.substr(separator + 1);
   }
-  return upperText(*oem);
+  return capitals(*oem);
 }
 
 std::wstring wideName(std::string_view dosName) {
@@ -134,27 +112,11 @@ std::optional<std::string> oemName(std::wstring_view name) {
   return oem;
 }
 
-bool isShortName(std::string_view name) {
-  if (name.empty() || name[0] == ' ') return false;
-  const std::size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
-  for (char c : base) {
-    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
-  }
-  for (char c : extension) {
-    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
 
 std::optional<std::string> dosNameOf(std::wstring_view longName, std::wstring_view shortName) {
   for (std::wstring_view candidate : {longName, shortName}) {
     const std::optional<std::string> oem = oemName(candidate);
-    if (oem && isShortName(*oem)) return upperText(*oem);
+    if (oem && isShortName(*oem)) return capitals(*oem);
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/DosText.h"
 #include "dos/Result.h"
 
 namespace tolvarn::dos::win32 {
@@ -24,8 +25,6 @@ std::wstring wideName(std::string_view dosName);
 // The OEM form of a Win32 name; nothing when a character has none.
 std::optional<std::string> oemName(std::wstring_view name);
 
-// Whether a name is a valid 8.3 name (bytes as DOS holds them).
-bool isShortName(std::string_view name);
 // The name a directory entry has for DOS: its long name when that is an 8.3
 // name, else its short name; in capitals. Nothing when it has neither.
 std::optional<std::string> dosNameOf(std::wstring_view longName, std::wstring_view shortName);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/NamePattern.h"
 #include "dos/win32/DosNames.h"
 #include "dos/win32/Win32ErrorTable.h"
 #include "dos/win32/Win32FileSystem.h"
@@ -13,40 +14,6 @@
 namespace tolvarn::dos::win32 {
 
 namespace {
-
-// A name and extension as the DOS directory holds them: 8 and 3 characters,
-// padded with blanks. A pattern's `*` becomes `?` to the end of its field.
-// The system's own matching is not used: its `?` and `*.` rules differ from
-// DOS's, and Wine's differ again.
-using NameTemplate = std::array<char, 11>;
-
-char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void fillField(char* field, std::size_t width, std::string_view text) {
-  for (std::size_t i = 0; i < width && i < text.size(); ++i) {
-    if (text[i] == '*') {
-      std::fill(field + i, field + width, '?');
-      return;
-    }
-    field[i] = capital(text[i]);
-  }
-}
-
-NameTemplate templateOf(std::string_view name) {
-  NameTemplate result;
-  result.fill(' ');
-  const std::size_t dot = name.find('.');
-  fillField(result.data(), 8, name.substr(0, dot));
-  if (dot != name.npos) fillField(result.data() + 8, 3, name.substr(dot + 1));
-  return result;
-}
-
-bool matches(const NameTemplate& pattern, const NameTemplate& name) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
-  }
-  return true;
-}
 
 struct Entry {
   std::string dosName;
