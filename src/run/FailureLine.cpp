@@ -1,10 +1,10 @@
 #include "run/FailureLine.h"
 
+#include "core/Attempt.h"
 #include "core/ErrorText.h"
 #include "core/FullFileName.h"
+#include "core/Readable.h"
 #include "dos/DosText.h"
-#include "run/Attempt.h"
-#include "run/Readable.h"
 
 namespace tolvarn {
 

@@ -1,10 +1,10 @@
 #include "run/Program.h"
 
+#include "check/SetupCheck.h"
+#include "core/StandardOutput.h"
 #include "run/Options.h"
 #include "run/Run.h"
 #include "run/RunSequence.h"
-#include "run/SetupCheck.h"
-#include "run/StandardOutput.h"
 
 namespace tolvarn {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/ErrorText.h"
+#include "core/StandardOutput.h"
 #include "dos/DosText.h"
 #include "output/TextOutput.h"
 #include "run/ErrorTrap.h"
 #include "run/FailureLine.h"
-#include "run/StandardOutput.h"
 
 namespace tolvarn {
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "support/ScratchDrive.h"
 #include "dos/posix/PosixFileSystem.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::dos {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/StandardOutput.h"
 #include "dos/Host.h"
 #include "output/ConsoleReport.h"
 #include "output/Screen.h"
-#include "run/StandardOutput.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/RunHarness.h"
 #include "core/RaiseError.h"
+#include "support/RunHarness.h"
 
 namespace tolvarn::test {
 namespace {

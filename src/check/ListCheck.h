@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/CheckReport.h"
+#include "check/CheckReport.h"
 
 namespace tolvarn {
 

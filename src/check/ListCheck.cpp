@@ -1,4 +1,4 @@
-#include "run/ListCheck.h"
+#include "check/ListCheck.h"
 
 #include <algorithm>
 #include <map>

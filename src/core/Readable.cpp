@@ -1,4 +1,4 @@
-#include "run/Readable.h"
+#include "core/Readable.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/Readable.h"
+#include "core/Readable.h"
 
 namespace tolvarn {
 

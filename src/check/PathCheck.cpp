@@ -1,12 +1,12 @@
-#include "run/PathCheck.h"
+#include "check/PathCheck.h"
 
 #include <filesystem>
 #include <system_error>
 
+#include "core/Attempt.h"
 #include "core/DeviceName.h"
 #include "core/FullFileName.h"
 #include "dos/DosText.h"
-#include "run/Attempt.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {

@@ -1,4 +1,4 @@
-#include "run/StandardOutput.h"
+#include "core/StandardOutput.h"
 
 #include <algorithm>
 #include <cstdint>

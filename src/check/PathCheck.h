@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "check/CheckReport.h"
 #include "core/ChannelTable.h"
-#include "run/CheckReport.h"
 
 namespace tolvarn {
 

@@ -1,22 +1,22 @@
-#include "run/SetupCheck.h"
+#include "check/SetupCheck.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
+#include "check/CheckReport.h"
+#include "check/ListCheck.h"
+#include "check/PathCheck.h"
+#include "core/Attempt.h"
 #include "core/ChannelTable.h"
 #include "core/ErrorText.h"
+#include "core/StandardOutput.h"
 #include "input/Configuration.h"
 #include "input/FaxLogRecord.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
 #include "input/TextShape.h"
 #include "output/TextOutput.h"
-#include "run/Attempt.h"
-#include "run/CheckReport.h"
-#include "run/ListCheck.h"
-#include "run/PathCheck.h"
-#include "run/StandardOutput.h"
 
 namespace tolvarn {
 

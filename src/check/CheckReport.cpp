@@ -1,4 +1,4 @@
-#include "run/CheckReport.h"
+#include "check/CheckReport.h"
 
 namespace tolvarn {
 
