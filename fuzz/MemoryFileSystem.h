@@ -56,6 +56,9 @@ class MemoryFileSystem final : public dos::FileSystem {
     return dos::Error::of(dos::code::FileNotFound);
   }
   dos::Result<std::string> hostName(const std::string&) override { return refused(); }
+  dos::Result<std::vector<std::string>> hostNamesBeside(const std::string&) override {
+    return refused();
+  }
   dos::Result<void> truncate(dos::Handle) override { return refused(); }
   dos::Result<void> remove(const std::string&) override { return refused(); }
   dos::Result<dos::FoundEntry> findFirst(const std::string&, std::uint8_t, dos::Search&) override {

@@ -1,6 +1,5 @@
 #include "check/PathCheck.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "core/Attempt.h"
@@ -73,21 +72,23 @@ void reportShortened(const CheckedFile& file, CheckReport& report) {
       "give the file an 8.3 name (" + std::string(ShortName) + ") and write that in TOLVARN.CFG");
 }
 
-// Host entries beside `hostPath` that would be the DOS name `dosComponent`
-// but that a run cannot see: names that are no 8.3 names, and links that lead
-// out of the drive or nowhere.
-void reportHiddenEntries(dos::FileSystem& files, const std::string& hostPath,
-                         const std::string& dosComponent, CheckReport& report) {
-  const std::filesystem::path directory = std::filesystem::path(hostPath).parent_path();
-  std::error_code failed;
-  for (std::filesystem::directory_iterator it(directory, failed), end; !failed && it != end;
-       it.increment(failed)) {
-    const std::string name = it->path().filename().string();
+// Host entries beside the missing `fullName` (whose host path is `hostPath`)
+// that would be its last component but that a run cannot see: names that are
+// no 8.3 names, and links that lead out of the drive or nowhere.
+void reportHiddenEntries(dos::FileSystem& files, const std::string& fullName,
+                         const std::string& hostPath, CheckReport& report) {
+  const dos::Result<std::vector<std::string>> beside = files.hostNamesBeside(fullName);
+  if (!beside.ok()) return;
+  const std::string dosComponent = lastComponentOf(fullName);
+  const std::size_t separator = hostPath.find_last_of("\\/");
+  const std::string directory =
+      separator == std::string::npos ? std::string() : hostPath.substr(0, separator + 1);
+  for (const std::string& name : beside.value()) {
     if (name.find_first_of("\\/") != std::string::npos) continue;
     std::string dosName;
     if (failureOf([&] { dosName = fullFileName(files, "C:\\" + name); })) continue;
     if (lastComponentOf(dosName) != dosComponent) continue;
-    const std::string entry = printable(it->path().string());
+    const std::string entry = printable(directory + name);
     if (dos::capitals(name) == dosComponent) {
       report.warning("the host entry " + entry + " is a link that leads out of its drive or " +
                          "nowhere, so a run cannot use it as " + printable(dosComponent),
@@ -118,7 +119,7 @@ void reportMissingDirectory(dos::FileSystem& files, const CheckedFile& file, Che
                    printable(file.fullName) + " does not exist: a run ends in error 76",
                "make the directory, or correct " + pathOfRole(*file.role));
   const dos::Result<std::string> host = files.hostName(missing);
-  if (host.ok()) reportHiddenEntries(files, host.value(), lastComponentOf(missing), report);
+  if (host.ok()) reportHiddenEntries(files, missing, host.value(), report);
 }
 
 // What an existing name is: an ordinary file is what the run's lookups find.
@@ -186,7 +187,7 @@ void locateName(ChannelTable& channels, CheckedFile& file, CheckReport& report) 
     file.state = State::Device;
   } else {
     file.state = State::Missing;
-    reportHiddenEntries(files, file.host, lastComponentOf(full), report);
+    reportHiddenEntries(files, full, file.host, report);
   }
 }
 

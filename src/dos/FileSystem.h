@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dos/Result.h"
 
@@ -118,6 +119,10 @@ class FileSystem {
   // the host path a file created under it would get. Code 3 when a directory
   // on the way is missing. Nothing is opened, made or changed.
   virtual Result<std::string> hostName(const std::string& name) = 0;
+  // The host's own names of the entries in the directory that holds a name's
+  // last component, as the host spells them, "." and ".." left out: for
+  // telling a user of entries DOS cannot see there. Nothing is changed.
+  virtual Result<std::vector<std::string>> hostNamesBeside(const std::string& name) = 0;
 
   // Function 41h.
   virtual Result<void> remove(const std::string& name) = 0;

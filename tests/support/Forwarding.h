@@ -47,6 +47,9 @@ class ForwardingFileSystem : public dos::FileSystem {
   dos::Result<dos::FileId> fileId(const std::string& name) override {
     return inner_.fileId(name);
   }
+  dos::Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override {
+    return inner_.hostNamesBeside(name);
+  }
   dos::Result<std::string> hostName(const std::string& name) override {
     return inner_.hostName(name);
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dos/FileSystem.h"
 #include "dos/posix/FileLock.h"
@@ -49,6 +50,7 @@ class PosixFileSystem final : public FileSystem {
 
   Result<FileId> fileId(const std::string& name) override;
   Result<std::string> hostName(const std::string& name) override;
+  Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<void> remove(const std::string& name) override;
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;

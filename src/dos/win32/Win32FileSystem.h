@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dos/FileSystem.h"
 #include "dos/win32/SharingMode.h"
@@ -47,6 +48,7 @@ class Win32FileSystem final : public FileSystem {
 
   Result<FileId> fileId(const std::string& name) override;
   Result<std::string> hostName(const std::string& name) override;
+  Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<void> remove(const std::string& name) override;
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;

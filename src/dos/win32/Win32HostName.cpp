@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dos/win32/DosNames.h"
 #include "dos/win32/Win32ErrorTable.h"
@@ -49,6 +51,22 @@ Result<std::string> Win32FileSystem::hostName(const std::string& name) {
   const DWORD failure = GetLastError();
   if (failure == ERROR_FILE_NOT_FOUND) return utf8Of(wide);
   return errorFromWin32(failure);
+}
+
+Result<std::vector<std::string>> Win32FileSystem::hostNamesBeside(const std::string& name) {
+  const std::wstring wide = wideName(name);
+  const std::size_t separator = wide.find_last_of(L"\\/");
+  const std::wstring directory = separator == std::wstring::npos ? L"." : wide.substr(0, separator);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
+  std::vector<std::string> names;
+  do {
+    const std::wstring_view hostName(found.cFileName);
+    if (hostName != L"." && hostName != L"..") names.push_back(utf8Of(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
 }
 
 }  // namespace tolvarn::dos::win32
