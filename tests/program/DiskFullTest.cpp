@@ -27,7 +27,7 @@ echo mounted
 cp -a "$1/prefill/." "$1/full/"
 head -c 1000000 /dev/zero > "$1/full/FILLER" 2>/dev/null
 cd "$1/work"
-TOLVARN_DRIVE_D="$1/full" "$2" < /dev/null > "$1/stdout"
+TOLVARN_DRIVE_D="$1/full" "$2" < /dev/null > "$1/stdout" 2> "$1/stderr"
 code=$?
 cp -a "$1/full/." "$1/after/"
 exit $code
@@ -44,6 +44,7 @@ struct Row {
   bool listExists;
   int exitCode;
   std::string output;
+  std::string errorLine;  // what the run says of it on standard error
 };
 
 class DiskFull : public ::testing::TestWithParam<Row> {};
@@ -71,6 +72,7 @@ TEST_P(DiskFull, Run) {
 
   EXPECT_EQ(run.exitCode, row.exitCode);
   EXPECT_THAT(dir.read("stdout"), MatchesRegex(row.output));
+  EXPECT_EQ(dir.read("stderr"), row.errorLine);
   EXPECT_TRUE(dir.exists("work/FAXIN.LOG")) << "nothing is deleted unless its outcome is on disk";
   if (row.logExists) {
     EXPECT_EQ(dir.read("after/TOLVARN.LOG"), oldLog) << "what was there stays, whole";
@@ -82,13 +84,19 @@ TEST_P(DiskFull, Run) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, DiskFull,
     ::testing::Values(
-        Row{"WhenTheLogIsCreated", false, true, 3, shownLines({DiskFullLine, " ", ExitThree})},
+        Row{"WhenTheLogIsCreated", false, true, 3, shownLines({DiskFullLine, " ", ExitThree}),
+            "tolvarn: error 61: the disk is full: the activity log D:\\TOLVARN.LOG could not "
+            "take its lines\n"},
         Row{"WhenTheEntryIsWrittenOut", true, true, 3,
-            shownLines({"NO MATCH DETECTED", DiskFullLine, " ", ExitThree})},
+            shownLines({"NO MATCH DETECTED", DiskFullLine, " ", ExitThree}),
+            "tolvarn: error 61: the disk is full: the activity log D:\\TOLVARN.LOG could not "
+            "take its lines\n"},
         Row{"WhenTheEndOfTheRunWritesTheTrapsLines", true, false, 255,
             shownLines({"File Not Found ERROR.....Check configuration file", " ",
                         "Check path and file name of number data file", " ", ExitThree}) +
-                "\r\nDisk full in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n"}),
+                "\r\nDisk full in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n",
+            "tolvarn: error 53: no number list C:\\NUMBERS.TXT; then error 61 (Disk full): "
+            "fatal stop\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
