@@ -25,6 +25,12 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-std::string inQuotes(std::string_view text) { return "\"" + printable(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+  // Built in place: GCC 12 at -O3 takes "\"" + a temporary for an overlapping copy.
+  std::string quoted(1, '"');
+  quoted += printable(text);
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace tolvarn
