@@ -4,9 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "program/CapturedRun.h"
+#include "support/FileTree.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -31,23 +30,12 @@ std::string faxLog(const std::string& sender) {
          " OK\"\r\n";
 }
 
-using Files = std::map<std::string, std::string>;
 
 const Files Sound = {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"},
                      {"FAXIN.LOG", faxLog("+46705550123")},
                      {"NUMBERS.TXT", "+46087654321\r\nEOF\r\n"}};
 
-Files with(Files changes) {
-  Files files = Sound;
-  for (auto& [name, bytes] : changes) {
-    if (bytes == "<none>") {
-      files.erase(name);
-    } else {
-      files[name] = bytes;
-    }
-  }
-  return files;
-}
+Files with(const Files& changes) { return changed(Sound, changes); }
 
 const std::string Configured = "TOLVARN.CFG";
 
@@ -163,31 +151,12 @@ std::vector<FailedRun> failedRuns() {
   };
 }
 
-void makeSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  path.copy(address.sun_path, path.size());
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-}
-
 class Diagnostic : public ::testing::TestWithParam<FailedRun> {};
 
 TEST_P(Diagnostic, OneLineOnStandardError) {
   const FailedRun& failed = GetParam();
   ScratchDir dir;
-  for (const auto& [name, bytes] : failed.files) {
-    if (name.ends_with("/")) {
-      dir.makeDirectory(name);
-    } else if (bytes == "<socket>") {
-      makeSocket(dir / name);
-    } else {
-      dir.write(name, bytes);
-    }
-  }
+  writeFiles(dir, failed.files);
   for (const auto& name : failed.readOnly) chmod((dir / name).c_str(), 0444);
 
   const CapturedRun run = runCaptured({}, dir.path());

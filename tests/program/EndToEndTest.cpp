@@ -3,9 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileTree.h"
 #include "support/ProgramFiles.h"
 #include "support/Raised.h"
 #include "support/RunBinary.h"
@@ -62,21 +61,10 @@ std::vector<Scenario> scenarios() {
   const std::map<std::string, std::string> forward = {{"TOLVARN.CFG", LocalConfiguration},
                                                       {"FAXIN.LOG", faxLog(Sender)},
                                                       {"NUMBERS.TXT", NumberList}};
-  auto with = [](std::map<std::string, std::string> files,
-                 std::map<std::string, std::string> changes) {
-    for (auto& [name, bytes] : changes) {
-      if (bytes == "<none>") {
-        files.erase(name);
-      } else {
-        files[name] = bytes;
-      }
-    }
-    return files;
-  };
   // The files of `forward`, with TOLVARN.CFG naming the paths given.
   auto withPaths = [&](const std::string& faxLogPath, const std::string& numberListPath,
                        const std::string& activityLogPath) {
-    return with(forward,
+    return changed(forward,
                 {{"TOLVARN.CFG", configuration(faxLogPath, numberListPath, activityLogPath)}});
   };
   const std::string ten = "Fax received at 09:26:53 on 03-14-1995 from X was forwarded\r\n";
@@ -91,28 +79,28 @@ std::vector<Scenario> scenarios() {
        .present = {"NUMBERS.TXT", "TOLVARN.CFG"},
        .absent = {"FAXIN.LOG"}},
       {.name = "MatchAppendsToAnExistingLog",
-       .files = with(forward, {{"FAXIN.LOG", faxLog(Listed)}, {"TOLVARN.LOG", ten}}),
+       .files = changed(forward, {{"FAXIN.LOG", faxLog(Listed)}, {"TOLVARN.LOG", ten}}),
        .exitCode = 2,
        .output = MatchReport,
        .logName = "TOLVARN.LOG",
        .log = regexQuote(ten) + logEntry(regexQuote(Listed), false),
        .absent = {"FAXIN.LOG"}},
       {.name = "AnEmptyLogGetsNoHeader",
-       .files = with(forward, {{"TOLVARN.LOG", ""}}),
+       .files = changed(forward, {{"TOLVARN.LOG", ""}}),
        .exitCode = 1,
        .output = NoMatchReport,
        .logName = "TOLVARN.LOG",
        .log = logEntry(regexQuote(Sender), true),
        .absent = {"FAXIN.LOG"}},
       {.name = "LogEndingInCtrlZIsContinuedThere",
-       .files = with(forward, {{"TOLVARN.LOG", ten + "\x1a"}}),
+       .files = changed(forward, {{"TOLVARN.LOG", ten + "\x1a"}}),
        .exitCode = 1,
        .output = NoMatchReport,
        .logName = "TOLVARN.LOG",
        .log = regexQuote(ten) + logEntry(regexQuote(Sender), true),
        .absent = {"FAXIN.LOG"}},
       {.name = "NoFaxReceived",
-       .files = with(forward, {{"FAXIN.LOG", "<none>"}, {"TOLVARN.LOG", ten}}),
+       .files = changed(forward, {{"FAXIN.LOG", "<none>"}, {"TOLVARN.LOG", ten}}),
        .exitCode = 3,
        .output = shownLines({NotFound, " ", FaxHint, " ", ExitThree}),
        .logName = "TOLVARN.LOG",
@@ -127,26 +115,26 @@ std::vector<Scenario> scenarios() {
        .output = shownLines({NotFound, " ", " ", ExitThree}),
        .present = {"README.TXT"}},
       {.name = "NoFaxLogAndNoNumberList",
-       .files = with(forward, {{"FAXIN.LOG", "<none>"}, {"NUMBERS.TXT", "<none>"}}),
+       .files = changed(forward, {{"FAXIN.LOG", "<none>"}, {"NUMBERS.TXT", "<none>"}}),
        .exitCode = 3,
        .output = shownLines({NotFound, " ", FaxHint, ListHint, " ", ExitThree}),
        .logName = "TOLVARN.LOG",
        .log = LogHeader + shownLines({NotFound, FaxHint, ListHint})},
       {.name = "NoNumberList",
-       .files = with(forward, {{"NUMBERS.TXT", "<none>"}}),
+       .files = changed(forward, {{"NUMBERS.TXT", "<none>"}}),
        .exitCode = 3,
        .output = shownLines({NotFound, " ", ListHint, " ", ExitThree}),
        .logName = "TOLVARN.LOG",
        .log = LogHeader + shownLines({NotFound, ListHint}),
        .present = {"FAXIN.LOG"}},
       {.name = "FewerThanThreeConfigurationItems",
-       .files = with(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}),
+       .files = changed(forward, {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\n"}}),
        .exitCode = 3,
        .output = shownLines({" ", ExitThree}),
        .present = {"FAXIN.LOG"},
        .absent = {"TOLVARN.LOG"}},
       {.name = "NumberListWithoutItsMarker",
-       .files = with(forward, {{"NUMBERS.TXT", "+46087654321\r\n+46401122334\r\n"}}),
+       .files = changed(forward, {{"NUMBERS.TXT", "+46087654321\r\n+46401122334\r\n"}}),
        .exitCode = 3,
        .output = shownLines({" ", ExitThree}),
        .logName = "TOLVARN.LOG",
@@ -203,7 +191,7 @@ std::vector<Scenario> scenarios() {
        .log = LogHeader + logEntry(regexQuote(Sender), true),
        .present = {"FAXIN.LOG"}},
       {.name = "ReadOnlyActivityLogIsRefusedAtItsOpen",
-       .files = with(forward, {{"TOLVARN.LOG", ten}}),
+       .files = changed(forward, {{"TOLVARN.LOG", ten}}),
        .readOnly = {"TOLVARN.LOG"},
        .exitCode = 3,
        .output = shownLines({" ", ExitThree}),
@@ -218,7 +206,7 @@ std::vector<Scenario> scenarios() {
        .absent = {"GONE"}},
       // A socket is a system entry: its open fails as a device that is not there.
       {.name = "FaxLogIsASocket",
-       .files = with(forward, {{"FAXIN.LOG", "<socket>"}}),
+       .files = changed(forward, {{"FAXIN.LOG", "<socket>"}}),
        .exitCode = 3,
        .output = shownLines({" ", ExitThree}),
        .logName = "TOLVARN.LOG",
@@ -242,35 +230,12 @@ std::vector<Scenario> scenarios() {
   };
 }
 
-void makeSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  path.copy(address.sun_path, path.size());
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-}
-
 class EndToEnd : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(EndToEnd, Run) {
   const Scenario& s = GetParam();
   ScratchDir dir;
-  for (const auto& [name, bytes] : s.files) {
-    if (name.back() == '/') {
-      dir.makeDirectory(name);
-      continue;
-    }
-    const auto slash = name.rfind('/');
-    if (slash != std::string::npos) dir.makeDirectory(name.substr(0, slash));
-    if (bytes == "<socket>") {
-      makeSocket(dir / name);
-    } else {
-      dir.write(name, bytes);
-    }
-  }
+  writeFiles(dir, s.files);
   for (const auto& name : s.readOnly) chmod((dir / name).c_str(), 0444);
   std::map<std::string, std::string> environment;
   for (auto [name, value] : s.environment) {

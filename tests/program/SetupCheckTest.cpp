@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "program/CapturedRun.h"
 #include "program/TreeSnapshot.h"
+#include "support/FileTree.h"
 #include "support/ScratchDir.h"
 
 namespace tolvarn::test {
@@ -26,7 +26,6 @@ std::string faxLog(const std::string& sender) {
 const std::string Sender = "+46705550123";
 const std::string Listed = "+46315550199";
 
-using Files = std::map<std::string, std::string>;
 
 // A setup a run decides: the sender is not on the list, the activity log is
 // still to be made.
@@ -35,17 +34,7 @@ const Files Sound = {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\
                      {"NUMBERS.TXT", "+46087654321\r\n" + Listed + "\r\nEOF\r\n"}};
 
 // The sound setup with some files changed; "<none>" takes one away.
-Files with(Files changes) {
-  Files files = Sound;
-  for (auto& [name, bytes] : changes) {
-    if (bytes == "<none>") {
-      files.erase(name);
-    } else {
-      files[name] = bytes;
-    }
-  }
-  return files;
-}
+Files with(const Files& changes) { return changed(Sound, changes); }
 
 // Text as an editor saves "Unicode": UTF-16, low byte first, with its mark.
 std::string utf16(const std::string& text) {
@@ -364,22 +353,6 @@ std::vector<BrokenSetup> setups() {
 
 class SetupCheck : public ::testing::TestWithParam<BrokenSetup> {};
 
-void place(const ScratchDir& dir, const Files& files) {
-  for (const auto& [name, bytes] : files) {
-    if (name.ends_with("/")) {
-      dir.makeDirectory(name);
-    } else if (bytes == "<fifo>") {
-      ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0);
-    } else if (bytes.starts_with("<symlink:")) {
-      std::filesystem::create_symlink(bytes.substr(9, bytes.size() - 10), dir / name);
-    } else if (bytes.starts_with("<hardlink:")) {
-      std::filesystem::create_hard_link(dir / bytes.substr(10, bytes.size() - 11), dir / name);
-    } else {
-      dir.write(name, bytes);
-    }
-  }
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -392,7 +365,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST_P(SetupCheck, PrintsItsLineAndTouchesNothing) {
   const BrokenSetup& setup = GetParam();
   ScratchDir dir;
-  place(dir, setup.files);
+  writeFiles(dir, setup.files);
   const auto before = treeSnapshot(dir.path());
 
   const CapturedRun run = runCaptured({"--check"}, dir.path());
@@ -417,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Setups, SetupCheck, ::testing::ValuesIn(setups()),
 // that root, not from the host's.
 TEST(SetupCheckPlaces, FollowTheDriveAndTheWorkingDirectory) {
   ScratchDir dir;
-  place(dir, {{"fax/", ""},
+  writeFiles(dir, {{"fax/", ""},
               {"fax/TOLVARN.CFG", "FAXIN.LOG\r\n\\list\\numbers.txt\r\n..\\TOLVARN.LOG\r\n"},
               {"fax/FAXIN.LOG", faxLog(Sender)},
               {"list/", ""},
@@ -444,7 +417,7 @@ TEST(SetupCheckPlaces, FollowTheDriveAndTheWorkingDirectory) {
 // findings with their fixes, the decision and the verdict, in that order.
 TEST(SetupCheckText, IsPlacesFindingsDecisionAndResult) {
   ScratchDir dir;
-  place(dir, with({{"NUMBERS.TXT", "+46087654321\r\n\r\n" + Listed + "\r\nEOF\r\n"},
+  writeFiles(dir, with({{"NUMBERS.TXT", "+46087654321\r\n\r\n" + Listed + "\r\nEOF\r\n"},
                    {"TOLVARN.LOG", ""}}));
   const std::string root = std::filesystem::canonical(dir.path()).string();
 
