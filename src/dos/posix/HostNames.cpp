@@ -1,14 +1,18 @@
 #include "dos/posix/HostNames.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "dos/DosText.h"
+#include "dos/posix/ErrnoTable.h"
 
 namespace tolvarn::dos::posix {
 
@@ -92,6 +96,16 @@ const HostNames::Drive* HostNames::driveOf(char letter) const {
   return drive.root.empty() ? nullptr : &drive;
 }
 
+HostNames::Drive* HostNames::driveOf(char letter) {
+  return const_cast<Drive*>(std::as_const(*this).driveOf(letter));
+}
+
+HostNames::~HostNames() {
+  for (const Drive& drive : drives_) {
+    if (drive.rootDescriptor >= 0) ::close(drive.rootDescriptor);
+  }
+}
+
 bool HostNames::driveExists(char letter) const { return driveOf(letter) != nullptr; }
 
 std::optional<std::string> HostNames::currentDirectory(char letter) const {
@@ -100,8 +114,7 @@ std::optional<std::string> HostNames::currentDirectory(char letter) const {
   return drive->currentDirectory;
 }
 
-
-std::string HostNames::currentDirectoryOf(const Drive& drive, const std::string& working) {
+std::string HostNames::currentDirectoryOf(Drive& drive, const std::string& working) {
   if (!liesInside(working, drive.root) || working == drive.root) return {};
   std::string_view rest(working);
   rest.remove_prefix(drive.root == "/" ? 1 : drive.root.size() + 1);
@@ -123,7 +136,7 @@ std::string HostNames::currentDirectoryOf(const Drive& drive, const std::string&
   auto host = walkDirectories(drive, components, components.size());
   struct stat found {};
   struct stat expected {};
-  if (!host.ok() || stat(host.value().c_str(), &found) != 0 ||
+  if (!host.ok() || fstat(host.value().descriptor.get(), &found) != 0 ||
       stat(working.c_str(), &expected) != 0 || found.st_dev != expected.st_dev ||
       found.st_ino != expected.st_ino) {
     return {};
@@ -132,7 +145,7 @@ std::string HostNames::currentDirectoryOf(const Drive& drive, const std::string&
 }
 
 Result<std::vector<std::string>> HostNames::componentsOf(std::string_view dosName,
-                                                         const Drive*& drive) {
+                                                         Drive*& drive) {
   if (dosName.size() < 2 || dosName[1] != ':') return Error::of(code::PathNotFound);
   drive = driveOf(dosName[0]);
   if (drive == nullptr) return Error::of(code::PathNotFound);
@@ -163,81 +176,138 @@ Result<std::vector<std::string>> HostNames::componentsOf(std::string_view dosNam
   return components;
 }
 
-std::optional<HostNames::Entry> HostNames::visibleEntry(const Drive& drive,
-                                                        const std::string& hostPath) const {
-  Entry entry{hostPath, {}};
-  if (lstat(hostPath.c_str(), &entry.status) != 0) return std::nullopt;
+std::optional<HostEntry> HostNames::visibleEntry(const HostDirectory& directory,
+                                                 std::string_view hostName) const {
+  HostEntry entry;
+  entry.name = hostName;
+  entry.target = joined(directory.path, hostName);
+  if (fstatat(directory.descriptor.get(), entry.name.c_str(), &entry.status,
+              AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
   if (!S_ISLNK(entry.status.st_mode)) return entry;
   // A link is followed only while it stays inside the drive.
-  auto target = canonical(hostPath);
-  if (!target || !liesInside(*target, drive.root)) return std::nullopt;
-  entry.path = std::move(*target);
-  if (stat(entry.path.c_str(), &entry.status) != 0) return std::nullopt;
+  const Drive* drive = driveOf(directory.drive);
+  auto target = canonical(entry.target);
+  if (drive == nullptr || !target || !liesInside(*target, drive->root)) return std::nullopt;
+  entry.target = std::move(*target);
+  entry.link = true;
+  if (stat(entry.target.c_str(), &entry.status) != 0) return std::nullopt;
   return entry;
 }
 
-std::optional<HostNames::Entry> HostNames::findEntry(const Drive& drive,
-                                                     const std::string& directory,
-                                                     const std::string& dosComponent) {
+std::optional<HostEntry> HostNames::entryIn(const HostDirectory& directory,
+                                            const std::string& dosComponent) {
   const std::string name = withoutEmptyExtension(dosComponent);
   if (!isShortName(name)) return std::nullopt;
 
   // The form in capitals wins whenever it exists, so it needs no directory
   // read. A form in small letters cannot be taken the same way: any other
   // spelling of the name comes before it in byte order.
-  if (auto entry = visibleEntry(drive, joined(directory, name))) return entry;
+  if (auto entry = visibleEntry(directory, name)) return entry;
 
-  DIR* stream = opendir(directory.c_str());
-  if (stream == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  std::optional<Entry> bestEntry;
+  const int listing =
+      ::openat(directory.descriptor.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return std::nullopt;
+  DIR* stream = fdopendir(listing);
+  if (stream == nullptr) {
+    ::close(listing);
+    return std::nullopt;
+  }
+  std::optional<HostEntry> best;
   while (const dirent* found = readdir(stream)) {
     const std::string_view hostName(found->d_name);
     if (!sameIgnoringCase(hostName, name) || !isShortName(hostName)) continue;
-    if (best && hostName >= *best) continue;
-    if (auto entry = visibleEntry(drive, joined(directory, hostName))) {
-      best = std::string(hostName);
-      bestEntry = std::move(entry);
-    }
+    if (best && hostName >= best->name) continue;
+    if (auto entry = visibleEntry(directory, hostName)) best = std::move(entry);
   }
   closedir(stream);
-  return bestEntry;
+  return best;
 }
 
-Result<std::string> HostNames::walkDirectories(const Drive& drive,
-                                               const std::vector<std::string>& path,
-                                               std::size_t count) {
-  std::string host = drive.root;
-  for (std::size_t i = 0; i < count; ++i) {
-    auto entry = findEntry(drive, host, path[i]);
-    if (!entry || !S_ISDIR(entry->status.st_mode)) return Error::of(code::PathNotFound);
-    host = std::move(entry->path);
+Result<HostDescriptor> HostNames::open(const HostDirectory& directory, const HostEntry& entry,
+                                       int flags) {
+  const char* name = entry.name.empty() ? "." : entry.name.c_str();
+  const int fd = ::openat(directory.descriptor.get(), name,
+                          flags | O_CLOEXEC | O_NOCTTY | (entry.link ? 0 : O_NOFOLLOW));
+  if (fd < 0) return errorFromErrno(errno == ELOOP ? ENOENT : errno);
+  HostDescriptor opened = HostDescriptor::owned(fd);
+  if (entry.link) {
+    // The link may have been changed since the walk looked at it.
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return errorFromErrno(errno);
+    if (status.st_dev != entry.status.st_dev || status.st_ino != entry.status.st_ino) {
+      return Error::of(code::FileNotFound);
+    }
   }
-  return host;
+  return opened;
 }
 
-Result<std::string> HostNames::resolve(std::string_view dosName, struct stat* status) {
-  const Drive* drive = nullptr;
+Result<HostDirectory> HostNames::rootOf(Drive& drive) {
+  if (drive.rootDescriptor < 0) {
+    drive.rootDescriptor = ::open(drive.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (drive.rootDescriptor < 0) return Error::of(code::PathNotFound);
+  }
+  return HostDirectory{HostDescriptor::lent(drive.rootDescriptor), drive.root,
+                       static_cast<char>('A' + (&drive - drives_.data()))};
+}
+
+Result<HostDirectory> HostNames::openDirectory(const HostDirectory& directory,
+                                               const std::string& dosComponent) {
+  const std::string name = withoutEmptyExtension(dosComponent);
+  constexpr int flags = O_RDONLY | O_DIRECTORY;
+  // The usual case, a directory spelt in capitals, takes one call.
+  if (isShortName(name)) {
+    const int fd = ::openat(directory.descriptor.get(), name.c_str(),
+                            flags | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      return HostDirectory{HostDescriptor::owned(fd), joined(directory.path, name),
+                           directory.drive};
+    }
+  }
+  auto entry = entryIn(directory, dosComponent);
+  if (!entry || !S_ISDIR(entry->status.st_mode)) return Error::of(code::PathNotFound);
+  auto opened = open(directory, *entry, flags);
+  if (!opened.ok()) return Error::of(code::PathNotFound);
+  return HostDirectory{std::move(opened.value()), std::move(entry->target), directory.drive};
+}
+
+Result<HostDirectory> HostNames::walkDirectories(Drive& drive,
+                                                 const std::vector<std::string>& path,
+                                                 std::size_t count) {
+  auto directory = rootOf(drive);
+  for (std::size_t i = 0; i < count && directory.ok(); ++i) {
+    directory = openDirectory(directory.value(), path[i]);
+  }
+  return directory;
+}
+
+Result<LocatedEntry> HostNames::locate(std::string_view dosName) {
+  Drive* drive = nullptr;
   auto components = componentsOf(dosName, drive);
   if (!components.ok()) return components.error();
   const std::vector<std::string>& path = components.value();
   if (path.empty()) {
-    if (status != nullptr && stat(drive->root.c_str(), status) != 0) {
+    auto root = rootOf(*drive);
+    if (!root.ok()) return root.error();
+    HostEntry entry;
+    entry.target = drive->root;
+    if (fstat(root.value().descriptor.get(), &entry.status) != 0) {
       return Error::of(code::PathNotFound);
     }
-    return drive->root;
+    return LocatedEntry{std::move(root.value()), std::move(entry)};
   }
 
   auto directory = walkDirectories(*drive, path, path.size() - 1);
   if (!directory.ok()) return directory.error();
-  auto entry = findEntry(*drive, directory.value(), path.back());
+  auto entry = entryIn(directory.value(), path.back());
   if (!entry) return Error::of(code::FileNotFound);
-  if (status != nullptr) *status = entry->status;
-  return std::move(entry->path);
+  return LocatedEntry{std::move(directory.value()), std::move(*entry)};
 }
 
-Result<std::string> HostNames::resolveParent(std::string_view dosName, std::string& lastComponent) {
-  const Drive* drive = nullptr;
+Result<HostDirectory> HostNames::locateParent(std::string_view dosName,
+                                              std::string& lastComponent) {
+  Drive* drive = nullptr;
   auto components = componentsOf(dosName, drive);
   if (!components.ok()) return components.error();
   const std::vector<std::string>& path = components.value();
@@ -248,6 +318,19 @@ Result<std::string> HostNames::resolveParent(std::string_view dosName, std::stri
   const bool pattern = path.back().find_first_of("*?") != std::string::npos;
   lastComponent = pattern ? path.back() : withoutEmptyExtension(path.back());
   return directory;
+}
+
+Result<std::string> HostNames::resolve(std::string_view dosName, struct stat* status) {
+  auto located = locate(dosName);
+  if (!located.ok()) return located.error();
+  if (status != nullptr) *status = located.value().entry.status;
+  return std::move(located.value().entry.target);
+}
+
+Result<std::string> HostNames::resolveParent(std::string_view dosName, std::string& lastComponent) {
+  auto directory = locateParent(dosName, lastComponent);
+  if (!directory.ok()) return directory.error();
+  return std::move(directory.value().path);
 }
 
 std::optional<std::string> HostNames::devicePath(std::string_view dosName) const {

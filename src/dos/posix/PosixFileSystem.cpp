@@ -20,6 +20,15 @@ constexpr Handle FirstFreeHandle = 5;
 constexpr std::size_t ReadAheadSize = 32 * 1024;
 constexpr const char* ConsoleDevice = "/dev/tty";
 
+// Read-only is the owner-write bit, for every user: root must not write
+// either. A FIFO opens for reading only: written, it would wait for a reader,
+// and opened both ways it would be its own writer and wait on itself.
+bool openableAs(const struct stat& status, Access access) {
+  if (S_ISDIR(status.st_mode)) return false;
+  if (access == Access::Read) return true;
+  return !S_ISFIFO(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
+}
+
 int accessFlags(Access access) {
   switch (access) {
     case Access::Read: return O_RDONLY;
@@ -36,17 +45,19 @@ PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std:
     OpenFile file;
     file.fd = fd;
     struct stat st {};
+    bool known = fstat(fd, &st) == 0;
     // A standard descriptor closed at start gets the null device, or the
     // first file opened would take its number and the run's standard output
     // or error would go into that file.
-    if (fstat(fd, &st) != 0 && errno == EBADF) {
+    if (!known && errno == EBADF) {
       const int nul = ::open("/dev/null", O_RDWR | O_NOCTTY);
       if (nul >= 0 && nul != fd) {
         ::dup2(nul, fd);
         ::close(nul);
       }
+      known = fstat(fd, &st) == 0;
     }
-    file.characterDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    file.characterDevice = known && S_ISCHR(st.st_mode);
     // Only a character device can be a terminal.
     file.console = file.characterDevice && isatty(fd) != 0;
     file.access = Access::ReadWrite;
@@ -87,38 +98,54 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
-  struct stat st {};
-  auto host = names_.resolve(name, &st);
-  if (!host.ok()) return host.error();
-  if (S_ISDIR(st.st_mode)) return Error::of(code::AccessDenied);
-  // Read-only is the owner-write bit, for every user: root must not write either.
-  if (access != Access::Read && (st.st_mode & S_IWUSR) == 0) {
-    return Error::of(code::AccessDenied);
-  }
-  // A FIFO waits here for its writer; a break ends the wait.
-  int fd;
-  while ((fd = ::open(host.value().c_str(), accessFlags(access) | O_CLOEXEC | O_NOCTTY)) < 0 &&
-         errno == EINTR && !breakPending()) {
-  }
-  if (fd < 0) return errorFromErrno(errno);
-  struct stat opened {};
-  const bool known = fstat(fd, &opened) == 0;
+  auto located = names_.locate(name);
+  if (!located.ok()) return located.error();
+  const LocatedEntry& found = located.value();
+  if (!openableAs(found.entry.status, access)) return Error::of(code::AccessDenied);
+  // Without O_NONBLOCK a FIFO would wait here for its other end.
+  auto opened = names_.open(found.parent, found.entry, accessFlags(access) | O_NONBLOCK);
+  if (!opened.ok()) return opened.error();
   OpenFile file;
-  file.characterDevice = known && S_ISCHR(opened.st_mode);
-  file.regularFile = known && S_ISREG(opened.st_mode);
+  struct stat status {};
+  if (fstat(opened.value().get(), &status) != 0) return errorFromErrno(errno);
+  // What opened may differ from what the walk saw: it is checked again.
+  if (!openableAs(status, access)) return Error::of(code::AccessDenied);
+  file.characterDevice = S_ISCHR(status.st_mode);
+  file.regularFile = S_ISREG(status.st_mode);
+  if (S_ISFIFO(status.st_mode)) {
+    const Result<void> writer = takeFifo(opened.value().get(), file);
+    if (!writer.ok()) return writer.error();
+  }
+  // A regular file takes no notice of O_NONBLOCK; anything else waits again
+  // from here on, as DOS would wait for a device.
+  if (!file.regularFile) {
+    const int flags = fcntl(opened.value().get(), F_GETFL);
+    if (flags >= 0) fcntl(opened.value().get(), F_SETFL, flags & ~O_NONBLOCK);
+  }
   if (file.regularFile) {
     const FileLock lock = lockFor(access, sharing);
-    const Result<void> locked = takeLock(fd, lock, options_.sharingRetry);
-    if (!locked.ok()) {
-      ::close(fd);
-      return locked.error();
-    }
+    const Result<void> locked = takeLock(opened.value().get(), lock, options_.sharingRetry);
+    if (!locked.ok()) return locked.error();
     file.readsAhead = access == Access::Read && lock == FileLock::Shared;
   }
-  file.fd = fd;
+  file.fd = opened.value().release();
   file.access = access;
   file.sharing = sharing;
   return addHandle(std::move(file));
+}
+
+Result<void> PosixFileSystem::takeFifo(int fd, OpenFile& file) {
+  // With nobody writing the FIFO reads as empty at once: it cannot be opened.
+  // Whatever a writer put in already is kept for the first reads.
+  file.ahead.reset(new std::uint8_t[ReadAheadSize]);
+  ssize_t got;
+  while ((got = ::read(fd, file.ahead.get(), ReadAheadSize)) < 0 && errno == EINTR) {
+  }
+  if (got == 0) return Error::of(code::AccessDenied);
+  if (got < 0 && errno != EAGAIN) return errorFromErrno(errno);
+  file.readsAhead = true;
+  file.aheadCount = got > 0 ? static_cast<std::size_t>(got) : 0;
+  return {};
 }
 
 Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access access,
@@ -204,9 +231,9 @@ Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
 
 Result<FileId> PosixFileSystem::fileId(const std::string& name) {
   if (names_.devicePath(name)) return Error::of(code::InvalidFunction);
-  struct stat st {};
-  const Result<std::string> host = names_.resolve(name, &st);
-  if (!host.ok()) return host.error();
+  const Result<LocatedEntry> located = names_.locate(name);
+  if (!located.ok()) return located.error();
+  const struct stat& st = located.value().entry.status;
   // A device opens as often as it is asked to, under any name.
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Error::of(code::InvalidFunction);
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

@@ -67,7 +67,7 @@ class PosixFileSystem final : public FileSystem {
     bool rawMode = false;  // setRawMode changed the terminal; close restores it
     termios savedMode{};
     bool written = false;           // data or length changed: the close makes it durable
-    std::string newEntryDirectory;  // the host directory of a created file's entry
+    HostDescriptor newEntryDirectory;  // the directory of a created file's entry
     // A file that only this program reads and that no writer may change
     // while it is open is read from the host in large blocks and served
     // from here, as a disk cache would serve it.
@@ -84,6 +84,8 @@ class PosixFileSystem final : public FileSystem {
   // Registers an open host file under the lowest free handle from 5 on (0 to
   // 4 are the standard handles of DOS); the host's descriptor limit bounds it.
   Handle addHandle(OpenFile file);
+  // A FIFO opened for reading: refused when no writer holds it.
+  Result<void> takeFifo(int fd, OpenFile& file);
   Result<Handle> openDevice(const std::string& devicePath, Access access, Sharing sharing,
                             bool console);
   // Puts on the disk what was changed through the handle: its data, and the

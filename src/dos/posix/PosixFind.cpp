@@ -2,12 +2,15 @@
 #include <array>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "dos/DosText.h"
@@ -23,7 +26,7 @@ namespace {
 // order, read once at the first call, and the place reached in them.
 class HostSearch final : public SearchState {
  public:
-  std::string dosDirectory;  // the pattern up to its last component
+  HostDirectory directory;  // the directory searched, open
   NameTemplate pattern{};
   std::uint8_t attributes = 0;
   std::vector<std::string> hostNames;
@@ -31,9 +34,16 @@ class HostSearch final : public SearchState {
   std::set<std::string> seen;  // DOS names already taken, so each comes once
 };
 
-Result<std::vector<std::string>> readDirectory(const std::string& hostDirectory) {
-  DIR* directory = ::opendir(hostDirectory.c_str());
-  if (directory == nullptr) return errorFromErrno(errno);
+Result<std::vector<std::string>> readDirectory(const HostDirectory& hostDirectory) {
+  const int listing =
+      ::openat(hostDirectory.descriptor.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return errorFromErrno(errno);
+  DIR* directory = ::fdopendir(listing);
+  if (directory == nullptr) {
+    const int failure = errno;
+    ::close(listing);
+    return errorFromErrno(failure);
+  }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(directory)) {
     const std::string_view name = entry->d_name;
@@ -60,9 +70,9 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     if (!matches(search.pattern, templateOf(dosName))) continue;
     if (!search.seen.insert(dosName).second) continue;
 
-    struct stat status {};
-    if (!names.resolve(search.dosDirectory + dosName, &status).ok()) continue;
-    const std::uint8_t found = attributesOf(status);
+    const std::optional<HostEntry> entry = names.entryIn(search.directory, dosName);
+    if (!entry) continue;
+    const std::uint8_t found = attributesOf(entry->status);
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
     return FoundEntry{dosName};
@@ -81,7 +91,7 @@ Result<FoundEntry> PosixFileSystem::findFirst(const std::string& pattern, std::u
     return Error::of(code::FileNotFound);
   }
   std::string lastComponent;
-  const Result<std::string> hostDirectory = names_.resolveParent(pattern, lastComponent);
+  Result<HostDirectory> hostDirectory = names_.locateParent(pattern, lastComponent);
   if (!hostDirectory.ok()) return hostDirectory.error();
   if (lastComponent.empty()) return Error::of(code::FileNotFound);
 
@@ -94,7 +104,7 @@ Result<FoundEntry> PosixFileSystem::findFirst(const std::string& pattern, std::u
   if (!hostNames.ok()) return hostNames.error();
 
   auto state = std::make_unique<HostSearch>();
-  state->dosDirectory = pattern.substr(0, pattern.find_last_of("\\/:") + 1);
+  state->directory = std::move(hostDirectory.value());
   state->pattern = templateOf(lastComponent);
   state->attributes = attributes;
   state->hostNames = std::move(hostNames.value());

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <functional>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "dos/posix/ErrnoTable.h"
@@ -82,11 +81,8 @@ Result<void> PosixFileSystem::truncate(Handle handle) {
 Result<void> PosixFileSystem::makeDurable(const OpenFile& file) {
   if (!file.written) return {};
   int failure = syncRetrying(options_.sync, file.fd);
-  if (failure == 0 && !file.newEntryDirectory.empty()) {
-    const int directory =
-        ::open(file.newEntryDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    failure = directory < 0 ? errno : syncRetrying(options_.sync, directory);
-    if (directory >= 0) ::close(directory);
+  if (failure == 0 && file.newEntryDirectory.get() >= 0) {
+    failure = syncRetrying(options_.sync, file.newEntryDirectory.get());
   }
   if (failure == 0) return {};
   // The data did not fit after all. A close cannot store fewer bytes than it
