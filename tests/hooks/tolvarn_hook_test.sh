@@ -228,23 +228,24 @@ expect_logger_call warning "an earlier fax log that was not decided is kept as $
 
 # The program runs in a session of its own: a hang-up sent to the hook's
 # process group, as a terminal or a server sends it, does not break its run.
-# The number list is a FIFO, so that the run waits for it.
+# The number list is a FIFO whose writer (this shell, holding it both ways)
+# writes nothing yet, so that the run waits for it.
 fresh_case session/hang-up
 rm "$dir/NUMBERS.DAT"
 mkfifo "$dir/NUMBERS.DAT"
+exec 3<>"$dir/NUMBERS.DAT"
 # shellcheck disable=SC2016 # expanded by the inner shell
 setsid sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$scratch/pgid" \
-    env TOLVARN_HOOK_CONF="$conf" "$hook" '+46315550199' </dev/null >"$scratch/out" 2>&1 &
+    env TOLVARN_HOOK_CONF="$conf" "$hook" '+46315550199' </dev/null >"$scratch/out" 2>&1 3>&- &
 hook_job=$!
 while [ ! -s "$scratch/pgid" ]; do sleep 0.05; done
 # The hook is past its lock once the program holds the activity log.
 while ! [ -e "$dir/TOLVARN.LOG" ]; do sleep 0.05; done
 kill -HUP -- "-$(cat "$scratch/pgid")"
 { wait "$hook_job"; } 2>/dev/null
-# A program that had stopped would leave the FIFO without a reader.
-# shellcheck disable=SC2016
-timeout 10 sh -c 'printf "+46315550199\r\nEOF\r\n" >"$1"' sh "$dir/NUMBERS.DAT" ||
-    fail "the program no longer reads its number list"
+# A program that had stopped would never read the list and write its entry.
+printf '+46315550199\r\nEOF\r\n' >&3
+exec 3>&-
 for _ in $(seq 100); do
     [ -n "$(activity_entries "$dir")" ] && break
     sleep 0.05

@@ -1,5 +1,6 @@
 // The break for real: a signal while the run is blocked. A FIFO as the fax
-// reception log holds the run in its open until a writer comes.
+// reception log, held by a writer that writes nothing, holds the run in its
+// first read.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 
 using ::testing::MatchesRegex;
 
-// Whether the process sleeps in the kernel, as it does in the FIFO's open.
+// Whether the process sleeps in the kernel, as it does in the FIFO's read.
 bool blocked(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -40,6 +41,9 @@ TEST_P(BreakWhileBlocked, EndsWithExitCodeZeroAndKeepsEverything) {
   dir.write("TOLVARN.CFG", LocalConfiguration);
   dir.write("NUMBERS.TXT", numberList({}));
   ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
+  // Both ways, so that this open waits for nobody.
+  const int writer = ::open((dir / "FAXIN.LOG").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
 
   StartedProgram program({tolvarnBinary()}, dir.path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -59,6 +63,7 @@ TEST_P(BreakWhileBlocked, EndsWithExitCodeZeroAndKeepsEverything) {
                            "\\*\\*\\*\\*\r\n \r\n"));
   EXPECT_TRUE(dir.exists("FAXIN.LOG"));
   EXPECT_TRUE(dir.exists("NUMBERS.TXT"));
+  ::close(writer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BreakWhileBlocked, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
@@ -104,6 +109,8 @@ TEST(InheritedIgnore, AnIgnoredHangUpIsNoBreak) {
   dir.write("TOLVARN.CFG", LocalConfiguration);
   dir.write("NUMBERS.TXT", numberList({}));
   ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
+  const int writer = ::open((dir / "FAXIN.LOG").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
 
   StartedProgram program({"sh", "-c", "trap '' HUP; exec \"$0\"", tolvarnBinary()}, dir.path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -115,14 +122,10 @@ TEST(InheritedIgnore, AnIgnoredHangUpIsNoBreak) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(blocked(program.pid())) << "the hang-up ended the wait";
   // Writing the fax log lets the run go on: it decides, and then fails only
-  // because a FIFO is no file that a deletion finds. Without a reader there
-  // is nothing to write to.
-  const int fifo = ::open((dir / "FAXIN.LOG").c_str(), O_WRONLY | O_NONBLOCK);
-  if (fifo >= 0) {
-    const std::string record = faxLog("+46705550123");
-    EXPECT_EQ(::write(fifo, record.data(), record.size()), static_cast<ssize_t>(record.size()));
-    ::close(fifo);
-  }
+  // because a FIFO is no file that a deletion finds.
+  const std::string record = faxLog("+46705550123");
+  EXPECT_EQ(::write(writer, record.data(), record.size()), static_cast<ssize_t>(record.size()));
+  ::close(writer);
   const BinaryRun run = program.finish();
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_NE(run.output.find("NO MATCH DETECTED"), std::string::npos) << run.output;

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,7 +189,7 @@ TEST(DiagnosticWithoutStandardError, WritesIntoNoFile) {
   EXPECT_EQ(dir.read("TOLVARN.CFG"), "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
 }
 
-// Whether the process sleeps in the kernel, as it does in a FIFO's open.
+// Whether the process sleeps in the kernel, as it does in a FIFO's read.
 bool blocked(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -203,6 +204,9 @@ TEST(DiagnosticOfABreak, NamesWhatTheRunWasDoing) {
   dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
   dir.write("NUMBERS.TXT", "EOF\r\n");
   ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
+  // A writer that writes nothing holds the run in its first read.
+  const int writer = ::open((dir / "FAXIN.LOG").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
 
   StartedProgram program(
       {"sh", "-c", "exec \"$0\" 2>\"$1\"", tolvarnBinary(), elsewhere / "stderr"}, dir.path());
@@ -218,7 +222,7 @@ TEST(DiagnosticOfABreak, NamesWhatTheRunWasDoing) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "*Break*");
   EXPECT_EQ(elsewhere.read("stderr"),
-            "tolvarn: break: the run was broken off while opening the fax reception log "
+            "tolvarn: break: the run was broken off while reading the fax reception log "
             "C:\\FAXIN.LOG\n");
 }
 
