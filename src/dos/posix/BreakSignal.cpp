@@ -34,9 +34,13 @@ void installBreakSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked call returns so the break is seen
   for (int i = 0; i < 3; ++i) {
+    if (!keepsInheritedIgnore(BreakSignals[i])) {
+      sigaction(BreakSignals[i], &action, &previous[i]);
+      continue;
+    }
     // Asked first: a hang-up in between must not count as a break.
     sigaction(BreakSignals[i], nullptr, &previous[i]);
-    if (keepsInheritedIgnore(BreakSignals[i]) && previous[i].sa_handler == SIG_IGN) continue;
+    if (previous[i].sa_handler == SIG_IGN) continue;
     sigaction(BreakSignals[i], &action, nullptr);
   }
   installed = true;

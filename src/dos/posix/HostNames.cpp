@@ -305,6 +305,37 @@ Result<LocatedEntry> HostNames::locate(std::string_view dosName) {
   return LocatedEntry{std::move(directory.value()), std::move(*entry)};
 }
 
+Result<HostDescriptor> HostNames::openNamed(std::string_view dosName, int flags) {
+  std::string lastComponent;
+  auto directory = locateParent(dosName, lastComponent);
+  if (!directory.ok() && directory.error().code != code::PathNotFound) return directory.error();
+  if (!directory.ok()) {
+    // The drive's root itself, or a directory on the way missing.
+    auto located = locate(dosName);
+    if (!located.ok()) return located.error();
+    return open(located.value().parent, located.value().entry, flags);
+  }
+  const HostDirectory& parent = directory.value();
+  if (isShortName(lastComponent)) {
+    const int fd = ::openat(parent.descriptor.get(), lastComponent.c_str(),
+                            flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd >= 0) return HostDescriptor::owned(fd);
+    // A FIFO without a reader is a file that cannot be opened, not a device
+    // that is not there.
+    struct stat status {};
+    if (errno == ENXIO && fstatat(parent.descriptor.get(), lastComponent.c_str(), &status,
+                                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISFIFO(status.st_mode)) {
+      return Error::of(code::AccessDenied);
+    }
+    // Missing in capitals, or a link: the walk's own rules decide.
+    if (errno != ENOENT && errno != ELOOP) return errorFromErrno(errno);
+  }
+  auto entry = entryIn(parent, lastComponent);
+  if (!entry) return Error::of(code::FileNotFound);
+  return open(parent, *entry, flags);
+}
+
 Result<HostDirectory> HostNames::locateParent(std::string_view dosName,
                                               std::string& lastComponent) {
   Drive* drive = nullptr;

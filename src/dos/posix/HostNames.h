@@ -71,6 +71,10 @@ class HostNames {
   // file the walk found, or it is not found.
   Result<HostDescriptor> open(const HostDirectory& directory, const HostEntry& entry, int flags);
 
+  // Opens the existing entry a full DOS name names, as `open` does, asking
+  // the host once where the name is spelt as DOS spells it.
+  Result<HostDescriptor> openNamed(std::string_view dosName, int flags);
+
   // The host path a full DOS name leads to; `status`, when given, receives
   // what the host says of it.
   Result<std::string> resolve(std::string_view dosName, struct stat* status = nullptr);

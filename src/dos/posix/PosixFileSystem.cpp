@@ -98,17 +98,13 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
-  auto located = names_.locate(name);
-  if (!located.ok()) return located.error();
-  const LocatedEntry& found = located.value();
-  if (!openableAs(found.entry.status, access)) return Error::of(code::AccessDenied);
-  // Without O_NONBLOCK a FIFO would wait here for its other end.
-  auto opened = names_.open(found.parent, found.entry, accessFlags(access) | O_NONBLOCK);
+  // Without O_NONBLOCK a FIFO would wait here for its other end. Nothing is
+  // changed by the open itself, so what it opened is checked after it.
+  auto opened = names_.openNamed(name, accessFlags(access) | O_NONBLOCK);
   if (!opened.ok()) return opened.error();
   OpenFile file;
   struct stat status {};
   if (fstat(opened.value().get(), &status) != 0) return errorFromErrno(errno);
-  // What opened may differ from what the walk saw: it is checked again.
   if (!openableAs(status, access)) return Error::of(code::AccessDenied);
   file.characterDevice = S_ISCHR(status.st_mode);
   file.regularFile = S_ISREG(status.st_mode);
