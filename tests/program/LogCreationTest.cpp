@@ -47,7 +47,7 @@ TEST(LogCreation, ARunThatFindsTheNewLogWaitsForItsHeader) {
   // returns: right after the new log has its name, the widest window
   // another run could find it in.
   StartedProgram first(underStrace(tolvarnBinary(), runs.dir / "D/TOLVARN.LOG",
-                                   "openat,link:delay_exit=500000"),
+                                   "openat,linkat:delay_exit=500000"),
                        runs.dir / "A", runs.environment);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!runs.dir.exists("D/TOLVARN.LOG")) {
