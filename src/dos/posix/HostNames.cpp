@@ -24,9 +24,21 @@ std::optional<std::string> canonical(const std::string& path) {
   return std::string(resolved);
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Opens a drive's root directory and gives its canonical path, as the host
+// names the open directory (one call, where realpath makes one per
+// component); -1 and no path when it is no directory.
+int openRoot(const char* path, std::string& canonicalPath) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char named[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), named, sizeof named);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof named && named[0] == '/') {
+    canonicalPath.assign(named, static_cast<std::size_t>(length));
+  } else {
+    canonicalPath = canonical(path).value_or(path);
+  }
+  return fd;
 }
 
 bool liesInside(const std::string& path, const std::string& root) {
@@ -77,11 +89,13 @@ HostNames::HostNames() {
     const std::string variable = std::string("TOLVARN_DRIVE_") + letter;
     const char* value = std::getenv(variable.c_str());
     const bool named = value != nullptr && *value != '\0';
-    if (letter == 'C') {
+    Drive& drive = drives_[i];
+    if (named) drive.rootDescriptor = openRoot(value, drive.root);
+    if (letter == 'C' && !named) {
       // The working directory as getcwd gives it is canonical already.
-      drives_[i].root = named ? canonical(value).value_or(value) : working;
-    } else if (named && isDirectory(value)) {
-      drives_[i].root = canonical(value).value_or(value);
+      drive.root = working;
+    } else if (letter == 'C' && drive.root.empty()) {
+      drive.root = canonical(value).value_or(value);
     }
   }
   for (Drive& drive : drives_) {
