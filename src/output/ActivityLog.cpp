@@ -1,6 +1,8 @@
 #include "output/ActivityLog.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "output/TextOutput.h"
 #include "system/ClockStrings.h"
@@ -11,6 +13,18 @@ namespace {
 
 void writeLine(ChannelTable& channels, std::span<const std::string_view> items) {
   writeItems(channels, ActivityLogChannel, items, true);
+}
+
+// A sender id is whatever the fax log held between its quotes. A control
+// byte written as it stands would end the entry's line early (CR, LF) or
+// mark where the next run starts appending (1Ah), so the log shows it as ?.
+std::string loggedId(std::string_view senderId) {
+  std::string logged(senderId);
+  for (char& c : logged) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return logged;
 }
 
 }  // namespace
@@ -43,8 +57,9 @@ void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::st
   const std::string date = dateText(clock);
   const std::string_view ending =
       outcome == RunOutcome::NoMatch ? " was forwarded" : " was not forwarded";
+  const std::string id = loggedId(senderId);
   const std::array<std::string_view, 7> entry{"Fax received at ", time, " on ", date, " from ",
-                                              senderId, ending};
+                                              id, ending};
   writeLine(channels, entry);
 }
 
