@@ -27,13 +27,8 @@ std::string loggedId(std::string_view senderId) {
   return logged;
 }
 
-}  // namespace
-
-void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path) {
-  // Runs started together may all have found the log missing: the first to
-  // create it writes the header, and the others keep what it wrote.
-  if (!openNewOutput(channels, path, ActivityLogChannel)) return;
-
+// The header and spacer of a log just created on the channel.
+void writeHeader(ChannelTable& channels, dos::Clock& clock) {
   const std::array<std::string_view, 1> opening{"**** TOLVARN LOG Created on "};
   writeItems(channels, ActivityLogChannel, opening, false);
   // Each text is its own reading of the clock, taken as the line reaches it.
@@ -44,10 +39,35 @@ void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::str
 
   const std::array<std::string_view, 1> spacer{" "};
   writeLine(channels, spacer);
+}
+
+// Tries to take the log while it is renamed away and made anew meanwhile.
+constexpr int OpenAttempts = 3;
+
+}  // namespace
+
+void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path) {
+  // Runs started together may all have found the log missing: the first to
+  // create it writes the header, and the others keep what it wrote.
+  if (!openNewOutput(channels, path, ActivityLogChannel)) return;
+  writeHeader(channels, clock);
   closeChannel(channels, ActivityLogChannel);
 }
 
-void openActivityLog(ChannelTable& channels, const std::string& path) {
+void openActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path) {
+  // The log may have been renamed away since it was looked up (a rotation):
+  // the run that makes the new one is the one that writes its header, and
+  // its entry follows through the same handle. Before DOS 3.0 there is no
+  // creation that keeps another run's file, so the log is just appended to.
+  if (channels.extendedError()) {
+    for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+      if (openExistingAppend(channels, path, ActivityLogChannel)) return;
+      if (openNewOutput(channels, path, ActivityLogChannel)) {
+        writeHeader(channels, clock);
+        return;
+      }
+    }
+  }
   openAppend(channels, path, ActivityLogChannel);
 }
 

@@ -14,8 +14,9 @@ constexpr int ActivityLogChannel = 6;
 // Creates the log with its header and spacer, and closes it again; a log
 // that exists by then is left as it is.
 void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path);
-// Opens it for appending; it stays open until all channels are closed.
-void openActivityLog(ChannelTable& channels, const std::string& path);
+// Opens it for appending; it stays open until all channels are closed. A log
+// missing by now is created here, with its header.
+void openActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path);
 void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::string& senderId,
                         RunOutcome outcome);
 // One line of the error trap.

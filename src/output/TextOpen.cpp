@@ -53,15 +53,27 @@ SystemCall createCall(ChannelMode mode) {
 // the file exists from the open on. The creation never empties a file that
 // appeared after the open missed it (another run made it meanwhile): from
 // DOS 3.0 on it creates only a new file and opens the one that is there.
-dos::Handle openOrCreate(ChannelTable& channels, const std::string& name, ChannelMode mode) {
-  dos::FileSystem& files = channels.files();
-  const dos::Access access =
-      mode == ChannelMode::Append ? dos::Access::ReadWrite : dos::Access::Write;
-  dos::Result<dos::Handle> opened = files.open(name, access, dos::Sharing::Compatibility);
+dos::Access accessFor(ChannelMode mode) {
+  return mode == ChannelMode::Append ? dos::Access::ReadWrite : dos::Access::Write;
+}
+
+// The existing file opened, or no handle when there is none.
+std::optional<dos::Handle> openExisting(ChannelTable& channels, const std::string& name,
+                                        ChannelMode mode) {
+  const dos::Result<dos::Handle> opened =
+      channels.files().open(name, accessFor(mode), dos::Sharing::Compatibility);
   if (opened.ok()) return opened.value();
   if (opened.error().code != dos::code::FileNotFound) {
     raiseSystemFailure(openCall(mode), opened.error(), channels.extendedError());
   }
+  return std::nullopt;
+}
+
+dos::Handle openOrCreate(ChannelTable& channels, const std::string& name, ChannelMode mode) {
+  if (const std::optional<dos::Handle> existing = openExisting(channels, name, mode)) {
+    return *existing;
+  }
+  dos::FileSystem& files = channels.files();
 
   const dos::Result<dos::Handle> created =
       channels.extendedError() ? files.createNew(name, dos::attribute::Normal)
@@ -74,7 +86,8 @@ dos::Handle openOrCreate(ChannelTable& channels, const std::string& name, Channe
   } else if (created.error().code != dos::code::FileExists) {
     raiseSystemFailure(createCall(mode), created.error(), channels.extendedError());
   }
-  opened = files.open(name, access, dos::Sharing::Compatibility);
+  const dos::Result<dos::Handle> opened =
+      files.open(name, accessFor(mode), dos::Sharing::Compatibility);
   if (!opened.ok()) raiseSystemFailure(openCall(mode), opened.error(), channels.extendedError());
   return opened.value();
 }
@@ -127,9 +140,10 @@ std::optional<dos::Handle> createNew(ChannelTable& channels, const std::string& 
   raiseSystemFailure(SystemCall::CreateForWriting, created.error(), channels.extendedError());
 }
 
-enum class Existing { Replace, Keep };
+enum class Existing { Replace, Keep, Need };
 
-// False when `existing` is Keep and the file exists: nothing is opened then.
+// False when `existing` is Keep and the file exists, or Need and it does not:
+// nothing is opened then.
 bool openForWriting(ChannelTable& channels, std::string_view name, int number, ChannelMode mode,
                     Existing existing = Existing::Replace) {
   const ClaimedName claimed = claimChannel(channels, name, number, mode);
@@ -147,6 +161,10 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
     const std::optional<dos::Handle> created = createNew(channels, fullName);
     if (!created) return false;
     channel->handle = *created;
+  } else if (existing == Existing::Need && !device) {
+    const std::optional<dos::Handle> opened = openExisting(channels, fullName, mode);
+    if (!opened) return false;
+    channel->handle = *opened;
   } else {
     channel->handle = openOrCreate(channels, fullName, mode);
   }
@@ -177,6 +195,10 @@ bool openNewOutput(ChannelTable& channels, std::string_view name, int channel) {
 
 void openAppend(ChannelTable& channels, std::string_view name, int channel) {
   openForWriting(channels, name, channel, ChannelMode::Append);
+}
+
+bool openExistingAppend(ChannelTable& channels, std::string_view name, int channel) {
+  return openForWriting(channels, name, channel, ChannelMode::Append, Existing::Need);
 }
 
 

@@ -12,6 +12,9 @@ void openOutput(ChannelTable& channels, std::string_view name, int channel);
 // when it exists by the time of the creation (another run made it meanwhile).
 bool openNewOutput(ChannelTable& channels, std::string_view name, int channel);
 void openAppend(ChannelTable& channels, std::string_view name, int channel);
+// openAppend for a file that exists: false, and nothing opened or created,
+// when there is none.
+bool openExistingAppend(ChannelTable& channels, std::string_view name, int channel);
 // One write statement to a writing channel.
 void writeItems(ChannelTable& channels, int channel, std::span<const std::string_view> items,
                 bool lineEnd);

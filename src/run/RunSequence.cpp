@@ -29,7 +29,7 @@ void runSequence(Run& run) {
     createActivityLog(channels, run.dos.clock, configuration.activityLogPath);
   });
   run.step(RunTask::OpenActivityLog,
-           [&] { openActivityLog(channels, configuration.activityLogPath); });
+           [&] { openActivityLog(channels, run.dos.clock, configuration.activityLogPath); });
   run.step(RunTask::OpenFaxLog, [&] { openFaxLog(channels, configuration); });
   run.step(RunTask::OpenNumberList, [&] { openNumberList(channels, configuration); });
   run.step(RunTask::ReadFaxLog, [&] { senderId = readSenderId(channels); });

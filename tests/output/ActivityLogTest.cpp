@@ -54,7 +54,7 @@ TEST_F(ActivityLogTest, ANewLogHoldsTheHeaderTheSpacerAndTheEntry) {
   EXPECT_EQ(scratch.read("TOLVARN.LOG"),
             "**** TOLVARN LOG Created on 03-14-1995 at 09:26:53 ****\r\n \r\n");
 
-  openActivityLog(*channels, "C:\\TOLVARN.LOG");
+  openActivityLog(*channels, clock, "C:\\TOLVARN.LOG");
   EXPECT_TRUE(activityLogOpen(*channels));
   writeActivityEntry(*channels, clock, "+4930123456 ", RunOutcome::NoMatch);
   closeAll(*channels);
@@ -69,7 +69,7 @@ TEST_F(ActivityLogTest, TheHeaderReadsDateThenTimeAndTheEntryTimeThenDate) {
   createActivityLog(*channels, clock, "LOG.TXT");
   EXPECT_EQ(clock.readings, (std::vector<std::string>{"date", "time"}));
   clock.readings.clear();
-  openActivityLog(*channels, "LOG.TXT");
+  openActivityLog(*channels, clock, "LOG.TXT");
   writeActivityEntry(*channels, clock, "SENDER", RunOutcome::Match);
   EXPECT_EQ(clock.readings, (std::vector<std::string>{"time", "date"}));
   closeAll(*channels);
@@ -83,6 +83,29 @@ TEST_F(ActivityLogTest, CreationKeepsALogThatAppearedMeanwhile) {
   createActivityLog(*channels, clock, "LOG.TXT");
   EXPECT_EQ(scratch.read("LOG.TXT"), other);
   EXPECT_FALSE(activityLogOpen(*channels));
+}
+
+// The log was there at the lookup and is gone by the open (renamed away by a
+// rotation): the open makes it, and the header comes before the entry.
+TEST_F(ActivityLogTest, ALogGoneByTheOpenIsMadeWithItsHeader) {
+  openActivityLog(*channels, clock, "LOG.TXT");
+  writeActivityEntry(*channels, clock, "SENDER", RunOutcome::NoMatch);
+  closeAll(*channels);
+  EXPECT_EQ(scratch.read("LOG.TXT"),
+            "**** TOLVARN LOG Created on 03-14-1995 at 09:26:53 ****\r\n"
+            " \r\n"
+            "Fax received at 09:27:02 on 03-14-1995 from SENDER was forwarded\r\n");
+}
+
+// Before DOS 3.0 no creation keeps another run's file: the open makes the
+// log as an append does, and writes no header that could land in the middle.
+TEST_F(ActivityLogTest, BeforeDos3AGoneLogIsAppendedToWithoutHeader) {
+  ChannelTable oldChannels(*files, dos::Version{2, 11});
+  openActivityLog(oldChannels, clock, "LOG.TXT");
+  writeActivityEntry(oldChannels, clock, "SENDER", RunOutcome::NoMatch);
+  closeAll(oldChannels);
+  EXPECT_EQ(scratch.read("LOG.TXT"),
+            "Fax received at 09:26:53 on 03-14-1995 from SENDER was forwarded\r\n");
 }
 
 struct ExistingLogCase {
@@ -108,7 +131,7 @@ TEST_P(ExistingLogTest, GetsNoHeaderAndTheEntryAtItsEnd) {
   scratch.write("LOG.TXT", GetParam().before);
   // An existing log, however short, is found, so no header is written.
   EXPECT_EQ(lookupFile(*channels, "LOG.TXT"), "LOG.TXT");
-  openActivityLog(*channels, "LOG.TXT");
+  openActivityLog(*channels, clock, "LOG.TXT");
   writeActivityEntry(*channels, clock, "", RunOutcome::Match);
   closeAll(*channels);
   EXPECT_EQ(scratch.read("LOG.TXT"), GetParam().after);
@@ -118,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Logs, ExistingLogTest, testing::ValuesIn(existingLogCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivityLogTest, TheErrorTrapsLinesFollowTheEntry) {
-  openActivityLog(*channels, "LOG.TXT");
+  scratch.write("LOG.TXT", "");
+  openActivityLog(*channels, clock, "LOG.TXT");
   writeActivityLine(*channels, "Disk Full......Free some disk space");
   writeActivityLine(*channels, "");
   closeAll(*channels);
@@ -143,7 +167,8 @@ class SmallDisk : public test::ForwardingFileSystem {
 TEST_F(ActivityLogTest, AFullDiskAtTheCloseLeavesTheLogClosed) {
   SmallDisk disk(*files, 20);
   ChannelTable smallChannels(disk, dos::Version{5, 0});
-  openActivityLog(smallChannels, "LOG.TXT");
+  scratch.write("LOG.TXT", "");
+  openActivityLog(smallChannels, clock, "LOG.TXT");
   writeActivityEntry(smallChannels, clock, "SENDER", RunOutcome::NoMatch);
   EXPECT_EQ(test::raisedBy([&] { closeAll(smallChannels); }), error::DiskFull);
   EXPECT_FALSE(activityLogOpen(smallChannels));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -204,10 +205,43 @@ std::optional<HostEntry> HostNames::visibleEntry(const HostDirectory& directory,
   const Drive* drive = driveOf(directory.drive);
   auto target = canonical(entry.target);
   if (drive == nullptr || !target || !liesInside(*target, drive->root)) return std::nullopt;
+  auto status = statBeneath(*drive, *target);
+  if (!status) return std::nullopt;
   entry.target = std::move(*target);
   entry.link = true;
-  if (stat(entry.target.c_str(), &entry.status) != 0) return std::nullopt;
+  entry.status = *status;
   return entry;
+}
+
+std::optional<struct stat> HostNames::statBeneath(const Drive& drive,
+                                                  const std::string& target) const {
+  // realpath and a stat of its answer are two walks, and a link swapped in
+  // between would lead the second anywhere: the target is walked again from
+  // the root, following no link at all, as a canonical path needs none.
+  std::string_view rest(target);
+  rest.remove_prefix(std::min(rest.size(), drive.root == "/" ? 1 : drive.root.size() + 1));
+  struct stat status {};
+  if (rest.empty()) {
+    if (fstat(drive.rootDescriptor, &status) != 0) return std::nullopt;
+    return status;
+  }
+  int directory = drive.rootDescriptor;
+  HostDescriptor held;
+  for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
+    const std::string component(rest.substr(0, slash));
+    rest.remove_prefix(slash + 1);
+    const int fd =
+        ::openat(directory, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    held = HostDescriptor::owned(fd);
+    directory = fd;
+  }
+  const std::string last(rest);
+  if (fstatat(directory, last.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      S_ISLNK(status.st_mode)) {
+    return std::nullopt;
+  }
+  return status;
 }
 
 std::optional<HostEntry> HostNames::entryIn(const HostDirectory& directory,

@@ -106,6 +106,9 @@ class HostNames {
   // The entry `hostName` of `directory`, or nothing when it is invisible.
   std::optional<HostEntry> visibleEntry(const HostDirectory& directory,
                                         std::string_view hostName) const;
+  // What the host says of a canonical path inside the drive, reached from
+  // its root without following a link; nothing when one is on the way.
+  std::optional<struct stat> statBeneath(const Drive& drive, const std::string& target) const;
   std::string currentDirectoryOf(Drive& drive, const std::string& workingDirectory);
 
   std::array<Drive, 26> drives_;
