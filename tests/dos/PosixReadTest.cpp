@@ -116,8 +116,8 @@ TEST(PosixRead, DirectoriesAndMissingEntriesAreRefused) {
   }
 }
 
-// A FIFO is a system entry that opens like a file: it holds its reader until
-// a writer comes, here the test's own.
+// A FIFO is a system entry that opens like a file while a writer holds it,
+// here the test's own, and the reader gets what the writer wrote.
 TEST(PosixRead, FifoOpensAndReadsWhatItsWriterWrote) {
   ScratchDrive fixture;
   const std::string fifo = fixture.directory / "PIPE.FIF";
@@ -133,6 +133,21 @@ TEST(PosixRead, FifoOpensAndReadsWhatItsWriterWrote) {
   std::vector<std::uint8_t> buffer(512);
   EXPECT_EQ(readInto(files, handle.value(), buffer).value(), 2u);
   ::close(writer);
+}
+
+// Without its other end a FIFO cannot be opened, at once: read, no writer
+// would ever come; written or both ways, it would wait for a reader or for
+// itself.
+TEST(PosixRead, FifoWithoutItsOtherEndIsRefusedAtOnce) {
+  ScratchDrive fixture;
+  ASSERT_EQ(mkfifo((fixture.directory / "PIPE.FIF").c_str(), 0600), 0);
+  dos::posix::PosixFileSystem files;
+  for (Access access : {Access::Read, Access::Write, Access::ReadWrite}) {
+    SCOPED_TRACE(static_cast<int>(access));
+    auto handle = files.open("C:\\PIPE.FIF", access, Sharing::DenyNone);
+    ASSERT_FALSE(handle.ok());
+    EXPECT_EQ(handle.error().code, dos::code::AccessDenied);
+  }
 }
 
 // Root ignores permission bits, so the layer checks the owner-write bit itself.
