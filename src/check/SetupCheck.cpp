@@ -1,7 +1,9 @@
 #include "check/SetupCheck.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "check/CheckReport.h"
@@ -31,6 +33,8 @@ const FileRole ActivityLogRole{"the activity log", "activity log", 3};
 
 // More than a run ever reads, so that items after the 500th can be counted.
 constexpr std::size_t MaxSurveyedItems = 100000;
+// The most data a check reads of one file (holes, which hold none, skipped).
+constexpr std::uint64_t CheckReadLimit = std::uint64_t{64} << 20;
 
 std::string nameOf(const CheckedFile& file) {
   if (file.role == &ConfigurationRole) return "TOLVARN.CFG";
@@ -76,15 +80,21 @@ class SetupCheck {
 
   // Opens a file as a run does, reads it, and closes it again; the number
   // the open or the read raised, if one did.
+  // A check reads no more than CheckReadLimit bytes of a file, and says so
+  // when it stopped there.
   template <typename Open, typename Read>
   std::optional<ErrorNumber> readFile(Open&& open, Read&& read) {
     const std::optional<ErrorNumber> failed = failureOf([&] {
       open();
+      limitReads();
       read();
     });
+    reportCutShort();
     (void)failureOf([&] { closeAll(channels_); });
     return failed;
   }
+  void limitReads();
+  void reportCutShort();
   template <typename Open>
   void checkShape(const CheckedFile& file, Open&& open, int channel, bool lineEndings);
   void reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings);
@@ -93,7 +103,26 @@ class SetupCheck {
   ChannelTable channels_;
   CheckReport report_;
   Configuration configuration_;
+  std::set<std::string> cutShort_;  // the files already said to be read in part
 };
+
+void SetupCheck::limitReads() {
+  for (const int number : {ConfigurationChannel, FaxLogChannel, NumberListChannel}) {
+    if (Channel* channel = channels_.find(number)) channel->readLimit = CheckReadLimit;
+  }
+}
+
+void SetupCheck::reportCutShort() {
+  for (const int number : {ConfigurationChannel, FaxLogChannel, NumberListChannel}) {
+    const Channel* channel = channels_.find(number);
+    if (channel == nullptr || !channel->limitReached) continue;
+    if (!cutShort_.insert(channel->fullName).second) continue;
+    report_.warning(printable(channel->fullName) + " holds more than the " +
+                        std::to_string(CheckReadLimit >> 20) + " MiB of data a check reads: " +
+                        "it could not be read to its end, and what lies beyond is unchecked",
+                    "see why the file is so large; a run reads it as far as it needs");
+  }
+}
 
 void SetupCheck::run() {
   const CheckedFile configuration =

@@ -38,6 +38,12 @@ struct Channel {
   std::size_t count = 0;     // bytes in the buffer
   std::size_t position = 0;  // next byte to read (Input)
   bool dataMayRemain = true; // Input: cleared for good at the end of the data
+  // Input: at most so many bytes are read from the host (0: no limit); past
+  // them the data ends, and limitReached tells so.
+  std::uint64_t readLimit = 0;
+  std::uint64_t bytesRead = 0;
+  bool limitReached = false;
+  std::uint64_t nulBuffers = 0;  // Input: buffers of nothing but NULs in a row
   bool cutPending = false;   // Output: cut the file to length zero before its first bytes
 };
 

@@ -99,6 +99,12 @@ class FileSystem {
   // Function 42h: the new position from the start of the file. Positions are
   // the host's, wider than DOS's 32 bits, so that a log past 4 GiB still works.
   virtual Result<std::uint64_t> seek(Handle handle, SeekFrom from, std::int64_t offset) = 0;
+  // Past a hole at the current position (a stretch the host keeps no data
+  // for, which reads as NULs): the position where data goes on, or the end.
+  // A host that keeps no holes stays where it is.
+  virtual Result<std::uint64_t> skipHole(Handle handle) {
+    return seek(handle, SeekFrom::Current, 0);
+  }
   // Function 40h with a count of 0: the file ends at the current position.
   virtual Result<void> truncate(Handle handle) = 0;
   // Function 3Eh: the file's data and directory entry reach the disk.

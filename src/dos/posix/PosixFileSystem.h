@@ -42,6 +42,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
   Result<std::size_t> write(Handle handle, std::span<const std::uint8_t> bytes) override;
   Result<std::uint64_t> seek(Handle handle, SeekFrom from, std::int64_t offset) override;
+  Result<std::uint64_t> skipHole(Handle handle) override;
   Result<void> truncate(Handle handle) override;
   Result<void> close(Handle handle) override;
 

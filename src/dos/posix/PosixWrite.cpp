@@ -64,6 +64,26 @@ Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::i
   return static_cast<std::uint64_t>(position);
 }
 
+Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
+  OpenFile* file = openFile(handle);
+  if (file == nullptr) return Error::of(code::InvalidHandle);
+  const off_t host = ::lseek(file->fd, 0, SEEK_CUR);
+  if (host < 0) return errorFromErrno(errno);
+  // Where the program is: the host is ahead by what was read ahead.
+  const off_t here = host - static_cast<off_t>(file->aheadCount - file->aheadPosition);
+  off_t data = ::lseek(file->fd, here, SEEK_DATA);
+  // No data after here: the hole runs to the end.
+  if (data < 0 && errno == ENXIO) data = ::lseek(file->fd, 0, SEEK_END);
+  // Data right here, or a host without SEEK_DATA: nothing to skip.
+  if (data < 0 || data == here) {
+    if (::lseek(file->fd, host, SEEK_SET) < 0) return errorFromErrno(errno);
+    return static_cast<std::uint64_t>(here);
+  }
+  file->aheadCount = 0;
+  file->aheadPosition = 0;
+  return static_cast<std::uint64_t>(data);
+}
+
 Result<void> PosixFileSystem::truncate(Handle handle) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
