@@ -217,3 +217,48 @@ TEST(PosixRead, DrivesAndCurrentDirectories) {
 
 }  // namespace
 }  // namespace tolvarn::test
+
+namespace tolvarn::test {
+namespace {
+
+// Skipping a hole moves to where the file's data goes on, or to its end; in
+// data, or in a file the host keeps whole, the position stays.
+TEST(PosixSkipHole, MovesPastAHoleOnly) {
+  constexpr off_t Hole = 1 << 20;
+  const struct {
+    const char* name;
+    std::size_t readFirst;   // bytes read before the skip
+    std::uint64_t expected;  // the position after it
+  } cases[] = {{"InData", 1, 1},
+               // A hole starts at a block's start: past the first block.
+               {"AtAHole", 4096, Hole},
+               {"InTheLastHole", Hole + 4096, 2 * Hole}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDrive fixture;
+    const std::string path = fixture.directory / "SPARSE.DAT";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "AB", 2, 0), 2);
+    ASSERT_EQ(::pwrite(fd, "CD", 2, Hole), 2);
+    ASSERT_EQ(::ftruncate(fd, 2 * Hole), 0);
+    ::close(fd);
+    dos::posix::PosixFileSystem files;
+    auto handle = files.open("C:\\SPARSE.DAT", Access::Read, Sharing::DenyWrite);
+    ASSERT_TRUE(handle.ok());
+    std::vector<std::uint8_t> buffer(c.readFirst);
+    for (std::size_t got = 0; got < c.readFirst;) {
+      auto n = files.read(handle.value(), std::span(buffer).subspan(got));
+      ASSERT_TRUE(n.ok());
+      got += n.value();
+    }
+    auto skipped = files.skipHole(handle.value());
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_EQ(skipped.value(), c.expected);
+    // The next read starts there.
+    EXPECT_EQ(files.seek(handle.value(), dos::SeekFrom::Current, 0).value(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tolvarn::test
