@@ -17,6 +17,7 @@
 
 #include "CaseDirectory.h"
 #include "Launch.h"
+#include "SparseCheck.h"
 #include "SystemCalls.h"
 #include "Table.h"
 
@@ -178,6 +179,9 @@ int benchmark(const Options& options) {
             << " rounds of " << ConcurrentRuns << " runs at once (wall until the last ended, CPU "
             << "summed); files on " << fileSystemName(options.scratch) << ".\n\n";
   printTable(rows, std::cout);
+  std::cout << "\n";
+  timeSparseChecks(options.tolvarn, options.scratch + "/sparse", options.quick ? 3 : 21,
+                   std::cout);
   return 0;
 }
 
