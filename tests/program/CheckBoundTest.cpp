@@ -49,8 +49,10 @@ struct TracedCheck {
 
 TracedCheck tracedCheck(const ScratchDir& dir, const ScratchDir& elsewhere) {
   const std::string trace = elsewhere / "trace";
-  BinaryRun run = runProgram(
-      {"strace", "-qq", "-e", "trace=read", "-o", trace, tolvarnBinary(), "--check"}, dir.path());
+  // LeakSanitizer cannot work under a tracer.
+  BinaryRun run = runProgram({"strace", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
+                              "trace=read", "-o", trace, tolvarnBinary(), "--check"},
+                             dir.path());
   return {std::move(run), bytesRead(trace)};
 }
 
