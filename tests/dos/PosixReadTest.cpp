@@ -175,6 +175,27 @@ TEST(PosixRead, HandleOpenForWritingCannotBeRead) {
   EXPECT_EQ(readInto(files, handle.value(), buffer).error().code, dos::code::AccessDenied);
 }
 
+// The name of a file the program holds leads to the file it holds, as DOS
+// sees it, even when another program has put a new file under that name
+// since; once the file is closed, the name leads to the new one.
+TEST(PosixRead, AHeldNameLeadsToTheHeldFile) {
+  ScratchDrive fixture;
+  fixture.directory.write("HELD.TXT", "held");
+  dos::posix::PosixFileSystem files;
+  auto handle = files.open("C:\\HELD.TXT", Access::Read, Sharing::DenyNone);
+  ASSERT_TRUE(handle.ok());
+  const dos::FileId held = files.fileId("C:\\HELD.TXT").value();
+  ASSERT_EQ(::rename((fixture.directory / "HELD.TXT").c_str(),
+                     (fixture.directory / "AWAY.TXT").c_str()),
+            0);
+  fixture.directory.write("HELD.TXT", "new");
+
+  EXPECT_EQ(files.fileId("C:\\HELD.TXT").value(), held);
+  EXPECT_EQ(files.fileId("C:\\AWAY.TXT").value(), held);
+  ASSERT_TRUE(files.close(handle.value()).ok());
+  EXPECT_NE(files.fileId("C:\\HELD.TXT").value(), held);
+}
+
 TEST(PosixRead, NulIsARawCharacterDeviceInAnyDirectory) {
   ScratchDrive fixture;
   dos::posix::PosixFileSystem files;

@@ -127,6 +127,9 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   file.fd = opened.value().release();
   file.access = access;
   file.sharing = sharing;
+  file.dosName = name;
+  file.id = FileId{static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino)};
   return addHandle(std::move(file));
 }
 
@@ -227,6 +230,12 @@ Result<DeviceInfo> PosixFileSystem::deviceInfo(Handle handle) {
 
 Result<FileId> PosixFileSystem::fileId(const std::string& name) {
   if (names_.devicePath(name)) return Error::of(code::InvalidFunction);
+  // A name the program holds open still leads to the file it holds, as DOS
+  // sees it (DOS lets no one rename or delete an open file): its open asked
+  // the host already.
+  for (const auto& [handle, file] : handles_) {
+    if (!file.dosName.empty() && file.dosName == name) return file.id;
+  }
   const Result<LocatedEntry> located = names_.locate(name);
   if (!located.ok()) return located.error();
   const struct stat& st = located.value().entry.status;

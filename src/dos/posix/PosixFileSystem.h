@@ -67,6 +67,8 @@ class PosixFileSystem final : public FileSystem {
     Sharing sharing = Sharing::Compatibility;
     bool rawMode = false;  // setRawMode changed the terminal; close restores it
     termios savedMode{};
+    std::string dosName;  // the name an existing file was opened by, and its identity
+    FileId id{};
     bool written = false;           // data or length changed: the close makes it durable
     HostDescriptor newEntryDirectory;  // the directory of a created file's entry
     // A file that only this program reads and that no writer may change
