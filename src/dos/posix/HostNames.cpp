@@ -25,12 +25,18 @@ std::optional<std::string> canonical(const std::string& path) {
   return std::string(resolved);
 }
 
-// Opens a drive's root directory and gives its canonical path, as the host
-// names the open directory (one call, where realpath makes one per
-// component); -1 and no path when it is no directory.
-int openRoot(const char* path, std::string& canonicalPath) {
+// Opens a drive's root directory and gives its canonical path: the working
+// directory's where it is that, else as the host names the open directory
+// (one call, where realpath makes one per component); -1 and no path when it
+// is no directory.
+int openRoot(const char* path, const std::string& working, std::string& canonicalPath) {
   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
+  // The working directory as getcwd gives it is canonical already.
+  if (path == working) {
+    canonicalPath = working;
+    return fd;
+  }
   char named[PATH_MAX];
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = ::readlink(link.c_str(), named, sizeof named);
@@ -91,7 +97,7 @@ HostNames::HostNames() {
     const char* value = std::getenv(variable.c_str());
     const bool named = value != nullptr && *value != '\0';
     Drive& drive = drives_[i];
-    if (named) drive.rootDescriptor = openRoot(value, drive.root);
+    if (named) drive.rootDescriptor = openRoot(value, working, drive.root);
     if (letter == 'C' && !named) {
       // The working directory as getcwd gives it is canonical already.
       drive.root = working;

@@ -28,9 +28,11 @@ bool colorsWanted() {
 
 PosixConsole::PosixConsole() : PosixConsole(STDOUT_FILENO) {}
 
-PosixConsole::PosixConsole(int descriptor)
+PosixConsole::PosixConsole(int descriptor) : PosixConsole(descriptor, isatty(descriptor) == 1) {}
+
+PosixConsole::PosixConsole(int descriptor, bool terminal)
     : descriptor_(descriptor),
-      terminal_(isatty(descriptor) == 1),
+      terminal_(terminal),
       size_(terminal_ ? terminalSize(descriptor) : ScreenSize{}),
       display_(size_, colorsWanted()) {}
 

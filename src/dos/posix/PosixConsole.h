@@ -12,6 +12,8 @@ class PosixConsole final : public Console {
   PosixConsole();
   // The display on another descriptor.
   explicit PosixConsole(int descriptor);
+  // The display on a descriptor already known to be a terminal or not.
+  PosixConsole(int descriptor, bool terminal);
 
   ScreenSize size() override { return size_; }
   void cursor(int& line, int& column) override;

@@ -11,7 +11,10 @@ namespace {
 
 class PosixHost final : public Host {
  public:
-  PosixHost() : process_(console_) {}
+  // The file system has asked already whether standard output is a terminal.
+  PosixHost()
+      : console_(StandardOutput, files_.deviceInfo(StandardOutput).value().consoleOutput),
+        process_(console_) {}
 
   Services services() override {
     return Services{files_, console_, keyboard_, clock_, process_};
