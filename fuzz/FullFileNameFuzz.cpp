@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "MemoryFileSystem.h"
-#include "core/FullFileName.h"
-#include "core/RaiseError.h"
+#include "channels/FullFileName.h"
+#include "errors/RaiseError.h"
+#include "support/MemoryFileSystem.h"
 #include "support/Raised.h"
 
 using namespace tolvarn;

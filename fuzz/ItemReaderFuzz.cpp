@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "MemoryFileSystem.h"
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
+#include "support/MemoryFileSystem.h"
 #include "support/Raised.h"
 
 using namespace tolvarn;

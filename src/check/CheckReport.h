@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Readable.h"
+#include "core/Printable.h"
 
 namespace tolvarn {
 

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "core/Attempt.h"
-#include "core/DeviceName.h"
-#include "core/FullFileName.h"
+#include "channels/DeviceName.h"
+#include "channels/FullFileName.h"
 #include "dos/DosText.h"
+#include "errors/Attempt.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "channels/ChannelTable.h"
 #include "check/CheckReport.h"
-#include "core/ChannelTable.h"
 
 namespace tolvarn {
 

@@ -4,18 +4,18 @@
 #include <optional>
 #include <string>
 
+#include "channels/ChannelTable.h"
+#include "channels/StandardOutput.h"
 #include "check/CheckReport.h"
 #include "check/ListCheck.h"
 #include "check/PathCheck.h"
-#include "core/Attempt.h"
-#include "core/ChannelTable.h"
-#include "core/ErrorText.h"
-#include "core/StandardOutput.h"
+#include "check/TextShape.h"
+#include "errors/Attempt.h"
+#include "errors/ErrorText.h"
 #include "input/Configuration.h"
 #include "input/FaxLogRecord.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
-#include "input/TextShape.h"
 #include "output/TextOutput.h"
 
 namespace tolvarn {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "core/SystemFailure.h"
 #include "dos/DosText.h"
+#include "errors/SystemFailure.h"
 
 namespace tolvarn {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 
 namespace tolvarn {
 

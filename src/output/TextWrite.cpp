@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/RaiseError.h"
-#include "core/SystemFailure.h"
 #include "dos/DosText.h"
+#include "errors/RaiseError.h"
+#include "errors/SystemFailure.h"
 #include "output/TextOutput.h"
 
 namespace tolvarn {

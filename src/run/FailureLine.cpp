@@ -1,10 +1,10 @@
 #include "run/FailureLine.h"
 
-#include "core/Attempt.h"
-#include "core/ErrorText.h"
-#include "core/FullFileName.h"
-#include "core/Readable.h"
+#include "channels/FullFileName.h"
+#include "core/Printable.h"
 #include "dos/DosText.h"
+#include "errors/Attempt.h"
+#include "errors/ErrorText.h"
 
 namespace tolvarn {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/ErrorText.h"
-#include "core/StandardOutput.h"
+#include "channels/StandardOutput.h"
 #include "dos/DosText.h"
+#include "errors/ErrorText.h"
 #include "output/TextOutput.h"
 #include "run/ErrorTrap.h"
 #include "run/FailureLine.h"

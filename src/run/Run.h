@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "core/ChannelTable.h"
-#include "core/ErrorNumber.h"
-#include "core/RaiseError.h"
+#include "channels/ChannelTable.h"
 #include "dos/Services.h"
+#include "errors/ErrorNumber.h"
+#include "errors/RaiseError.h"
 #include "input/Configuration.h"
 #include "output/Screen.h"
 #include "run/RunTask.h"

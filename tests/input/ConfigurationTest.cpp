@@ -3,7 +3,7 @@
 #include <string>
 
 #include "input/Configuration.h"
-#include "input/InputTesting.h"
+#include "support/InputTesting.h"
 #include "support/TestHost.h"
 
 namespace tolvarn::test {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "input/FaxLogRecord.h"
-#include "input/InputTesting.h"
+#include "support/InputTesting.h"
 
 namespace tolvarn::test {
 namespace {

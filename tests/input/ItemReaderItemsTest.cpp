@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "input/InputTesting.h"
 #include "input/ItemReader.h"
+#include "support/InputTesting.h"
 
 namespace tolvarn::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "input/InputTesting.h"
 #include "input/NumberList.h"
+#include "support/InputTesting.h"
 
 namespace tolvarn::test {
 namespace {

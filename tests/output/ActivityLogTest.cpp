@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "output/ActivityLog.h"
 #include "output/TextOutput.h"
 #include "support/FixedClock.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "support/Raised.h"

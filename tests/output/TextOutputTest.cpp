@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
 #include "output/TextOutput.h"
 #include "support/Raised.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "program/CapturedRun.h"
+#include "support/CapturedRun.h"
 #include "support/FileTree.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"

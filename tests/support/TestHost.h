@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "dos/posix/PosixClock.h"
-#include "dos/posix/PosixFileSystem.h"
+#include "dos/posix/Clock.h"
+#include "dos/posix/FileSystem.h"
 
 namespace tolvarn::test {
 

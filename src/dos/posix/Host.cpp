@@ -1,0 +1,32 @@
+#include "dos/Host.h"
+#include "dos/posix/Clock.h"
+#include "dos/posix/Console.h"
+#include "dos/posix/FileSystem.h"
+#include "dos/posix/Keyboard.h"
+#include "dos/posix/Process.h"
+
+namespace tolvarn::dos {
+
+namespace {
+
+class PosixHost final : public Host {
+ public:
+  PosixHost() : process_(console_) {}
+
+  Services services() override {
+    return Services{files_, console_, keyboard_, clock_, process_};
+  }
+
+ private:
+  posix::PosixFileSystem files_;
+  posix::PosixConsole console_;
+  posix::PosixKeyboard keyboard_;
+  posix::PosixClock clock_;
+  posix::PosixProcess process_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> Host::create() { return std::make_unique<PosixHost>(); }
+
+}  // namespace tolvarn::dos
