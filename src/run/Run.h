@@ -55,6 +55,8 @@ class Run {
 
  private:
   enum class Stage { Sequence, Trap, FatalStop, FinishEnding };
+  // How the ending leaves the stack once the run's files are closed.
+  struct ProcessEnded {};
 
   bool startUp();
   [[noreturn]] void FatalStop(const RaisedError& raised);
