@@ -5,6 +5,7 @@
 
 #include "channels/ChannelTable.h"
 #include "check/CheckReport.h"
+#include "dos/HostAccess.h"
 
 namespace tolvarn {
 
@@ -40,8 +41,8 @@ struct CheckedFile {
 // or shorten, a wildcard, a drive or directory that does not exist, and host
 // entries that the name would take but a run cannot see. What a missing or
 // wrong kind of file means is the caller's to say, as it depends on the role.
-CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::string& configured,
-                       CheckReport& report);
+CheckedFile locateFile(ChannelTable& channels, dos::HostAccess& host, const FileRole& role,
+                       const std::string& configured, CheckReport& report);
 // The line for a file whose path TOLVARN.CFG does not give.
 void placeNotGiven(const FileRole& role, CheckReport& report);
 

@@ -60,7 +60,8 @@ std::string fixFor(ErrorNumber number) {
 
 class SetupCheck {
  public:
-  SetupCheck(dos::FileSystem& files, dos::Version version) : channels_(files, version) {}
+  SetupCheck(dos::FileSystem& files, dos::HostAccess& host, dos::Version version)
+      : channels_(files, version), host_(host) {}
 
   void run();
   const CheckReport& report() const { return report_; }
@@ -91,13 +92,14 @@ class SetupCheck {
   void reportReadFailure(const CheckedFile& file, ErrorNumber number);
 
   ChannelTable channels_;
+  dos::HostAccess& host_;
   CheckReport report_;
   Configuration configuration_;
 };
 
 void SetupCheck::run() {
   const CheckedFile configuration =
-      locateFile(channels_, ConfigurationRole, ConfigurationFileName, report_);
+      locateFile(channels_, host_, ConfigurationRole, ConfigurationFileName, report_);
   if (configuration.state == State::Missing) {
     report_.error("there is no TOLVARN.CFG here: a run ends in error 53",
                   "start tolvarn in the directory that holds TOLVARN.CFG, or write one here: "
@@ -120,7 +122,7 @@ void SetupCheck::run() {
   std::array<CheckedFile, 4> files{configuration, {}, {}, {}};
   for (std::size_t i = 0; i < roles.size(); ++i) {
     if (i < *read) {
-      files[i + 1] = locateFile(channels_, *roles[i], paths[i], report_);
+      files[i + 1] = locateFile(channels_, host_, *roles[i], paths[i], report_);
       checkKind(files[i + 1]);
     } else {
       files[i + 1].role = roles[i];
@@ -443,7 +445,7 @@ void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) 
 }  // namespace
 
 int checkSetup(dos::Services& services) {
-  SetupCheck check(services.files, services.process.version());
+  SetupCheck check(services.files, services.host, services.process.version());
   check.run();
   writeToHandle(services.files, dos::StandardOutput, check.report().text());
   return check.report().exitCode();

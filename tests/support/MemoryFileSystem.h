@@ -55,10 +55,6 @@ class MemoryFileSystem final : public dos::FileSystem {
   dos::Result<dos::FileId> fileId(const std::string&) override {
     return dos::Error::of(dos::code::FileNotFound);
   }
-  dos::Result<std::string> hostName(const std::string&) override { return refused(); }
-  dos::Result<std::vector<std::string>> hostNamesBeside(const std::string&) override {
-    return refused();
-  }
   dos::Result<void> truncate(dos::Handle) override { return refused(); }
   dos::Result<void> remove(const std::string&) override { return refused(); }
   dos::Result<dos::FoundEntry> findFirst(const std::string&, std::uint8_t, dos::Search&) override {

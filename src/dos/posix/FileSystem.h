@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "dos/FileSystem.h"
 #include "dos/posix/DosNames.h"
@@ -49,12 +48,14 @@ class PosixFileSystem final : public FileSystem {
   Result<void> setRawMode(Handle handle) override;
 
   Result<FileId> fileId(const std::string& name) override;
-  Result<std::string> hostName(const std::string& name) override;
-  Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<void> remove(const std::string& name) override;
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;
   Result<FoundEntry> findNext(Search& search) override;
+
+  // The drives and the resolution of names onto them, which the host access
+  // shares so that both see one drive table.
+  HostNames& names() { return names_; }
 
  private:
   struct OpenFile {

@@ -2,6 +2,7 @@
 #include "dos/posix/Clock.h"
 #include "dos/posix/Console.h"
 #include "dos/posix/FileSystem.h"
+#include "dos/posix/HostAccess.h"
 #include "dos/posix/Keyboard.h"
 #include "dos/posix/Process.h"
 
@@ -14,7 +15,7 @@ class PosixHost final : public Host {
   PosixHost() : process_(console_) {}
 
   Services services() override {
-    return Services{files_, console_, keyboard_, clock_, process_};
+    return Services{files_, console_, keyboard_, clock_, process_, hostAccess_};
   }
 
  private:
@@ -23,6 +24,7 @@ class PosixHost final : public Host {
   posix::PosixKeyboard keyboard_;
   posix::PosixClock clock_;
   posix::PosixProcess process_;
+  posix::PosixHostAccess hostAccess_{files_.names()};
 };
 
 }  // namespace

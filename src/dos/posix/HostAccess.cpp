@@ -1,4 +1,4 @@
-// Telling where a DOS name leads on the host, without touching anything.
+#include "dos/posix/HostAccess.h"
 
 #include <dirent.h>
 
@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "dos/posix/ErrorTable.h"
-#include "dos/posix/FileSystem.h"
 
 namespace tolvarn::dos::posix {
 
-Result<std::string> PosixFileSystem::hostName(const std::string& name) {
+Result<std::string> PosixHostAccess::hostName(const std::string& name) {
   if (auto device = names_.devicePath(name)) return std::move(*device);
   Result<std::string> existing = names_.resolve(name);
   if (existing.ok() || existing.error().code != code::FileNotFound) return existing;
@@ -23,7 +22,7 @@ Result<std::string> PosixFileSystem::hostName(const std::string& name) {
   return directory.value() + "/" + lastComponent;
 }
 
-Result<std::vector<std::string>> PosixFileSystem::hostNamesBeside(const std::string& name) {
+Result<std::vector<std::string>> PosixHostAccess::hostNamesBeside(const std::string& name) {
   std::string lastComponent;
   const Result<std::string> directory = names_.resolveParent(name, lastComponent);
   if (!directory.ok()) return directory.error();

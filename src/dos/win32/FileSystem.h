@@ -3,7 +3,6 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "dos/FileSystem.h"
 #include "dos/win32/Sharing.h"
@@ -47,8 +46,6 @@ class Win32FileSystem final : public FileSystem {
   Result<void> setRawMode(Handle handle) override;
 
   Result<FileId> fileId(const std::string& name) override;
-  Result<std::string> hostName(const std::string& name) override;
-  Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<void> remove(const std::string& name) override;
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;

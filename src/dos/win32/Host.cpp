@@ -2,6 +2,7 @@
 #include "dos/win32/Clock.h"
 #include "dos/win32/Console.h"
 #include "dos/win32/FileSystem.h"
+#include "dos/win32/HostAccess.h"
 #include "dos/win32/Keyboard.h"
 #include "dos/win32/Process.h"
 
@@ -12,7 +13,7 @@ namespace {
 class Win32Host final : public Host {
  public:
   Services services() override {
-    return Services{files_, console_, keyboard_, clock_, process_};
+    return Services{files_, console_, keyboard_, clock_, process_, hostAccess_};
   }
 
  private:
@@ -21,6 +22,7 @@ class Win32Host final : public Host {
   win32::Win32Keyboard keyboard_;
   win32::Win32Clock clock_;
   win32::Win32Process process_;
+  win32::Win32HostAccess hostAccess_;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Where a DOS name leads on Windows, for telling a user.
+#include "dos/win32/HostAccess.h"
 
 #include <windows.h>
 
@@ -8,7 +8,6 @@
 
 #include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
-#include "dos/win32/FileSystem.h"
 
 namespace tolvarn::dos::win32 {
 
@@ -40,7 +39,7 @@ std::wstring longFormOf(const std::wstring& path) {
 
 }  // namespace
 
-Result<std::string> Win32FileSystem::hostName(const std::string& name) {
+Result<std::string> Win32HostAccess::hostName(const std::string& name) {
   if (auto device = devicePath(name, false)) return utf8Of(*device);
   // DOS names are Windows names: a missing file is where a creation would
   // put it, as long as its directory is there.
@@ -53,7 +52,7 @@ Result<std::string> Win32FileSystem::hostName(const std::string& name) {
   return errorFromWin32(failure);
 }
 
-Result<std::vector<std::string>> Win32FileSystem::hostNamesBeside(const std::string& name) {
+Result<std::vector<std::string>> Win32HostAccess::hostNamesBeside(const std::string& name) {
   const std::wstring wide = wideName(name);
   const std::size_t separator = wide.find_last_of(L"\\/");
   const std::wstring directory = separator == std::wstring::npos ? L"." : wide.substr(0, separator);
