@@ -16,7 +16,7 @@
 #include "input/FaxLogRecord.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 
 namespace tolvarn {
 

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "output/TextOutput.h"
+#include "output/TextOpen.h"
+#include "output/TextWrite.h"
 #include "system/ClockStrings.h"
 
 namespace tolvarn {

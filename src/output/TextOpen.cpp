@@ -12,7 +12,7 @@
 #include "dos/DosText.h"
 #include "errors/RaiseError.h"
 #include "errors/SystemFailure.h"
-#include "output/TextOutput.h"
+#include "output/TextOpen.h"
 
 namespace tolvarn {
 

@@ -6,7 +6,7 @@
 #include "dos/DosText.h"
 #include "errors/RaiseError.h"
 #include "errors/SystemFailure.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 
 namespace tolvarn {
 

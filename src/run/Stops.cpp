@@ -8,7 +8,7 @@
 #include "channels/StandardOutput.h"
 #include "dos/DosText.h"
 #include "errors/ErrorText.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 
 namespace tolvarn {
 

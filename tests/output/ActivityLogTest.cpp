@@ -6,7 +6,7 @@
 
 #include "errors/RaiseError.h"
 #include "output/ActivityLog.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
 #include "support/Raised.h"
