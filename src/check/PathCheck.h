@@ -6,15 +6,9 @@
 #include "channels/ChannelTable.h"
 #include "check/CheckReport.h"
 #include "dos/HostAccess.h"
+#include "input/FileRoles.h"
 
 namespace tolvarn {
-
-// One of the files a run uses, as the setup checker names it.
-struct FileRole {
-  const char* name;   // "the number list"
-  const char* label;  // "number list", for the line that tells where it lies
-  int item;           // its place among the items of TOLVARN.CFG, 0 for TOLVARN.CFG itself
-};
 
 // Where a configured path leads, found without touching anything.
 struct CheckedFile {

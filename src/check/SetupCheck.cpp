@@ -24,11 +24,6 @@ namespace {
 
 using State = CheckedFile::State;
 
-const FileRole ConfigurationRole{"TOLVARN.CFG", "TOLVARN.CFG", 0};
-const FileRole FaxLogRole{"the fax reception log", "fax reception log", 1};
-const FileRole NumberListRole{"the number list", "number list", 2};
-const FileRole ActivityLogRole{"the activity log", "activity log", 3};
-
 // More than a run ever reads, so that items after the 500th can be counted.
 constexpr std::size_t MaxSurveyedItems = 100000;
 
