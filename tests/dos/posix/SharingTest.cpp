@@ -14,6 +14,7 @@
 #include "errors/SystemFailure.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
+#include "support/SharingCases.h"
 
 namespace tolvarn::dos {
 namespace {
@@ -53,23 +54,12 @@ class SharingTest : public testing::Test {
   std::unique_ptr<posix::PosixFileSystem> second;
 };
 
-struct OpenMode {
-  Access access;
-  Sharing sharing;
-};
-
-constexpr OpenMode PlainRead{Access::Read, Sharing::Compatibility};
-constexpr OpenMode SharedRead{Access::Read, Sharing::DenyNone};
-constexpr OpenMode Output{Access::Write, Sharing::Compatibility};
-constexpr OpenMode Append{Access::ReadWrite, Sharing::Compatibility};
-
-struct SharingCase {
-  const char* name;
-  OpenMode held;
-  OpenMode wanted;
-  bool conflict;
-};
-void PrintTo(const SharingCase& row, std::ostream* out) { *out << row.name; }
+using test::Append;
+using test::OpenMode;
+using test::Output;
+using test::PlainRead;
+using test::SharedRead;
+using test::SharingCase;
 
 class SharingPairs : public SharingTest, public testing::WithParamInterface<SharingCase> {};
 
@@ -96,17 +86,13 @@ TEST_P(SharingPairs, SecondOpenConflictsOnlyWhereTheModesExcludeEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SharingPairs,
-    testing::Values(
-        SharingCase{"PlainReadersShare", PlainRead, PlainRead, false},
-        SharingCase{"PlainReaderBarsOutput", PlainRead, Output, true},
+    testing::ValuesIn(test::withRunModeCases({
         SharingCase{"PlainReaderBarsAppend", PlainRead, Append, true},
         SharingCase{"OutputBarsPlainReader", Output, PlainRead, true},
         SharingCase{"OutputBarsOutput", Output, Output, true},
-        SharingCase{"AppendBarsAppend", Append, Append, true},
         SharingCase{"OutputLetsSharedReaderIn", Output, SharedRead, false},
         SharingCase{"AppendLetsSharedReaderIn", Append, SharedRead, false},
         SharingCase{"SharedReaderBarsNoOutput", SharedRead, Output, false},
-        SharingCase{"SharedReaderBarsNoPlainReader", SharedRead, PlainRead, false},
         SharingCase{
             "DenyNoneWriterBarsNoWriter", {Access::Write, Sharing::DenyNone}, Output, false},
         SharingCase{
@@ -122,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{
             "DenyReadBarsPlainReader", {Access::ReadWrite, Sharing::DenyRead}, PlainRead, true},
         SharingCase{
-            "PlainReaderBarsDenyAllOpen", PlainRead, {Access::ReadWrite, Sharing::DenyAll}, true}),
+            "PlainReaderBarsDenyAllOpen", PlainRead, {Access::ReadWrite, Sharing::DenyAll}, true}})),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SharingTest, TwoOpensThroughOneLayerConflictToo) {

@@ -12,6 +12,7 @@
 
 #include "dos/win32/FileSystem.h"
 #include "errors/SystemFailure.h"
+#include "support/SharingCases.h"
 #include "support/win32/WindowsScratch.h"
 
 namespace tolvarn::dos::win32 {
@@ -28,24 +29,11 @@ std::unique_ptr<Win32FileSystem> layer(milliseconds retry = ShortRetry) {
   return std::make_unique<Win32FileSystem>(options);
 }
 
-struct OpenMode {
-  Access access;
-  Sharing sharing;
-};
-
-// The modes the run opens its files in.
-constexpr OpenMode PlainRead{Access::Read, Sharing::Compatibility};
-constexpr OpenMode SharedRead{Access::Read, Sharing::DenyNone};
-constexpr OpenMode Output{Access::Write, Sharing::Compatibility};
-constexpr OpenMode Append{Access::ReadWrite, Sharing::Compatibility};
-
-struct SharingCase {
-  const char* name;
-  OpenMode held;
-  OpenMode wanted;
-  bool conflict;
-};
-void PrintTo(const SharingCase& row, std::ostream* out) { *out << row.name; }
+using test::Append;
+using test::Output;
+using test::PlainRead;
+using test::SharedRead;
+using test::SharingCase;
 
 class SharingPairs : public testing::TestWithParam<SharingCase> {
  protected:
@@ -76,13 +64,9 @@ TEST_P(SharingPairs, SecondOpenConflictsOnlyWhereTheModesExcludeEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SharingPairs,
-    testing::Values(
-        SharingCase{"PlainReadersShare", PlainRead, PlainRead, false},
+    testing::ValuesIn(test::withRunModeCases({
         SharingCase{"SharedReadBesidePlainRead", PlainRead, SharedRead, false},
-        SharingCase{"PlainReadBesideSharedRead", SharedRead, PlainRead, false},
-        SharingCase{"WriterBarredByPlainRead", PlainRead, Output, true},
         SharingCase{"AppenderBarsPlainReader", Append, PlainRead, true},
-        SharingCase{"AppenderBarsAnotherAppender", Append, Append, true},
         SharingCase{"AppenderBarsSharedReader", Append, SharedRead, true},
         SharingCase{"SharedReadBesideADenyNoneWriter", {Access::Write, Sharing::DenyNone},
                     SharedRead, false},
@@ -91,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Access::Write, Sharing::DenyNone}, false},
         SharingCase{"DenyAllBarsEveryone", {Access::Read, Sharing::DenyAll}, SharedRead, true},
         SharingCase{"DenyWriteLetsReadersIn", {Access::Read, Sharing::DenyWrite}, SharedRead,
-                    false}),
+                    false}})),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharingRetry, AConflictIsAskedAgainUntilTheRetryEnds) {
