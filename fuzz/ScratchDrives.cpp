@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "support/TreeSnapshot.h"
 
 namespace tolvarn::fuzz {
 
@@ -43,11 +44,6 @@ void writeFile(const fs::path& path, const std::string& bytes, bool readOnly) {
                     failure);
     if (failure) setupFailed("make read-only", path);
   }
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -90,16 +86,6 @@ void ScratchDrives::place(const WholeRunInput& input) const {
   }
 }
 
-ScratchDrives::Snapshot ScratchDrives::snapshot() const {
-  Snapshot files;
-  std::error_code failure;
-  for (fs::recursive_directory_iterator it(root_, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    if (!it->is_regular_file()) continue;
-    files[it->path().lexically_relative(root_).generic_string()] = readFile(it->path());
-  }
-  if (failure) setupFailed("list", root_);
-  return files;
-}
+ScratchDrives::Snapshot ScratchDrives::snapshot() const { return test::fileContents(root_); }
 
 }  // namespace tolvarn::fuzz
