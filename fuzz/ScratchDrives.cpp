@@ -1,6 +1,5 @@
 #include "ScratchDrives.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,24 +47,10 @@ void writeFile(const fs::path& path, const std::string& bytes, bool readOnly) {
 
 }  // namespace
 
-ScratchDrives::ScratchDrives() {
-  std::string pattern = (scratchBase() / "tolvarn-whole-run-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) setupFailed("make", pattern);
-  root_ = fs::canonical(pattern);
-
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string variable = std::string("TOLVARN_DRIVE_") + letter;
-    if (letter == 'C' || letter == 'D') {
-      ::setenv(variable.c_str(), (root_ / std::string(1, letter)).c_str(), 1);
-    } else {
-      ::unsetenv(variable.c_str());
-    }
-  }
-}
-
-ScratchDrives::~ScratchDrives() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+ScratchDrives::ScratchDrives()
+    : directory_(scratchBase().string()), root_(fs::canonical(directory_.path())) {
+  environment_.setDrive('C', (root_ / "C").string());
+  environment_.setDrive('D', (root_ / "D").string());
 }
 
 void ScratchDrives::place(const WholeRunInput& input) const {
