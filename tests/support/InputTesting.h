@@ -9,6 +9,7 @@
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
+#include "support/TestDrive.h"
 #include "support/TestHost.h"
 
 namespace tolvarn::test {
@@ -46,6 +47,16 @@ struct InputFixture {
 
   ScratchDrive drive;
   HostFileSystem files;
+  ChannelTable channels;
+};
+
+// The same on a drive of either kind: the program's readers work alike on
+// the real host and on the in-memory DOS file system.
+struct DriveFixture {
+  explicit DriveFixture(DriveKind kind, dos::Version version = dos::Version{5, 0})
+      : drive(kind), channels(drive.files(), version) {}
+
+  TestDrive drive;
   ChannelTable channels;
 };
 

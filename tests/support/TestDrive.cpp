@@ -1,0 +1,70 @@
+#include "support/TestDrive.h"
+
+#include <stdexcept>
+
+#include "dos/DosText.h"
+#include "support/MemoryFileSystem.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
+
+namespace tolvarn::test {
+
+namespace {
+
+std::string dosNameOf(std::string_view relative) {
+  std::string name = "C:\\" + dos::capitals(relative);
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+}  // namespace
+
+const char* nameOf(DriveKind kind) {
+  return kind == DriveKind::Host ? "on the host" : "in memory";
+}
+
+TestDrive::TestDrive(DriveKind kind) : kind_(kind) {
+  if (kind == DriveKind::Host) {
+    // The host's file system reads the drive variables when it is made.
+    scratch_ = std::make_unique<ScratchDrive>();
+    files_ = std::make_unique<HostFileSystem>();
+  } else {
+    auto memory = std::make_unique<MemoryFileSystem>();
+    memory_ = memory.get();
+    files_ = std::move(memory);
+  }
+}
+
+TestDrive::~TestDrive() = default;
+
+void TestDrive::write(std::string_view relative, std::string_view bytes) const {
+  if (memory_ != nullptr) {
+    memory_->put(dosNameOf(relative), std::string(bytes));
+  } else {
+    scratch_->directory.write(relative, bytes);
+  }
+}
+
+void TestDrive::makeDirectory(std::string_view relative) const {
+  if (memory_ != nullptr) {
+    memory_->makeDirectory(dosNameOf(relative));
+  } else {
+    scratch_->directory.makeDirectory(relative);
+  }
+}
+
+std::string TestDrive::read(std::string_view relative) const {
+  if (memory_ == nullptr) return scratch_->directory.read(relative);
+  const auto bytes = memory_->contents(dosNameOf(relative));
+  if (!bytes) throw std::runtime_error("cannot read " + std::string(relative));
+  return *bytes;
+}
+
+bool TestDrive::exists(std::string_view relative) const {
+  if (memory_ != nullptr) return memory_->exists(dosNameOf(relative));
+  return scratch_->directory.exists(relative);
+}
+
+}  // namespace tolvarn::test

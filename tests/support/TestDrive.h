@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/FileSystem.h"
+
+namespace tolvarn::test {
+
+class MemoryFileSystem;
+struct ScratchDrive;
+
+// Where a test's drive C: lies: a scratch directory on the real host, or the
+// in-memory DOS file system.
+enum class DriveKind { Host, Memory };
+inline constexpr DriveKind BothDrives[] = {DriveKind::Host, DriveKind::Memory};
+const char* nameOf(DriveKind kind);
+
+// Drive C: for one test, its root the current directory, and the file system
+// over it. Names are relative to the root, with / or \ between components.
+class TestDrive {
+ public:
+  explicit TestDrive(DriveKind kind);
+  ~TestDrive();
+  TestDrive(const TestDrive&) = delete;
+  TestDrive& operator=(const TestDrive&) = delete;
+
+  DriveKind kind() const { return kind_; }
+  dos::FileSystem& files() { return *files_; }
+
+  void write(std::string_view relative, std::string_view bytes) const;
+  void makeDirectory(std::string_view relative) const;
+  std::string read(std::string_view relative) const;
+  bool exists(std::string_view relative) const;
+
+ private:
+  DriveKind kind_;
+  std::unique_ptr<ScratchDrive> scratch_;
+  MemoryFileSystem* memory_ = nullptr;  // the file system, on the memory drive
+  std::unique_ptr<dos::FileSystem> files_;
+};
+
+}  // namespace tolvarn::test
