@@ -30,17 +30,20 @@ Sharing effectiveSharing(Access access, Sharing sharing) {
 
 bool permits(Sharing held, Access wanted) {
   switch (held) {
-    case Sharing::DenyAll: return false;
-    case Sharing::DenyWrite: return wanted == Access::Read;
-    case Sharing::DenyRead: return wanted == Access::Write;
+    case Sharing::DenyAll:
+      return false;
+    case Sharing::DenyWrite:
+      return wanted == Access::Read;
+    case Sharing::DenyRead:
+      return wanted == Access::Write;
     case Sharing::DenyNone:
-    case Sharing::Compatibility: return true;
+    case Sharing::Compatibility:
+      return true;
   }
   return true;
 }
 
 Error sharingViolation() { return Error{code::AccessDenied, code::SharingViolation}; }
-
 
 std::vector<std::string> componentsOf(std::string_view path) {
   std::vector<std::string> components;
@@ -133,9 +136,7 @@ bool MemoryFileSystem::exists(const std::string& name) const {
   return place.ok() && place.value().entry != nullptr;
 }
 
-bool MemoryFileSystem::driveExists(char letter) {
-  return drives_.count(dos::capital(letter)) != 0;
-}
+bool MemoryFileSystem::driveExists(char letter) { return drives_.count(dos::capital(letter)) != 0; }
 
 Result<std::string> MemoryFileSystem::currentDirectory(char letter) {
   const auto found = currentDirectories_.find(dos::capital(letter));
@@ -173,6 +174,15 @@ Result<MemoryFileSystem::Place> MemoryFileSystem::locate(const std::string& name
     current.insert(current.end(), components.begin(), components.end());
     components = std::move(current);
   }
+  std::vector<std::string> folded;
+  for (std::string& component : components) {
+    if (component == "..") {
+      if (!folded.empty()) folded.pop_back();
+    } else if (component != ".") {
+      folded.push_back(std::move(component));
+    }
+  }
+  components = std::move(folded);
 
   Place place;
   place.directory = drive->second.get();
@@ -276,14 +286,18 @@ Result<std::size_t> MemoryFileSystem::read(Handle handle, std::span<std::uint8_t
   if (file->access == Access::Write) return Error::of(code::AccessDenied);
   const std::string* source = nullptr;
   switch (file->device) {
-    case Device::None: source = &file->node->bytes; break;
+    case Device::None:
+      source = &file->node->bytes;
+      break;
     case Device::Serial:
-    case Device::Console: source = &deviceInput; break;
-    default: return std::size_t{0};
+    case Device::Console:
+      source = &deviceInput;
+      break;
+    default:
+      return std::size_t{0};
   }
   if (file->position >= source->size()) return std::size_t{0};
-  const std::size_t count =
-      std::min<std::size_t>(buffer.size(), source->size() - file->position);
+  const std::size_t count = std::min<std::size_t>(buffer.size(), source->size() - file->position);
   std::memcpy(buffer.data(), source->data() + file->position, count);
   file->position += count;
   return count;
@@ -295,11 +309,17 @@ Result<std::size_t> MemoryFileSystem::write(Handle handle, std::span<const std::
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   switch (file->device) {
-    case Device::None: break;
+    case Device::None:
+      break;
     case Device::Console:
-    case Device::StandardOutput: standardOutput += text; return bytes.size();
-    case Device::StandardError: standardError += text; return bytes.size();
-    default: return bytes.size();
+    case Device::StandardOutput:
+      standardOutput += text;
+      return bytes.size();
+    case Device::StandardError:
+      standardError += text;
+      return bytes.size();
+    default:
+      return bytes.size();
   }
   std::string& data = file->node->bytes;
   // A full disk takes what fits, as a host's does.
@@ -389,8 +409,7 @@ Result<void> MemoryFileSystem::remove(const std::string& name) {
 }
 
 Result<dos::FoundEntry> MemoryFileSystem::findFirst(const std::string& pattern,
-                                                    std::uint8_t attributes,
-                                                    dos::Search& search) {
+                                                    std::uint8_t attributes, dos::Search& search) {
   search.state.reset();
   if (pattern.empty() || dos::isSeparator(pattern.back())) return Error::of(code::FileNotFound);
   const Result<Place> located = locate(pattern);

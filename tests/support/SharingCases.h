@@ -37,6 +37,26 @@ inline const std::vector<SharingCase> RunModeSharingCases{
     {"SharedReaderBarsNoPlainReader", SharedRead, PlainRead, false},
 };
 
+// The further pairs as SHARE decides them between programs, which the
+// Win32 host and the in-memory file system keep; the POSIX host's locks
+// decide some of them otherwise.
+inline const std::vector<SharingCase> ShareSharingCases{
+    {"SharedReadBesidePlainRead", PlainRead, SharedRead, false},
+    {"AppenderBarsPlainReader", Append, PlainRead, true},
+    {"AppenderBarsSharedReader", Append, SharedRead, true},
+    {"SharedReadBesideADenyNoneWriter",
+     {dos::Access::Write, dos::Sharing::DenyNone},
+     SharedRead,
+     false},
+    {"DenyReadBarsReaders", {dos::Access::Write, dos::Sharing::DenyRead}, SharedRead, true},
+    {"DenyReadLetsAWriterIn",
+     {dos::Access::Read, dos::Sharing::DenyRead},
+     {dos::Access::Write, dos::Sharing::DenyNone},
+     false},
+    {"DenyAllBarsEveryone", {dos::Access::Read, dos::Sharing::DenyAll}, SharedRead, true},
+    {"DenyWriteLetsReadersIn", {dos::Access::Read, dos::Sharing::DenyWrite}, SharedRead, false},
+};
+
 // The common pairs followed by a host's own.
 inline std::vector<SharingCase> withRunModeCases(std::vector<SharingCase> hostCases) {
   std::vector<SharingCase> all = RunModeSharingCases;

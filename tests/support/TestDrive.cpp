@@ -1,5 +1,6 @@
 #include "support/TestDrive.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "dos/DosText.h"
@@ -21,9 +22,7 @@ std::string dosNameOf(std::string_view relative) {
 
 }  // namespace
 
-const char* nameOf(DriveKind kind) {
-  return kind == DriveKind::Host ? "on the host" : "in memory";
-}
+const char* nameOf(DriveKind kind) { return kind == DriveKind::Host ? "on the host" : "in memory"; }
 
 TestDrive::TestDrive(DriveKind kind) : kind_(kind) {
   if (kind == DriveKind::Host) {
@@ -65,6 +64,16 @@ std::string TestDrive::read(std::string_view relative) const {
 bool TestDrive::exists(std::string_view relative) const {
   if (memory_ != nullptr) return memory_->exists(dosNameOf(relative));
   return scratch_->directory.exists(relative);
+}
+
+void TestDrive::makeReadOnly(std::string_view relative) const {
+  if (memory_ != nullptr) {
+    memory_->setAttributes(dosNameOf(relative), dos::attribute::ReadOnly);
+  } else {
+    std::filesystem::permissions(scratch_->directory / relative,
+                                 std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+  }
 }
 
 }  // namespace tolvarn::test

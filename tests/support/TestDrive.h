@@ -33,6 +33,9 @@ class TestDrive {
   void makeDirectory(std::string_view relative) const;
   std::string read(std::string_view relative) const;
   bool exists(std::string_view relative) const;
+  // Marks a file read-only: the attribute on DOS, the owner's write bit on a
+  // POSIX host.
+  void makeReadOnly(std::string_view relative) const;
 
  private:
   DriveKind kind_;

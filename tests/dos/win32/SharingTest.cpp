@@ -64,18 +64,7 @@ TEST_P(SharingPairs, SecondOpenConflictsOnlyWhereTheModesExcludeEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SharingPairs,
-    testing::ValuesIn(test::withRunModeCases({
-        SharingCase{"SharedReadBesidePlainRead", PlainRead, SharedRead, false},
-        SharingCase{"AppenderBarsPlainReader", Append, PlainRead, true},
-        SharingCase{"AppenderBarsSharedReader", Append, SharedRead, true},
-        SharingCase{"SharedReadBesideADenyNoneWriter", {Access::Write, Sharing::DenyNone},
-                    SharedRead, false},
-        SharingCase{"DenyReadBarsReaders", {Access::Write, Sharing::DenyRead}, SharedRead, true},
-        SharingCase{"DenyReadLetsAWriterIn", {Access::Read, Sharing::DenyRead},
-                    {Access::Write, Sharing::DenyNone}, false},
-        SharingCase{"DenyAllBarsEveryone", {Access::Read, Sharing::DenyAll}, SharedRead, true},
-        SharingCase{"DenyWriteLetsReadersIn", {Access::Read, Sharing::DenyWrite}, SharedRead,
-                    false}})),
+    testing::ValuesIn(test::withRunModeCases(test::ShareSharingCases)),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharingRetry, AConflictIsAskedAgainUntilTheRetryEnds) {
