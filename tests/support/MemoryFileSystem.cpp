@@ -57,6 +57,10 @@ std::vector<std::string> componentsOf(std::string_view path) {
   return components;
 }
 
+std::string lastComponentOf(std::string_view name) {
+  return dos::capitals(name.substr(name.find_last_of("\\/:") + 1));
+}
+
 struct MemorySearch final : dos::SearchState {
   std::vector<std::string> names;
   std::size_t next = 0;
@@ -226,11 +230,11 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::openFile(Handle handle) {
 }
 
 Result<Handle> MemoryFileSystem::open(const std::string& name, Access access, Sharing sharing) {
+  const Device device = deviceNamed(lastComponentOf(name));
+  if (device != Device::None) return addHandle({nullptr, device, access, sharing});
   const Result<Place> located = locate(name);
   if (!located.ok()) return located.error();
   const Place& place = located.value();
-  const Device device = deviceNamed(place.last);
-  if (device != Device::None) return addHandle({nullptr, device, access, sharing});
   Node* node = place.entry;
   if (node == nullptr) return Error::of(code::FileNotFound);
   if (node->directory) return Error::of(code::AccessDenied);
@@ -251,14 +255,14 @@ Result<Handle> MemoryFileSystem::createNew(const std::string& name, std::uint8_t
 
 Result<Handle> MemoryFileSystem::createFile(const std::string& name, std::uint8_t attributes,
                                             bool replace) {
+  // On a device name DOS opens the device and creates nothing.
+  if (deviceNamed(lastComponentOf(name)) != Device::None) {
+    return open(name, Access::ReadWrite, Sharing::Compatibility);
+  }
   const Result<Place> located = locate(name);
   if (!located.ok()) return located.error();
   const Place& place = located.value();
   if (place.last.empty() || dos::hasWildcard(place.last)) return Error::of(code::AccessDenied);
-  // On a device name DOS opens the device and creates nothing.
-  if (deviceNamed(place.last) != Device::None) {
-    return open(name, Access::ReadWrite, Sharing::Compatibility);
-  }
   if (!dos::isShortName(place.last)) return Error::of(code::PathNotFound);
   Node* node = place.entry;
   if (node != nullptr) {
@@ -386,10 +390,10 @@ Result<void> MemoryFileSystem::setRawMode(Handle handle) {
 }
 
 Result<dos::FileId> MemoryFileSystem::fileId(const std::string& name) {
+  if (deviceNamed(lastComponentOf(name)) != Device::None) return Error::of(code::InvalidFunction);
   const Result<Place> located = locate(name);
   if (!located.ok()) return located.error();
   const Place& place = located.value();
-  if (deviceNamed(place.last) != Device::None) return Error::of(code::InvalidFunction);
   if (place.entry == nullptr) return Error::of(code::FileNotFound);
   return dos::FileId{static_cast<std::uint64_t>(dos::capital(name[0])), place.entry->index};
 }
