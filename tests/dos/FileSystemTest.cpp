@@ -145,22 +145,27 @@ TEST_P(FileSystemContract, TwoNamesOfOneFileShareItsIdentity) {
   EXPECT_FALSE(files.fileId("C:\\B.TXT").value() == a.value());
 }
 
-TEST_P(FileSystemContract, TheRunsOpenModesShareAsOnEveryHost) {
-  for (const SharingCase& row : RunModeSharingCases) {
-    SCOPED_TRACE(row.name);
-    drive.write("DATA.TXT", "KEEP");
-    const Result<Handle> held = files.open("C:\\DATA.TXT", row.held.access, row.held.sharing);
-    ASSERT_TRUE(held.ok());
-    const Result<Handle> wanted = files.open("C:\\DATA.TXT", row.wanted.access, row.wanted.sharing);
-    EXPECT_EQ(!wanted.ok(), row.conflict);
-    if (wanted.ok()) {
-      EXPECT_TRUE(files.close(wanted.value()).ok());
-    } else {
-      EXPECT_EQ(wanted.error().code, code::AccessDenied);
-      EXPECT_EQ(wanted.error().extended, code::SharingViolation);
-    }
-    EXPECT_TRUE(files.close(held.value()).ok());
+// Holds C:\DATA.TXT open as the row holds it and opens it again as the row
+// wants it: refused as a sharing violation exactly where the row says.
+void expectSharing(dos::FileSystem& files, const SharingCase& row) {
+  SCOPED_TRACE(row.name);
+  const Result<Handle> held = files.open("C:\\DATA.TXT", row.held.access, row.held.sharing);
+  ASSERT_TRUE(held.ok());
+  const Result<Handle> wanted = files.open("C:\\DATA.TXT", row.wanted.access, row.wanted.sharing);
+  EXPECT_EQ(!wanted.ok(), row.conflict);
+  if (wanted.ok()) {
+    EXPECT_TRUE(files.close(wanted.value()).ok());
+  } else {
+    EXPECT_EQ(wanted.error().code, code::AccessDenied);
+    EXPECT_EQ(wanted.error().extended, code::SharingViolation);
   }
+  EXPECT_TRUE(files.close(held.value()).ok());
+}
+
+TEST_P(FileSystemContract, TheRunsOpenModesShareAsOnEveryHost) {
+  drive.write("DATA.TXT", "KEEP");
+  for (const SharingCase& row : RunModeSharingCases) expectSharing(files, row);
+  EXPECT_EQ(drive.read("DATA.TXT"), "KEEP");
 }
 
 // The double keeps SHARE's decisions, as the Win32 host does; the POSIX
@@ -168,17 +173,7 @@ TEST_P(FileSystemContract, TheRunsOpenModesShareAsOnEveryHost) {
 TEST(MemoryFileSystem, SharesAsShareDecidesBetweenPrograms) {
   MemoryFileSystem files;
   files.put("C:\\DATA.TXT", "KEEP");
-  for (const SharingCase& row : ShareSharingCases) {
-    SCOPED_TRACE(row.name);
-    const Result<Handle> held = files.open("C:\\DATA.TXT", row.held.access, row.held.sharing);
-    ASSERT_TRUE(held.ok());
-    const Result<Handle> wanted = files.open("C:\\DATA.TXT", row.wanted.access, row.wanted.sharing);
-    EXPECT_EQ(!wanted.ok(), row.conflict);
-    if (wanted.ok()) {
-      EXPECT_TRUE(files.close(wanted.value()).ok());
-    }
-    EXPECT_TRUE(files.close(held.value()).ok());
-  }
+  for (const SharingCase& row : ShareSharingCases) expectSharing(files, row);
   EXPECT_EQ(files.openHandles(), 3u);  // the standard handles alone
 }
 

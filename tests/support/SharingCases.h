@@ -55,6 +55,10 @@ inline const std::vector<SharingCase> ShareSharingCases{
      false},
     {"DenyAllBarsEveryone", {dos::Access::Read, dos::Sharing::DenyAll}, SharedRead, true},
     {"DenyWriteLetsReadersIn", {dos::Access::Read, dos::Sharing::DenyWrite}, SharedRead, false},
+    {"DenyWriteBarsAWriterThatSharesAll",
+     {dos::Access::Read, dos::Sharing::DenyWrite},
+     {dos::Access::Write, dos::Sharing::DenyNone},
+     true},
 };
 
 // The common pairs followed by a host's own.

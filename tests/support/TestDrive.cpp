@@ -26,9 +26,10 @@ const char* nameOf(DriveKind kind) { return kind == DriveKind::Host ? "on the ho
 
 TestDrive::TestDrive(DriveKind kind) : kind_(kind) {
   if (kind == DriveKind::Host) {
-    // The host's file system reads the drive variables when it is made.
+    // The host's file system reads the drive variables when it is made. No
+    // other program holds the drive's files, so a conflict is one at once.
     scratch_ = std::make_unique<ScratchDrive>();
-    files_ = std::make_unique<HostFileSystem>();
+    files_ = std::make_unique<HostFileSystem>(WithoutRetry);
   } else {
     auto memory = std::make_unique<MemoryFileSystem>();
     memory_ = memory.get();
