@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "dos/DosText.h"
 #include "support/MemoryFileSystem.h"
 #include "support/ScratchDrive.h"
@@ -75,6 +77,19 @@ void TestDrive::makeReadOnly(std::string_view relative) const {
                                  std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
   }
+}
+
+void TestDrive::makeSystemEntry(std::string_view relative) const {
+  if (memory_ != nullptr) {
+    memory_->put(dosNameOf(relative), "", dos::attribute::System);
+  } else if (::mkfifo(hostPath(relative).c_str(), 0644) != 0) {
+    throw std::runtime_error("cannot make " + std::string(relative));
+  }
+}
+
+std::string TestDrive::hostPath(std::string_view relative) const {
+  if (scratch_ == nullptr) throw std::logic_error("a memory drive has no host path");
+  return scratch_->directory / relative;
 }
 
 }  // namespace tolvarn::test

@@ -36,6 +36,11 @@ class TestDrive {
   // Marks a file read-only: the attribute on DOS, the owner's write bit on a
   // POSIX host.
   void makeReadOnly(std::string_view relative) const;
+  // An entry that is no ordinary file: a FIFO on a POSIX host, a file with
+  // the system attribute in memory.
+  void makeSystemEntry(std::string_view relative) const;
+  // The host path of a name on a host drive.
+  std::string hostPath(std::string_view relative) const;
 
  private:
   DriveKind kind_;
