@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "MemoryFileSystem.h"
-#include "core/FullFileName.h"
-#include "core/RaiseError.h"
+#include "channels/FullFileName.h"
+#include "errors/RaiseError.h"
+#include "support/MemoryFileSystem.h"
 #include "support/Raised.h"
 
 using namespace tolvarn;
@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte picks the current directory of C:.
   static const char* const directories[] = {"", "FAXDIR", "FAXDIR\\IN", "A\\B\\C\\D"};
-  fuzz::MemoryFileSystem files;
-  files.currentDirectoryOfC = directories[data[0] & 0x03];
+  test::MemoryFileSystem files;
+  files.addDrive('D');
+  files.setCurrentDirectory('C', directories[data[0] & 0x03]);
   const std::string_view name(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const ErrorNumber raised = test::raisedBy([&] { checkFullName(fullFileName(files, name)); });

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "dos/posix/HostNames.h"
+#include "dos/posix/DosNames.h"
 #include "support/RunDoubles.h"
 
 namespace tolvarn::fuzz {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "MemoryFileSystem.h"
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
+#include "support/MemoryFileSystem.h"
 #include "support/Raised.h"
 
 using namespace tolvarn;
@@ -23,13 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte: bit 7 makes the file a device, bits 0-1 the items per read.
   const std::uint8_t control = data[0];
-  fuzz::MemoryFileSystem files;
-  files.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  files.characterDevice = (control & 0x80) != 0;
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const bool characterDevice = (control & 0x80) != 0;
   const int perRead = 1 + (control & 0x03);
+  test::MemoryFileSystem files;
+  // The serial port reads the bytes as a device; FUZZ.TXT holds them as a file.
+  files.deviceInput = bytes;
+  files.put("C:\\FUZZ.TXT", bytes);
 
   ChannelTable channels(files, dos::Version{5, 0});
-  openInput(channels, "FUZZ.TXT", 1, InputMode::Plain);
+  openInput(channels, characterDevice ? "COM1" : "FUZZ.TXT", 1, InputMode::Plain);
 
   std::string items[4];
   std::string* const targets[] = {&items[0], &items[1], &items[2], &items[3]};
@@ -44,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++itemsRead;
       check(item.size() <= MaxItemLength);
       check(item.find('\0') == std::string::npos);
-      check(files.characterDevice || item.find('\x1A') == std::string::npos);
+      check(characterDevice || item.find('\x1A') == std::string::npos);
     }
-    check(itemsRead <= files.bytes.size());
+    check(itemsRead <= bytes.size());
     if (raised == error::InputPastEndOfFile) break;
     check(raised == error::None || raised == error::IllegalFunctionCall);
   }

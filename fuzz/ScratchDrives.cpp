@@ -1,13 +1,13 @@
 #include "ScratchDrives.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "support/TreeSnapshot.h"
 
 namespace tolvarn::fuzz {
 
@@ -45,31 +45,12 @@ void writeFile(const fs::path& path, const std::string& bytes, bool readOnly) {
   }
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
-ScratchDrives::ScratchDrives() {
-  std::string pattern = (scratchBase() / "tolvarn-whole-run-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) setupFailed("make", pattern);
-  root_ = fs::canonical(pattern);
-
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string variable = std::string("TOLVARN_DRIVE_") + letter;
-    if (letter == 'C' || letter == 'D') {
-      ::setenv(variable.c_str(), (root_ / std::string(1, letter)).c_str(), 1);
-    } else {
-      ::unsetenv(variable.c_str());
-    }
-  }
-}
-
-ScratchDrives::~ScratchDrives() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+ScratchDrives::ScratchDrives()
+    : directory_(scratchBase().string()), root_(fs::canonical(directory_.path())) {
+  environment_.setDrive('C', (root_ / "C").string());
+  environment_.setDrive('D', (root_ / "D").string());
 }
 
 void ScratchDrives::place(const WholeRunInput& input) const {
@@ -90,16 +71,6 @@ void ScratchDrives::place(const WholeRunInput& input) const {
   }
 }
 
-ScratchDrives::Snapshot ScratchDrives::snapshot() const {
-  Snapshot files;
-  std::error_code failure;
-  for (fs::recursive_directory_iterator it(root_, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    if (!it->is_regular_file()) continue;
-    files[it->path().lexically_relative(root_).generic_string()] = readFile(it->path());
-  }
-  if (failure) setupFailed("list", root_);
-  return files;
-}
+ScratchDrives::Snapshot ScratchDrives::snapshot() const { return test::fileContents(root_); }
 
 }  // namespace tolvarn::fuzz

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "WholeRunInput.h"
+#include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
 
 namespace tolvarn::fuzz {
 
-// Drives C: and D: of the host layer in a fresh directory of this process,
-// under TMPDIR or else on tmpfs where the host has one, since every input
-// rebuilds them. The drive variables point at them, and no other drive
+// Drives C: and D: of the host layer in a scratch directory of this
+// process, under TMPDIR or else on tmpfs where the host has one, since every
+// input rebuilds them. The drive variables point at them, and no other drive
 // exists. The directory goes when the process ends normally; a crash
 // leaves it behind.
 class ScratchDrives {
  public:
   ScratchDrives();
-  ~ScratchDrives();
   ScratchDrives(const ScratchDrives&) = delete;
   ScratchDrives& operator=(const ScratchDrives&) = delete;
 
@@ -29,6 +30,8 @@ class ScratchDrives {
   Snapshot snapshot() const;
 
  private:
+  test::ScratchDir directory_;
+  test::DriveEnvironment environment_;
   std::filesystem::path root_;
 };
 

@@ -37,7 +37,8 @@ RunResult runOnce(dos::Version version) {
   test::FixedClock clock;
   test::ReportedVersion process;
   process.version_ = version;
-  dos::Services services{files, display, keyboard, clock, process};
+  test::HostAccessOnHost host(hostFiles.names());
+  dos::Services services{files, display, keyboard, clock, process, host};
 
   Run run(services);
   const int exitCode = run.execute(runSequence);

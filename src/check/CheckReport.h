@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Readable.h"
+#include "core/Printable.h"
 
 namespace tolvarn {
 
@@ -21,7 +21,6 @@ class CheckReport {
   void note(std::string what) { add("note", std::move(what), {}); }
   void decision(std::string line) { decisions_.push_back(std::move(line)); }
 
-  bool hasErrors() const { return errors_ > 0; }
   // 0 when a run would decide and nothing looks wrong, 1 when it would
   // decide but something looks wrong, 3 when it would fail.
   int exitCode() const;

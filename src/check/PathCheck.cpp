@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "core/Attempt.h"
-#include "core/DeviceName.h"
-#include "core/FullFileName.h"
+#include "channels/DeviceName.h"
+#include "channels/FullFileName.h"
 #include "dos/DosText.h"
+#include "errors/Attempt.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -75,9 +75,10 @@ void reportShortened(const CheckedFile& file, CheckReport& report) {
 // Host entries beside the missing `fullName` (whose host path is `hostPath`)
 // that would be its last component but that a run cannot see: names that are
 // no 8.3 names, and links that lead out of the drive or nowhere.
-void reportHiddenEntries(dos::FileSystem& files, const std::string& fullName,
-                         const std::string& hostPath, CheckReport& report) {
-  const dos::Result<std::vector<std::string>> beside = files.hostNamesBeside(fullName);
+void reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
+                         const std::string& fullName, const std::string& hostPath,
+                         CheckReport& report) {
+  const dos::Result<std::vector<std::string>> beside = host.hostNamesBeside(fullName);
   if (!beside.ok()) return;
   const std::string dosComponent = lastComponentOf(fullName);
   const std::size_t separator = hostPath.find_last_of("\\/");
@@ -113,13 +114,14 @@ std::string firstMissingDirectory(dos::FileSystem& files, const std::string& ful
   return fullName.substr(0, fullName.find_last_of("\\/"));
 }
 
-void reportMissingDirectory(dos::FileSystem& files, const CheckedFile& file, CheckReport& report) {
+void reportMissingDirectory(dos::FileSystem& files, dos::HostAccess& host, const CheckedFile& file,
+                            CheckReport& report) {
   const std::string missing = firstMissingDirectory(files, file.fullName);
   report.error("the directory " + printable(missing) + " of " + file.role->name + " " +
                    printable(file.fullName) + " does not exist: a run ends in error 76",
                "make the directory, or correct " + pathOfRole(*file.role));
-  const dos::Result<std::string> host = files.hostName(missing);
-  if (host.ok()) reportHiddenEntries(files, missing, host.value(), report);
+  const dos::Result<std::string> hostPath = host.hostName(missing);
+  if (hostPath.ok()) reportHiddenEntries(files, host, missing, hostPath.value(), report);
 }
 
 // What an existing name is: an ordinary file is what the run's lookups find.
@@ -133,7 +135,8 @@ State kindOf(ChannelTable& channels, const std::string& fullName) {
   return directory.ok() ? State::Directory : State::Special;
 }
 
-void locateName(ChannelTable& channels, CheckedFile& file, CheckReport& report) {
+void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile& file,
+                CheckReport& report) {
   dos::FileSystem& files = channels.files();
   const FileRole& role = *file.role;
   if (file.configured.empty()) {
@@ -172,10 +175,10 @@ void locateName(ChannelTable& channels, CheckedFile& file, CheckReport& report) 
   file.fullName = full;
   reportShortened(file, report);
 
-  const dos::Result<std::string> host = files.hostName(full);
+  const dos::Result<std::string> host = hostAccess.hostName(full);
   if (!host.ok()) {
     file.state = State::MissingDirectory;
-    reportMissingDirectory(files, file, report);
+    reportMissingDirectory(files, hostAccess, file, report);
     return;
   }
   file.host = host.value();
@@ -187,18 +190,18 @@ void locateName(ChannelTable& channels, CheckedFile& file, CheckReport& report) 
     file.state = State::Device;
   } else {
     file.state = State::Missing;
-    reportHiddenEntries(files, full, file.host, report);
+    reportHiddenEntries(files, hostAccess, full, file.host, report);
   }
 }
 
 }  // namespace
 
-CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::string& configured,
-                       CheckReport& report) {
+CheckedFile locateFile(ChannelTable& channels, dos::HostAccess& host, const FileRole& role,
+                       const std::string& configured, CheckReport& report) {
   CheckedFile file;
   file.role = &role;
   file.configured = configured;
-  locateName(channels, file, report);
+  locateName(channels, host, file, report);
   report.place(placeLine(file));
   return file;
 }

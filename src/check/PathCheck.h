@@ -3,17 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "channels/ChannelTable.h"
 #include "check/CheckReport.h"
-#include "core/ChannelTable.h"
+#include "dos/HostAccess.h"
+#include "input/FileRoles.h"
 
 namespace tolvarn {
-
-// One of the files a run uses, as the setup checker names it.
-struct FileRole {
-  const char* name;   // "the number list"
-  const char* label;  // "number list", for the line that tells where it lies
-  int item;           // its place among the items of TOLVARN.CFG, 0 for TOLVARN.CFG itself
-};
 
 // Where a configured path leads, found without touching anything.
 struct CheckedFile {
@@ -40,8 +35,8 @@ struct CheckedFile {
 // or shorten, a wildcard, a drive or directory that does not exist, and host
 // entries that the name would take but a run cannot see. What a missing or
 // wrong kind of file means is the caller's to say, as it depends on the role.
-CheckedFile locateFile(ChannelTable& channels, const FileRole& role, const std::string& configured,
-                       CheckReport& report);
+CheckedFile locateFile(ChannelTable& channels, dos::HostAccess& host, const FileRole& role,
+                       const std::string& configured, CheckReport& report);
 // The line for a file whose path TOLVARN.CFG does not give.
 void placeNotGiven(const FileRole& role, CheckReport& report);
 

@@ -6,30 +6,25 @@
 #include <set>
 #include <string>
 
+#include "channels/ChannelTable.h"
+#include "channels/StandardOutput.h"
 #include "check/CheckReport.h"
 #include "check/ListCheck.h"
 #include "check/PathCheck.h"
-#include "core/Attempt.h"
-#include "core/ChannelTable.h"
-#include "core/ErrorText.h"
-#include "core/StandardOutput.h"
+#include "check/TextShape.h"
+#include "errors/Attempt.h"
+#include "errors/ErrorText.h"
 #include "input/Configuration.h"
 #include "input/FaxLogRecord.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
-#include "input/TextShape.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 
 namespace tolvarn {
 
 namespace {
 
 using State = CheckedFile::State;
-
-const FileRole ConfigurationRole{"TOLVARN.CFG", "TOLVARN.CFG", 0};
-const FileRole FaxLogRole{"the fax reception log", "fax reception log", 1};
-const FileRole NumberListRole{"the number list", "number list", 2};
-const FileRole ActivityLogRole{"the activity log", "activity log", 3};
 
 // More than a run ever reads, so that items after the 500th can be counted.
 constexpr std::size_t MaxSurveyedItems = 100000;
@@ -64,7 +59,8 @@ std::string fixFor(ErrorNumber number) {
 
 class SetupCheck {
  public:
-  SetupCheck(dos::FileSystem& files, dos::Version version) : channels_(files, version) {}
+  SetupCheck(dos::FileSystem& files, dos::HostAccess& host, dos::Version version)
+      : channels_(files, version), host_(host) {}
 
   void run();
   const CheckReport& report() const { return report_; }
@@ -101,6 +97,7 @@ class SetupCheck {
   void reportReadFailure(const CheckedFile& file, ErrorNumber number);
 
   ChannelTable channels_;
+  dos::HostAccess& host_;
   CheckReport report_;
   Configuration configuration_;
   std::set<std::string> cutShort_;  // the files already said to be read in part
@@ -126,7 +123,7 @@ void SetupCheck::reportCutShort() {
 
 void SetupCheck::run() {
   const CheckedFile configuration =
-      locateFile(channels_, ConfigurationRole, ConfigurationFileName, report_);
+      locateFile(channels_, host_, ConfigurationRole, ConfigurationFileName, report_);
   if (configuration.state == State::Missing) {
     report_.error("there is no TOLVARN.CFG here: a run ends in error 53",
                   "start tolvarn in the directory that holds TOLVARN.CFG, or write one here: "
@@ -149,7 +146,7 @@ void SetupCheck::run() {
   std::array<CheckedFile, 4> files{configuration, {}, {}, {}};
   for (std::size_t i = 0; i < roles.size(); ++i) {
     if (i < *read) {
-      files[i + 1] = locateFile(channels_, *roles[i], paths[i], report_);
+      files[i + 1] = locateFile(channels_, host_, *roles[i], paths[i], report_);
       checkKind(files[i + 1]);
     } else {
       files[i + 1].role = roles[i];
@@ -472,7 +469,7 @@ void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) 
 }  // namespace
 
 int checkSetup(dos::Services& services) {
-  SetupCheck check(services.files, services.process.version());
+  SetupCheck check(services.files, services.host, services.process.version());
   check.run();
   writeToHandle(services.files, dos::StandardOutput, check.report().text());
   return check.report().exitCode();

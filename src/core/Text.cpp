@@ -1,6 +1,6 @@
 #include "core/Text.h"
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 
 namespace tolvarn {
 

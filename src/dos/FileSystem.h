@@ -5,7 +5,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "dos/Result.h"
 
@@ -120,15 +119,6 @@ class FileSystem {
   // times). DOS itself refuses a second open of a file the program holds;
   // this is how the program tells that a second name leads to a held file.
   virtual Result<FileId> fileId(const std::string& name) = 0;
-  // Where a name leads on the host, for telling a user: the host path of the
-  // file, directory or device it names, or for a name that does not exist,
-  // the host path a file created under it would get. Code 3 when a directory
-  // on the way is missing. Nothing is opened, made or changed.
-  virtual Result<std::string> hostName(const std::string& name) = 0;
-  // The host's own names of the entries in the directory that holds a name's
-  // last component, as the host spells them, "." and ".." left out: for
-  // telling a user of entries DOS cannot see there. Nothing is changed.
-  virtual Result<std::vector<std::string>> hostNamesBeside(const std::string& name) = 0;
 
   // Function 41h.
   virtual Result<void> remove(const std::string& name) = 0;

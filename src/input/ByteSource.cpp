@@ -4,8 +4,8 @@
 #include <bit>
 #include <span>
 
-#include "core/SystemFailure.h"
 #include "dos/DosText.h"
+#include "errors/SystemFailure.h"
 
 namespace tolvarn {
 

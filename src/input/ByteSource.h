@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 #include "dos/DosText.h"
 
 namespace tolvarn {

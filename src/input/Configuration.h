@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 
 namespace tolvarn {
 

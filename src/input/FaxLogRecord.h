@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 #include "input/Configuration.h"
 
 namespace tolvarn {

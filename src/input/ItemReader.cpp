@@ -1,9 +1,9 @@
 #include "input/ItemReader.h"
 
-#include "core/ChannelGate.h"
-#include "core/DeviceName.h"
-#include "core/RaiseError.h"
-#include "core/SystemFailure.h"
+#include "channels/ChannelGate.h"
+#include "channels/DeviceName.h"
+#include "errors/RaiseError.h"
+#include "errors/SystemFailure.h"
 #include "input/ByteSource.h"
 #include "input/ItemScanner.h"
 

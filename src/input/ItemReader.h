@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 
 namespace tolvarn {
 

@@ -1,6 +1,6 @@
 #include "input/ItemScanner.h"
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
 
 namespace tolvarn {

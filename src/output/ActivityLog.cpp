@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/TextOutput.h"
+#include "output/TextOpen.h"
+#include "output/TextWrite.h"
 #include "system/ClockStrings.h"
 
 namespace tolvarn {

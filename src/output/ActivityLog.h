@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 #include "core/RunOutcome.h"
 #include "dos/Clock.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/RaiseError.h"
 #include "dos/DosText.h"
+#include "errors/RaiseError.h"
 
 namespace tolvarn {
 

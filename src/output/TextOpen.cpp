@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "core/ChannelGate.h"
-#include "core/DeviceName.h"
-#include "core/RaiseError.h"
-#include "core/SystemFailure.h"
+#include "channels/ChannelGate.h"
+#include "channels/DeviceName.h"
 #include "dos/DosText.h"
-#include "output/TextOutput.h"
+#include "errors/RaiseError.h"
+#include "errors/SystemFailure.h"
+#include "output/TextOpen.h"
 
 namespace tolvarn {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/RaiseError.h"
-#include "core/SystemFailure.h"
 #include "dos/DosText.h"
-#include "output/TextOutput.h"
+#include "errors/RaiseError.h"
+#include "errors/SystemFailure.h"
+#include "output/TextWrite.h"
 
 namespace tolvarn {
 

@@ -1,10 +1,11 @@
 #include "run/FailureLine.h"
 
-#include "core/Attempt.h"
-#include "core/ErrorText.h"
-#include "core/FullFileName.h"
-#include "core/Readable.h"
+#include "channels/FullFileName.h"
+#include "core/Printable.h"
 #include "dos/DosText.h"
+#include "errors/Attempt.h"
+#include "errors/ErrorText.h"
+#include "input/FileRoles.h"
 
 namespace tolvarn {
 
@@ -18,17 +19,17 @@ struct Subject {
 
 Subject subjectOf(RunTask task, const Configuration& configuration) {
   switch (task) {
-    case RunTask::ReadConfiguration: return {"TOLVARN.CFG", ConfigurationFileName};
+    case RunTask::ReadConfiguration: return {ConfigurationRole.name, ConfigurationFileName};
     case RunTask::CreateActivityLog:
     case RunTask::OpenActivityLog:
     case RunTask::WriteActivityLog:
     // Of the files a run closes, only the activity log was written to.
-    case RunTask::CloseFiles: return {"the activity log", configuration.activityLogPath};
+    case RunTask::CloseFiles: return {ActivityLogRole.name, configuration.activityLogPath};
     case RunTask::OpenFaxLog:
     case RunTask::ReadFaxLog:
-    case RunTask::DeleteFaxLog: return {"the fax reception log", configuration.faxLogPath};
+    case RunTask::DeleteFaxLog: return {FaxLogRole.name, configuration.faxLogPath};
     case RunTask::OpenNumberList:
-    case RunTask::MatchNumberList: return {"the number list", configuration.numberListPath};
+    case RunTask::MatchNumberList: return {NumberListRole.name, configuration.numberListPath};
     case RunTask::Starting:
     case RunTask::ShowReport: break;
   }

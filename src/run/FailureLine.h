@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/ErrorNumber.h"
 #include "dos/FileSystem.h"
+#include "errors/ErrorNumber.h"
 #include "input/Configuration.h"
 #include "run/RunTask.h"
 

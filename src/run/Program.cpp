@@ -1,7 +1,7 @@
 #include "run/Program.h"
 
+#include "channels/StandardOutput.h"
 #include "check/SetupCheck.h"
-#include "core/StandardOutput.h"
 #include "run/Options.h"
 #include "run/Run.h"
 #include "run/RunSequence.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "core/ChannelTable.h"
-#include "core/ErrorNumber.h"
-#include "core/RaiseError.h"
+#include "channels/ChannelTable.h"
 #include "dos/Services.h"
+#include "errors/ErrorNumber.h"
+#include "errors/RaiseError.h"
 #include "input/Configuration.h"
 #include "output/Screen.h"
 #include "run/RunTask.h"
@@ -55,6 +55,8 @@ class Run {
 
  private:
   enum class Stage { Sequence, Trap, FatalStop, FinishEnding };
+  // How the ending leaves the stack once the run's files are closed.
+  struct ProcessEnded {};
 
   bool startUp();
   [[noreturn]] void FatalStop(const RaisedError& raised);

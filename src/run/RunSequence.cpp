@@ -7,7 +7,7 @@
 #include "input/NumberList.h"
 #include "output/ActivityLog.h"
 #include "output/ConsoleReport.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 #include "run/Run.h"
 #include "system/DirectoryQueries.h"
 

@@ -1,9 +1,9 @@
 #include "system/DirectoryQueries.h"
 
-#include "core/FullFileName.h"
-#include "core/RaiseError.h"
-#include "core/SystemFailure.h"
+#include "channels/FullFileName.h"
 #include "dos/DosText.h"
+#include "errors/RaiseError.h"
+#include "errors/SystemFailure.h"
 
 namespace tolvarn {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/StandardOutput.h"
+#include "channels/StandardOutput.h"
 #include "dos/Host.h"
 #include "output/ConsoleReport.h"
 #include "output/Screen.h"

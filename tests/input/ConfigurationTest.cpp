@@ -3,7 +3,7 @@
 #include <string>
 
 #include "input/Configuration.h"
-#include "input/InputTesting.h"
+#include "support/InputTesting.h"
 #include "support/TestHost.h"
 
 namespace tolvarn::test {
@@ -40,17 +40,20 @@ const std::vector<ConfigurationCase> ConfigurationCases = {
 class ConfigurationFile : public testing::TestWithParam<ConfigurationCase> {};
 
 TEST_P(ConfigurationFile, ReadsThreePathsInOneRead) {
-  const ConfigurationCase& configurationCase = GetParam();
-  InputFixture fixture;
-  fixture.drive.directory.write("TOLVARN.CFG", configurationCase.bytes);
-  openConfiguration(fixture.channels);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    const ConfigurationCase& configurationCase = GetParam();
+    DriveFixture fixture(kind);
+    fixture.drive.write("TOLVARN.CFG", configurationCase.bytes);
+    openConfiguration(fixture.channels);
 
-  Configuration configuration;
-  EXPECT_EQ(raisedBy([&] { readConfiguration(fixture.channels, configuration); }),
-            configurationCase.error);
-  EXPECT_EQ(configuration.faxLogPath, configurationCase.expected.faxLogPath);
-  EXPECT_EQ(configuration.numberListPath, configurationCase.expected.numberListPath);
-  EXPECT_EQ(configuration.activityLogPath, configurationCase.expected.activityLogPath);
+    Configuration configuration;
+    EXPECT_EQ(raisedBy([&] { readConfiguration(fixture.channels, configuration); }),
+              configurationCase.error);
+    EXPECT_EQ(configuration.faxLogPath, configurationCase.expected.faxLogPath);
+    EXPECT_EQ(configuration.numberListPath, configurationCase.expected.numberListPath);
+    EXPECT_EQ(configuration.activityLogPath, configurationCase.expected.activityLogPath);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ConfigurationFile, testing::ValuesIn(ConfigurationCases),
@@ -74,8 +77,11 @@ TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
 }
 
 TEST(Configuration, MissingFileIs53) {
-  InputFixture fixture;
-  EXPECT_EQ(raisedBy([&] { openConfiguration(fixture.channels); }), error::FileNotFound);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    DriveFixture fixture(kind);
+    EXPECT_EQ(raisedBy([&] { openConfiguration(fixture.channels); }), error::FileNotFound);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "input/FaxLogRecord.h"
-#include "input/InputTesting.h"
+#include "support/InputTesting.h"
 
 namespace tolvarn::test {
 namespace {
@@ -45,16 +45,19 @@ const std::vector<RecordCase> RecordCases = {
 class FaxLog : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(FaxLog, SenderIdIsColumns46To57OfTheThirdItem) {
-  const RecordCase& recordCase = GetParam();
-  InputFixture fixture;
-  fixture.drive.directory.write("FAXIN.LOG", recordCase.bytes);
-  Configuration configuration;
-  configuration.faxLogPath = "faxin.log";
-  openFaxLog(fixture.channels, configuration);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    const RecordCase& recordCase = GetParam();
+    DriveFixture fixture(kind);
+    fixture.drive.write("FAXIN.LOG", recordCase.bytes);
+    Configuration configuration;
+    configuration.faxLogPath = "faxin.log";
+    openFaxLog(fixture.channels, configuration);
 
-  std::string senderId = "untouched";
-  EXPECT_EQ(raisedBy([&] { senderId = readSenderId(fixture.channels); }), recordCase.error);
-  EXPECT_EQ(senderId, recordCase.error == error::None ? recordCase.senderId : "untouched");
+    std::string senderId = "untouched";
+    EXPECT_EQ(raisedBy([&] { senderId = readSenderId(fixture.channels); }), recordCase.error);
+    EXPECT_EQ(senderId, recordCase.error == error::None ? recordCase.senderId : "untouched");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FaxLog, testing::ValuesIn(RecordCases),
@@ -74,19 +77,25 @@ TEST(FaxLogRecord, OpensSharedOnChannel1) {
 }
 
 TEST(FaxLogRecord, SharedOpenNeedsDos3) {
-  InputFixture fixture(dos::Version{2, 11});
-  fixture.drive.directory.write("FAXIN.LOG", "1,2,3");
-  Configuration configuration;
-  configuration.faxLogPath = "FAXIN.LOG";
-  EXPECT_EQ(raisedBy([&] { openFaxLog(fixture.channels, configuration); }),
-            error::FeatureUnavailable);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    DriveFixture fixture(kind, dos::Version{2, 11});
+    fixture.drive.write("FAXIN.LOG", "1,2,3");
+    Configuration configuration;
+    configuration.faxLogPath = "FAXIN.LOG";
+    EXPECT_EQ(raisedBy([&] { openFaxLog(fixture.channels, configuration); }),
+              error::FeatureUnavailable);
+  }
 }
 
 TEST(FaxLogRecord, MissingFileIs53) {
-  InputFixture fixture;
-  Configuration configuration;
-  configuration.faxLogPath = "FAXIN.LOG";
-  EXPECT_EQ(raisedBy([&] { openFaxLog(fixture.channels, configuration); }), error::FileNotFound);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    DriveFixture fixture(kind);
+    Configuration configuration;
+    configuration.faxLogPath = "FAXIN.LOG";
+    EXPECT_EQ(raisedBy([&] { openFaxLog(fixture.channels, configuration); }), error::FileNotFound);
+  }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "input/InputTesting.h"
 #include "input/ItemReader.h"
+#include "support/InputTesting.h"
 
 namespace tolvarn::test {
 namespace {
@@ -96,19 +96,22 @@ const std::vector<ItemCase> ItemCases = {
 class ItemReaderItems : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemReaderItems, DeliversTheItemsOfTheFile) {
-  const ItemCase& itemCase = GetParam();
-  InputFixture fixture;
-  fixture.drive.directory.write("ITEMS.TXT", itemCase.bytes);
-  openInput(fixture.channels, "ITEMS.TXT", 1, InputMode::Plain);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    const ItemCase& itemCase = GetParam();
+    DriveFixture fixture(kind);
+    fixture.drive.write("ITEMS.TXT", itemCase.bytes);
+    openInput(fixture.channels, "ITEMS.TXT", 1, InputMode::Plain);
 
-  for (std::size_t i = 0; i < itemCase.reads.size(); ++i) {
-    SCOPED_TRACE("read " + std::to_string(i + 1));
-    const Read& expected = itemCase.reads[i];
-    const ItemsRead read = readCount(fixture.channels, 1, expected.count);
-    EXPECT_EQ(read.error, expected.error);
-    std::vector<std::string> wanted = expected.items;
-    wanted.resize(static_cast<std::size_t>(expected.count), "untouched");
-    EXPECT_EQ(read.items, wanted);
+    for (std::size_t i = 0; i < itemCase.reads.size(); ++i) {
+      SCOPED_TRACE("read " + std::to_string(i + 1));
+      const Read& expected = itemCase.reads[i];
+      const ItemsRead read = readCount(fixture.channels, 1, expected.count);
+      EXPECT_EQ(read.error, expected.error);
+      std::vector<std::string> wanted = expected.items;
+      wanted.resize(static_cast<std::size_t>(expected.count), "untouched");
+      EXPECT_EQ(read.items, wanted);
+    }
   }
 }
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
 #include "support/Raised.h"
 #include "support/TestHost.h"

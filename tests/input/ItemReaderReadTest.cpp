@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "input/InputTesting.h"
 #include "input/ItemReader.h"
+#include "support/InputTesting.h"
 #include "support/ScriptedFiles.h"
 #include "support/TestHost.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "input/InputTesting.h"
 #include "input/NumberList.h"
+#include "support/InputTesting.h"
 
 namespace tolvarn::test {
 namespace {
@@ -49,17 +49,20 @@ const std::vector<ListCase> ListCases = {
 class NumberListFile : public testing::TestWithParam<ListCase> {};
 
 TEST_P(NumberListFile, MatchesTheSenderId) {
-  const ListCase& listCase = GetParam();
-  InputFixture fixture;
-  fixture.drive.directory.write("NUMBERS.TXT", listCase.bytes);
-  Configuration configuration;
-  configuration.numberListPath = "NUMBERS.TXT";
-  openNumberList(fixture.channels, configuration);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    const ListCase& listCase = GetParam();
+    DriveFixture fixture(kind);
+    fixture.drive.write("NUMBERS.TXT", listCase.bytes);
+    Configuration configuration;
+    configuration.numberListPath = "NUMBERS.TXT";
+    openNumberList(fixture.channels, configuration);
 
-  RunOutcome outcome = RunOutcome::NoMatch;
-  EXPECT_EQ(raisedBy([&] { outcome = matchNumberList(fixture.channels, listCase.senderId); }),
-            listCase.error);
-  EXPECT_EQ(outcome, listCase.outcome);
+    RunOutcome outcome = RunOutcome::NoMatch;
+    EXPECT_EQ(raisedBy([&] { outcome = matchNumberList(fixture.channels, listCase.senderId); }),
+              listCase.error);
+    EXPECT_EQ(outcome, listCase.outcome);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, NumberListFile, testing::ValuesIn(ListCases),
@@ -80,11 +83,14 @@ TEST(NumberList, OpensPlainOnChannel3AndStaysOpen) {
 }
 
 TEST(NumberList, MissingFileIs53) {
-  InputFixture fixture;
-  Configuration configuration;
-  configuration.numberListPath = "NUMBERS.TXT";
-  EXPECT_EQ(raisedBy([&] { openNumberList(fixture.channels, configuration); }),
-            error::FileNotFound);
+  for (DriveKind kind : BothDrives) {
+    SCOPED_TRACE(nameOf(kind));
+    DriveFixture fixture(kind);
+    Configuration configuration;
+    configuration.numberListPath = "NUMBERS.TXT";
+    EXPECT_EQ(raisedBy([&] { openNumberList(fixture.channels, configuration); }),
+              error::FileNotFound);
+  }
 }
 
 }  // namespace

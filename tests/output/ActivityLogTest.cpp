@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "output/ActivityLog.h"
-#include "output/TextOutput.h"
+#include "output/TextWrite.h"
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
 #include "support/Raised.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "support/Raised.h"
 #include "support/RecordingConsole.h"
 #include "support/TestHost.h"

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
-#include "output/TextOutput.h"
+#include "output/TextOpen.h"
+#include "output/TextWrite.h"
 #include "support/Raised.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"

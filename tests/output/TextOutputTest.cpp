@@ -5,38 +5,39 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/stat.h>
-
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
-#include "output/TextOutput.h"
+#include "output/TextOpen.h"
+#include "output/TextWrite.h"
+#include "support/InputTesting.h"
 #include "support/Raised.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
-#include "support/TestHost.h"
+#include "support/TestDrive.h"
 
 namespace tolvarn {
 namespace {
 
 using test::raisedBy;
 
-// Drive C: is a fresh scratch directory, seen through the real host layer.
-class TextOutputTest : public testing::Test {
+// Drive C: is a fresh scratch directory seen through the real host layer, or
+// the in-memory DOS file system: text output works alike on both.
+class TextOutputTest : public testing::TestWithParam<test::DriveKind> {
  protected:
-  TextOutputTest() {
-    files = std::make_unique<test::HostFileSystem>();
-    channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
+  TextOutputTest() : drive(GetParam()) {
+    channels = std::make_unique<ChannelTable>(drive.files(), dos::Version{5, 0});
   }
 
   void write(int channel, std::vector<std::string_view> items, bool lineEnd = true) {
     writeItems(*channels, channel, items, lineEnd);
   }
 
-  test::ScratchDrive drive;
-  const test::ScratchDir& scratch = drive.directory;
-  std::unique_ptr<test::HostFileSystem> files;
+  test::TestDrive drive;
+  const test::TestDrive& scratch = drive;
   std::unique_ptr<ChannelTable> channels;
 };
+
+std::string nameOfDrive(const testing::TestParamInfo<test::DriveKind>& info) {
+  return info.param == test::DriveKind::Host ? "Host" : "Memory";
+}
 
 struct AppendCase {
   const char* name;
@@ -64,20 +65,25 @@ const AppendCase appendCases[] = {
      "A\x1A" + repeated('B', 200) + "N\r\n"},
 };
 
-class AppendTest : public TextOutputTest, public testing::WithParamInterface<AppendCase> {};
+class AppendTest : public testing::TestWithParam<AppendCase> {};
 
 TEST_P(AppendTest, WritesFromTheFirstMarkAmongTheLast128BytesOrTheEnd) {
-  scratch.write("LOG.TXT", GetParam().before);
-  openAppend(*channels, "C:\\LOG.TXT", 6);
-  write(6, {GetParam().line});
-  closeAll(*channels);
-  EXPECT_EQ(scratch.read("LOG.TXT"), GetParam().after);
+  for (test::DriveKind kind : test::BothDrives) {
+    SCOPED_TRACE(test::nameOf(kind));
+    test::DriveFixture fixture(kind);
+    fixture.drive.write("LOG.TXT", GetParam().before);
+    openAppend(fixture.channels, "C:\\LOG.TXT", 6);
+    const std::string_view line = GetParam().line;
+    writeItems(fixture.channels, 6, {&line, 1}, true);
+    closeAll(fixture.channels);
+    EXPECT_EQ(fixture.drive.read("LOG.TXT"), GetParam().after);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AppendTest, testing::ValuesIn(appendCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TextOutputTest, AppendCreatesAMissingFile) {
+TEST_P(TextOutputTest, AppendCreatesAMissingFile) {
   openAppend(*channels, "NEW.LOG", 6);
   EXPECT_TRUE(scratch.exists("NEW.LOG"));
   write(6, {"FIRST"});
@@ -85,7 +91,7 @@ TEST_F(TextOutputTest, AppendCreatesAMissingFile) {
   EXPECT_EQ(scratch.read("NEW.LOG"), "FIRST\r\n");
 }
 
-TEST_F(TextOutputTest, OutputCreatesTheFileAtOnce) {
+TEST_P(TextOutputTest, OutputCreatesTheFileAtOnce) {
   openOutput(*channels, "new.log", 6);
   EXPECT_TRUE(scratch.exists("NEW.LOG"));
   EXPECT_EQ(scratch.read("NEW.LOG"), "");
@@ -93,7 +99,7 @@ TEST_F(TextOutputTest, OutputCreatesTheFileAtOnce) {
   EXPECT_EQ(scratch.read("NEW.LOG"), "");
 }
 
-TEST_F(TextOutputTest, NewOutputCreatesOnlyAFileThatDoesNotExist) {
+TEST_P(TextOutputTest, NewOutputCreatesOnlyAFileThatDoesNotExist) {
   EXPECT_TRUE(openNewOutput(*channels, "new.log", 6));
   write(6, {"FIRST"});
   closeChannel(*channels, 6);
@@ -105,14 +111,14 @@ TEST_F(TextOutputTest, NewOutputCreatesOnlyAFileThatDoesNotExist) {
   EXPECT_EQ(scratch.read("OLD.LOG"), "KEEP ME\r\n");
 }
 
-TEST_F(TextOutputTest, OutputClosedWithNothingWrittenLeavesALongFileEmpty) {
+TEST_P(TextOutputTest, OutputClosedWithNothingWrittenLeavesALongFileEmpty) {
   scratch.write("LOG.TXT", repeated('x', 5000));
   openOutput(*channels, "LOG.TXT", 6);
   closeChannel(*channels, 6);
   EXPECT_EQ(scratch.read("LOG.TXT"), "");
 }
 
-TEST_F(TextOutputTest, OutputCutsTheOldContentsWhenTheFirstBytesReachTheFile) {
+TEST_P(TextOutputTest, OutputCutsTheOldContentsWhenTheFirstBytesReachTheFile) {
   scratch.write("LOG.TXT", "OLD CONTENTS THAT ARE LONGER");
   openOutput(*channels, "LOG.TXT", 6);
   write(6, {"NEW"});
@@ -122,7 +128,7 @@ TEST_F(TextOutputTest, OutputCutsTheOldContentsWhenTheFirstBytesReachTheFile) {
   EXPECT_EQ(scratch.read("LOG.TXT"), "NEW\r\n");
 }
 
-TEST_F(TextOutputTest, ItemsAreJoinedWithNothingBetweenThem) {
+TEST_P(TextOutputTest, ItemsAreJoinedWithNothingBetweenThem) {
   openOutput(*channels, "OUT.TXT", 6);
   write(6, {"ABC", "DEF"}, false);
   write(6, {"", "GHI"}, true);
@@ -132,7 +138,7 @@ TEST_F(TextOutputTest, ItemsAreJoinedWithNothingBetweenThem) {
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABCDEFGHI\r\n\r\n \r\n");
 }
 
-TEST_F(TextOutputTest, ALongLineIsNeverBroken) {
+TEST_P(TextOutputTest, ALongLineIsNeverBroken) {
   const std::string line = repeated('7', 300);
   openOutput(*channels, "OUT.TXT", 6);
   write(6, {line});
@@ -140,7 +146,7 @@ TEST_F(TextOutputTest, ALongLineIsNeverBroken) {
   EXPECT_EQ(scratch.read("OUT.TXT"), line + "\r\n");
 }
 
-TEST_F(TextOutputTest, EveryByteValueReachesAFileUnchanged) {
+TEST_P(TextOutputTest, EveryByteValueReachesAFileUnchanged) {
   std::string all;
   for (int value = 0; value < 256; ++value) all += static_cast<char>(value);
   openOutput(*channels, "OUT.BIN", 6);
@@ -149,7 +155,7 @@ TEST_F(TextOutputTest, EveryByteValueReachesAFileUnchanged) {
   EXPECT_EQ(scratch.read("OUT.BIN"), all + all + all);
 }
 
-TEST_F(TextOutputTest, StatementsAcrossManyBuffersArriveInOrder) {
+TEST_P(TextOutputTest, StatementsAcrossManyBuffersArriveInOrder) {
   std::string expected;
   openOutput(*channels, "OUT.TXT", 6);
   for (int i = 0; i < 200; ++i) {
@@ -164,7 +170,7 @@ TEST_F(TextOutputTest, StatementsAcrossManyBuffersArriveInOrder) {
   EXPECT_EQ(scratch.read("OUT.TXT"), expected);
 }
 
-TEST_F(TextOutputTest, WritingChecksTheChannel) {
+TEST_P(TextOutputTest, WritingChecksTheChannel) {
   scratch.write("IN.TXT", "A\r\n");
   openInput(*channels, "IN.TXT", 1, InputMode::Plain);
   openOutput(*channels, "OUT.TXT", 6);
@@ -179,13 +185,13 @@ TEST_F(TextOutputTest, WritingChecksTheChannel) {
   EXPECT_EQ(scratch.read("OUT.TXT"), "");
 }
 
-TEST_F(TextOutputTest, ClosingAChannelThatIsNotOpenIsNoError) {
+TEST_P(TextOutputTest, ClosingAChannelThatIsNotOpenIsNoError) {
   EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 9); }), error::None);
   EXPECT_EQ(raisedBy([&] { closeChannel(*channels, 0); }), error::None);
   EXPECT_EQ(raisedBy([&] { closeAll(*channels); }), error::None);
 }
 
-TEST_F(TextOutputTest, CloseAllClosesReadingAndWritingChannels) {
+TEST_P(TextOutputTest, CloseAllClosesReadingAndWritingChannels) {
   scratch.write("IN.TXT", "A\r\n");
   openInput(*channels, "IN.TXT", 1, InputMode::Plain);
   openOutput(*channels, "A.TXT", 5);
@@ -201,7 +207,7 @@ TEST_F(TextOutputTest, CloseAllClosesReadingAndWritingChannels) {
   closeAll(*channels);
 }
 
-TEST_F(TextOutputTest, TheSameFileCannotBeOpenTwice) {
+TEST_P(TextOutputTest, TheSameFileCannotBeOpenTwice) {
   scratch.makeDirectory("FAX");
   openOutput(*channels, "C:\\FAX\\LOG.TXT", 6);
   EXPECT_EQ(raisedBy([&] { openAppend(*channels, "c:\\fax\\log.txt", 5); }),
@@ -253,32 +259,37 @@ const OpenCheckCase openCheckCases[] = {
     {"AppendToPrinter", Opening::Append, "LPT2:", 5, error::BadFileMode},
 };
 
-class OpenCheckTest : public TextOutputTest, public testing::WithParamInterface<OpenCheckCase> {};
+class OpenCheckTest : public testing::TestWithParam<OpenCheckCase> {};
 
 TEST_P(OpenCheckTest, RaisesTheFirstFailingCheck) {
-  scratch.makeDirectory("SUB");
-  scratch.write("READONLY.TXT", "KEEP");
-  chmod((scratch / "READONLY.TXT").c_str(), 0444);
-  openOutput(*channels, "BUSY.TXT", 6);
+  for (test::DriveKind kind : test::BothDrives) {
+    SCOPED_TRACE(test::nameOf(kind));
+    test::DriveFixture fixture(kind);
+    ChannelTable& channels = fixture.channels;
+    fixture.drive.makeDirectory("SUB");
+    fixture.drive.write("READONLY.TXT", "KEEP");
+    fixture.drive.makeReadOnly("READONLY.TXT");
+    openOutput(channels, "BUSY.TXT", 6);
 
-  const OpenCheckCase& c = GetParam();
-  if (c.opening != Opening::Append) {
-    EXPECT_EQ(raisedBy([&] { openOutput(*channels, c.name, c.channel); }), c.expected)
-        << "openOutput";
+    const OpenCheckCase& c = GetParam();
+    if (c.opening != Opening::Append) {
+      EXPECT_EQ(raisedBy([&] { openOutput(channels, c.name, c.channel); }), c.expected)
+          << "openOutput";
+    }
+    if (c.opening != Opening::Output) {
+      EXPECT_EQ(raisedBy([&] { openAppend(channels, c.name, c.channel); }), c.expected)
+          << "openAppend";
+    }
+    EXPECT_EQ(channels.openNumbers(), std::vector<int>{6});
+    closeAll(channels);
+    EXPECT_EQ(fixture.drive.read("READONLY.TXT"), "KEEP");
   }
-  if (c.opening != Opening::Output) {
-    EXPECT_EQ(raisedBy([&] { openAppend(*channels, c.name, c.channel); }), c.expected)
-        << "openAppend";
-  }
-  EXPECT_EQ(channels->openNumbers(), std::vector<int>{6});
-  closeAll(*channels);
-  EXPECT_EQ(scratch.read("READONLY.TXT"), "KEEP");
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, OpenCheckTest, testing::ValuesIn(openCheckCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
-TEST_F(TextOutputTest, BothOpensAcceptTheNullDevice) {
+TEST_P(TextOutputTest, BothOpensAcceptTheNullDevice) {
   openOutput(*channels, "NUL", 5);
   openAppend(*channels, "C:\\SUB\\NUL.TXT", 6);
   EXPECT_TRUE(channels->find(5)->characterDevice);
@@ -289,12 +300,14 @@ TEST_F(TextOutputTest, BothOpensAcceptTheNullDevice) {
   EXPECT_FALSE(scratch.exists("NUL"));
 }
 
-TEST_F(TextOutputTest, ANameShortenedByTheNameRulesIsTheFileWritten) {
+TEST_P(TextOutputTest, ANameShortenedByTheNameRulesIsTheFileWritten) {
   openOutput(*channels, "longnamedfile", 6);
   write(6, {"X"});
   closeAll(*channels);
   EXPECT_EQ(scratch.read("LONGNAME.DFI"), "X\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drives, TextOutputTest, testing::ValuesIn(test::BothDrives), nameOfDrive);
 
 }  // namespace
 }  // namespace tolvarn

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -25,15 +24,6 @@ namespace {
 
 using ::testing::MatchesRegex;
 
-// Whether the process sleeps in the kernel, as it does in the FIFO's read.
-bool blocked(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S';
-}
-
 class BreakWhileBlocked : public ::testing::TestWithParam<int> {};
 
 TEST_P(BreakWhileBlocked, EndsWithExitCodeZeroAndKeepsEverything) {
@@ -47,7 +37,7 @@ TEST_P(BreakWhileBlocked, EndsWithExitCodeZeroAndKeepsEverything) {
 
   StartedProgram program({tolvarnBinary()}, dir.path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(dir.exists("TOLVARN.LOG") && blocked(program.pid()))) {
+  while (!(dir.exists("TOLVARN.LOG") && program.blocked())) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never blocked";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -114,13 +104,13 @@ TEST(InheritedIgnore, AnIgnoredHangUpIsNoBreak) {
 
   StartedProgram program({"sh", "-c", "trap '' HUP; exec \"$0\"", tolvarnBinary()}, dir.path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(dir.exists("TOLVARN.LOG") && blocked(program.pid()))) {
+  while (!(dir.exists("TOLVARN.LOG") && program.blocked())) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never blocked";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   program.signal(SIGHUP);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_TRUE(blocked(program.pid())) << "the hang-up ended the wait";
+  EXPECT_TRUE(program.blocked()) << "the hang-up ended the wait";
   // Writing the fax log lets the run go on: it decides, and then fails only
   // because a FIFO is no file that a deletion finds.
   const std::string record = faxLog("+46705550123");

@@ -10,13 +10,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "program/CapturedRun.h"
+#include "support/CapturedRun.h"
 #include "support/FileTree.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
@@ -189,15 +188,6 @@ TEST(DiagnosticWithoutStandardError, WritesIntoNoFile) {
   EXPECT_EQ(dir.read("TOLVARN.CFG"), "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
 }
 
-// Whether the process sleeps in the kernel, as it does in a FIFO's read.
-bool blocked(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S';
-}
-
 TEST(DiagnosticOfABreak, NamesWhatTheRunWasDoing) {
   ScratchDir dir;
   ScratchDir elsewhere;
@@ -211,7 +201,7 @@ TEST(DiagnosticOfABreak, NamesWhatTheRunWasDoing) {
   StartedProgram program(
       {"sh", "-c", "exec \"$0\" 2>\"$1\"", tolvarnBinary(), elsewhere / "stderr"}, dir.path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(dir.exists("TOLVARN.LOG") && blocked(program.pid()))) {
+  while (!(dir.exists("TOLVARN.LOG") && program.blocked())) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never blocked";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

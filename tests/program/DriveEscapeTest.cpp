@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "program/TreeSnapshot.h"
 #include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
+#include "support/TreeSnapshot.h"
 
 namespace tolvarn::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "program/CapturedRun.h"
-#include "program/TreeSnapshot.h"
+#include "support/CapturedRun.h"
 #include "support/ScratchDir.h"
+#include "support/TreeSnapshot.h"
 
 namespace tolvarn::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "support/RunHarness.h"
 
 namespace tolvarn::test {

@@ -8,7 +8,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/ChannelTable.h"
+#include "channels/ChannelTable.h"
 #include "run/RunSequence.h"
 #include "support/ProgramFiles.h"
 #include "support/RunHarness.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "support/RunHarness.h"
 
 namespace tolvarn::test {

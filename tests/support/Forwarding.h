@@ -47,12 +47,6 @@ class ForwardingFileSystem : public dos::FileSystem {
   dos::Result<dos::FileId> fileId(const std::string& name) override {
     return inner_.fileId(name);
   }
-  dos::Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override {
-    return inner_.hostNamesBeside(name);
-  }
-  dos::Result<std::string> hostName(const std::string& name) override {
-    return inner_.hostName(name);
-  }
   dos::Result<void> remove(const std::string& name) override { return inner_.remove(name); }
   dos::Result<dos::FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                          dos::Search& search) override {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 
 namespace tolvarn::test {
 

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -80,6 +82,14 @@ std::string tolvarnBinary() { return TOLVARN_BINARY; }
 BinaryRun runTolvarn(const std::string& directory,
                      const std::map<std::string, std::string>& environment) {
   return runProgram({tolvarnBinary()}, directory, environment);
+}
+
+bool StartedProgram::blocked() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S';
 }
 
 }  // namespace tolvarn::test

@@ -25,6 +25,8 @@ class StartedProgram {
   StartedProgram& operator=(const StartedProgram&) = delete;
 
   pid_t pid() const { return pid_; }
+  // Whether the process sleeps in the kernel, as it does in a FIFO's open.
+  bool blocked() const;
   void signal(int number) const;
   // Reads standard output to its end and waits for the exit.
   BinaryRun finish();

@@ -15,7 +15,8 @@ struct RunHarness {
   ScriptedKeyboard keyboard;
   HostClock clock;
   ReportedVersion process;
-  dos::Services services{files, display, keyboard, clock, process};
+  HostAccessOnHost host{hostFiles.names()};
+  dos::Services services{files, display, keyboard, clock, process, host};
 
   int execute(Run::Sequence sequence) {
     Run run(services);

@@ -10,7 +10,9 @@
 
 namespace tolvarn::test {
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path().string()) {}
+
+ScratchDir::ScratchDir(const std::string& base) {
   namespace fs = std::filesystem;
   // A random name; create_directory makes it only when nothing has it yet,
   // so two tests running at once never share a directory.
@@ -18,7 +20,7 @@ ScratchDir::ScratchDir() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[32];
     std::snprintf(name, sizeof name, "tolvarn-test-%08x%08x", entropy(), entropy());
-    const fs::path candidate = fs::temp_directory_path() / name;
+    const fs::path candidate = fs::path(base) / name;
     std::error_code failure;
     if (fs::create_directory(candidate, failure)) {
       fs::permissions(candidate, fs::perms::owner_all);  // the owner's alone

@@ -5,11 +5,12 @@
 
 namespace tolvarn::test {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// A fresh directory under the system's temporary directory (or under
+// `base`), removed with everything in it when the object goes.
 class ScratchDir {
  public:
   ScratchDir();
+  explicit ScratchDir(const std::string& base);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;

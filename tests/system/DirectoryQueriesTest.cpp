@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/RaiseError.h"
+#include "errors/RaiseError.h"
 #include "input/ItemReader.h"
-#include "output/TextOutput.h"
+#include "output/TextOpen.h"
+#include "output/TextWrite.h"
 #include "support/Raised.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
+#include "support/TestDrive.h"
 #include "support/TestHost.h"
 #include "system/DirectoryQueries.h"
 
@@ -29,40 +28,45 @@ using test::raisedBy;
 //   WILD\README  WILD\A.B  WILD\AB.C  WILD\ABC.DEF  WILD\LONGNAME.DFI
 //   EMPTY\ONLY.FIF (a FIFO)  EMPTY\INNER (a directory)
 // so that every query below has at most one ordinary file to find.
-class DirectoryQueriesTest : public testing::Test {
- protected:
-  DirectoryQueriesTest() {
-    scratch.write("ROOT.TXT", "root");
-    scratch.makeDirectory("FAX/SUBDIR");
-    scratch.write("FAX/FAXIN.LOG", "fax");
-    mkfifo((scratch / "FAX/PIPE.LOG").c_str(), 0644);
-    scratch.write("FAX/longfilename.txt", "invisible");
-    scratch.makeDirectory("WILD");
+// The same tree on the host or in memory, where a system file stands for
+// each FIFO and the host's name that is no 8.3 name has no counterpart.
+class DirectoryQueriesFixture {
+ public:
+  explicit DirectoryQueriesFixture(test::DriveKind kind) : drive(kind) {
+    drive.write("ROOT.TXT", "root");
+    drive.makeDirectory("FAX/SUBDIR");
+    drive.write("FAX/FAXIN.LOG", "fax");
+    drive.makeSystemEntry("FAX/PIPE.LOG");
+    if (kind == test::DriveKind::Host) drive.write("FAX/longfilename.txt", "invisible");
+    drive.makeDirectory("WILD");
     for (const char* name : {"README", "A.B", "AB.C", "ABC.DEF", "LONGNAME.DFI"}) {
-      scratch.write(std::string("WILD/") + name, name);
+      drive.write(std::string("WILD/") + name, name);
     }
-    scratch.makeDirectory("EMPTY/INNER");
-    mkfifo((scratch / "EMPTY/ONLY.FIF").c_str(), 0644);
-
-    files = std::make_unique<test::HostFileSystem>();
-    channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
+    drive.makeDirectory("EMPTY/INNER");
+    drive.makeSystemEntry("EMPTY/ONLY.FIF");
+    channels = std::make_unique<ChannelTable>(drive.files(), dos::Version{5, 0});
   }
 
   // The match names of a directory in the layer's own search order.
   std::vector<std::string> searchOrder(const std::string& pattern) {
     std::vector<std::string> names;
     dos::Search search;
-    for (auto found = files->findFirst(pattern, 0, search); found.ok();
-         found = files->findNext(search)) {
+    for (auto found = drive.files().findFirst(pattern, 0, search); found.ok();
+         found = drive.files().findNext(search)) {
       names.push_back(found.value().name);
     }
     return names;
   }
 
-  test::ScratchDrive drive;
-  const test::ScratchDir& scratch = drive.directory;
-  std::unique_ptr<test::HostFileSystem> files;
+  test::TestDrive drive;
+  const test::TestDrive& scratch = drive;
   std::unique_ptr<ChannelTable> channels;
+};
+
+class DirectoryQueriesTest : public testing::TestWithParam<test::DriveKind>,
+                             public DirectoryQueriesFixture {
+ protected:
+  DirectoryQueriesTest() : DirectoryQueriesFixture(GetParam()) {}
 };
 
 struct LookupCase {
@@ -110,23 +114,28 @@ const LookupCase lookupCases[] = {
     {"Q:", "", error::DeviceUnavailable},
 };
 
-class LookupFileTest : public DirectoryQueriesTest,
-                       public testing::WithParamInterface<LookupCase> {};
+class LookupFileTest : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(LookupFileTest, FindsTheFirstOrdinaryFile) {
-  std::string found = "not called";
-  EXPECT_EQ(raisedBy([&] { found = lookupFile(*channels, GetParam().path); }), GetParam().raised);
-  if (GetParam().raised == error::None) {
-    EXPECT_EQ(found, GetParam().found);
+  for (test::DriveKind kind : test::BothDrives) {
+    SCOPED_TRACE(test::nameOf(kind));
+    DirectoryQueriesFixture tree(kind);
+    std::string found = "not called";
+    EXPECT_EQ(raisedBy([&] { found = lookupFile(*tree.channels, GetParam().path); }),
+              GetParam().raised);
+    if (GetParam().raised == error::None) {
+      EXPECT_EQ(found, GetParam().found);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LookupFileTest, testing::ValuesIn(lookupCases));
 
-TEST_F(DirectoryQueriesTest, TheEmptyPathIsTheCurrentDirectory) {
+TEST(DirectoryQueriesOnTheHost, TheEmptyPathIsTheCurrentDirectory) {
+  DirectoryQueriesFixture tree(test::DriveKind::Host);
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-  ASSERT_EQ(chdir((scratch / "FAX").c_str()), 0);
+  ASSERT_EQ(chdir(tree.drive.hostPath("FAX").c_str()), 0);
   test::HostFileSystem inFax;
   ChannelTable inFaxChannels(inFax, dos::Version{5, 0});
   ASSERT_EQ(chdir(saved), 0);
@@ -160,27 +169,33 @@ const DeleteFailureCase deleteFailureCases[] = {
     {"Q:\\X.LOG", error::DeviceUnavailable},
 };
 
-class DeleteFailureTest : public DirectoryQueriesTest,
-                          public testing::WithParamInterface<DeleteFailureCase> {};
+class DeleteFailureTest : public testing::TestWithParam<DeleteFailureCase> {};
 
 TEST_P(DeleteFailureTest, RaisesAndDeletesNothing) {
-  EXPECT_EQ(raisedBy([&] { deleteFiles(*channels, GetParam().path); }), GetParam().raised);
-  for (const char* name : {"ROOT.TXT", "FAX/FAXIN.LOG", "FAX/PIPE.LOG", "FAX/SUBDIR",
-                           "FAX/longfilename.txt", "EMPTY/ONLY.FIF", "WILD/README"}) {
-    EXPECT_TRUE(scratch.exists(name)) << name;
+  for (test::DriveKind kind : test::BothDrives) {
+    SCOPED_TRACE(test::nameOf(kind));
+    DirectoryQueriesFixture tree(kind);
+    EXPECT_EQ(raisedBy([&] { deleteFiles(*tree.channels, GetParam().path); }), GetParam().raised);
+    for (const char* name : {"ROOT.TXT", "FAX/FAXIN.LOG", "FAX/PIPE.LOG", "FAX/SUBDIR",
+                             "EMPTY/ONLY.FIF", "WILD/README"}) {
+      EXPECT_TRUE(tree.drive.exists(name)) << name;
+    }
+    if (kind == test::DriveKind::Host) {
+      EXPECT_TRUE(tree.drive.exists("FAX/longfilename.txt"));
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeleteFailureTest, testing::ValuesIn(deleteFailureCases));
 
-TEST_F(DirectoryQueriesTest, DeletesTheNamedFile) {
+TEST_P(DirectoryQueriesTest, DeletesTheNamedFile) {
   deleteFiles(*channels, "c:\\fax\\faxin.log");
   EXPECT_FALSE(scratch.exists("FAX/FAXIN.LOG"));
   EXPECT_TRUE(scratch.exists("FAX/PIPE.LOG"));
   EXPECT_EQ(raisedBy([&] { deleteFiles(*channels, "C:\\FAX\\FAXIN.LOG"); }), error::FileNotFound);
 }
 
-TEST_F(DirectoryQueriesTest, DeletesEveryMatchAndNothingElse) {
+TEST_P(DirectoryQueriesTest, DeletesEveryMatchAndNothingElse) {
   deleteFiles(*channels, "C:\\WILD\\*");
   EXPECT_FALSE(scratch.exists("WILD/README"));
   EXPECT_TRUE(scratch.exists("WILD/A.B"));
@@ -189,20 +204,22 @@ TEST_F(DirectoryQueriesTest, DeletesEveryMatchAndNothingElse) {
   EXPECT_FALSE(scratch.exists("FAX/FAXIN.LOG"));
   EXPECT_TRUE(scratch.exists("FAX/PIPE.LOG"));
   EXPECT_TRUE(scratch.exists("FAX/SUBDIR"));
-  EXPECT_TRUE(scratch.exists("FAX/longfilename.txt"));
+  if (GetParam() == test::DriveKind::Host) {
+    EXPECT_TRUE(scratch.exists("FAX/longfilename.txt"));
+  }
 
   deleteFiles(*channels, "WILD\\*.*");
   EXPECT_EQ(searchOrder("C:\\WILD\\*.*"), std::vector<std::string>{});
 }
 
-TEST_F(DirectoryQueriesTest, AReadOnlyMatchStopsTheDeletion) {
+TEST_P(DirectoryQueriesTest, AReadOnlyMatchStopsTheDeletion) {
   scratch.makeDirectory("LOGS");
   for (const char* name : {"ONE.LOG", "TWO.LOG", "THREE.LOG"}) {
     scratch.write(std::string("LOGS/") + name, name);
   }
   const std::vector<std::string> order = searchOrder("C:\\LOGS\\*.LOG");
   ASSERT_EQ(order.size(), 3u);
-  ASSERT_EQ(chmod((scratch / ("LOGS/" + order[1])).c_str(), 0444), 0);
+  drive.makeReadOnly("LOGS/" + order[1]);
 
   EXPECT_EQ(raisedBy([&] { deleteFiles(*channels, "C:\\LOGS\\*.LOG"); }),
             error::PathFileAccessError);
@@ -211,7 +228,7 @@ TEST_F(DirectoryQueriesTest, AReadOnlyMatchStopsTheDeletion) {
   EXPECT_TRUE(scratch.exists("LOGS/" + order[2]));
 }
 
-TEST_F(DirectoryQueriesTest, AMatchOpenOnAChannelIsNotDeleted) {
+TEST_P(DirectoryQueriesTest, AMatchOpenOnAChannelIsNotDeleted) {
   openOutput(*channels, "C:\\FAX\\FAXIN.LOG", 6);
   EXPECT_EQ(raisedBy([&] { deleteFiles(*channels, "C:\\FAX\\*.LOG"); }), error::FileAlreadyOpen);
   EXPECT_TRUE(scratch.exists("FAX/FAXIN.LOG"));
@@ -227,7 +244,7 @@ TEST_F(DirectoryQueriesTest, AMatchOpenOnAChannelIsNotDeleted) {
   EXPECT_FALSE(scratch.exists("FAX/FAXIN.LOG"));
 }
 
-TEST_F(DirectoryQueriesTest, AnOpenMatchEndsTheDeletionAtOnce) {
+TEST_P(DirectoryQueriesTest, AnOpenMatchEndsTheDeletionAtOnce) {
   scratch.makeDirectory("LOGS");
   for (const char* name : {"ONE.LOG", "TWO.LOG", "THREE.LOG"}) {
     scratch.write(std::string("LOGS/") + name, name);
@@ -243,7 +260,7 @@ TEST_F(DirectoryQueriesTest, AnOpenMatchEndsTheDeletionAtOnce) {
   closeAll(*channels);
 }
 
-TEST_F(DirectoryQueriesTest, ALookupAndADeletionKeepTheirOwnSearches) {
+TEST_P(DirectoryQueriesTest, ALookupAndADeletionKeepTheirOwnSearches) {
   scratch.makeDirectory("LOGS");
   for (const char* name : {"ONE.LOG", "TWO.LOG", "THREE.LOG"}) {
     scratch.write(std::string("LOGS/") + name, name);
@@ -253,6 +270,12 @@ TEST_F(DirectoryQueriesTest, ALookupAndADeletionKeepTheirOwnSearches) {
   deleteFiles(*channels, "C:\\LOGS\\*.LOG");
   EXPECT_EQ(lookupFile(*channels, "C:\\LOGS\\"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drives, DirectoryQueriesTest, testing::ValuesIn(test::BothDrives),
+                         [](const auto& info) {
+                           return std::string(info.param == test::DriveKind::Host ? "Host"
+                                                                                   : "Memory");
+                         });
 
 }  // namespace
 }  // namespace tolvarn

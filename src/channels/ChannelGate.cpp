@@ -1,0 +1,32 @@
+#include "channels/ChannelGate.h"
+
+#include "channels/FullFileName.h"
+#include "dos/DosText.h"
+#include "errors/RaiseError.h"
+
+namespace tolvarn {
+
+ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int channel,
+                         ChannelMode mode) {
+  if (channel < 0 || channel > MaxChannel) RaiseError(error::BadFileNameOrNumber);
+  if (name.empty()) RaiseError(error::BadFileNameOrNumber);
+
+  ClaimedName claimed;
+  claimed.device = deviceNameOf(name);
+  if (!claimed.device) {
+    claimed.fullName = fullFileName(channels.files(), name);
+    if (dos::hasWildcard(claimed.fullName)) RaiseError(error::BadFileName);
+  }
+
+  if (channel == 0) RaiseError(error::BadFileNameOrNumber);
+  if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
+  if (!claimed.device) {
+    const Channel* holder = channels.findHolder(claimed.fullName);
+    const bool shared = holder != nullptr && mode == ChannelMode::Input &&
+                        holder->mode == ChannelMode::Input;
+    if (holder != nullptr && !shared) RaiseError(error::FileAlreadyOpen);
+  }
+  return claimed;
+}
+
+}  // namespace tolvarn

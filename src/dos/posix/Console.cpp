@@ -1,0 +1,86 @@
+#include "dos/posix/Console.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace tolvarn::dos::posix {
+
+namespace {
+
+ScreenSize terminalSize(int descriptor) {
+  winsize window{};
+  if (ioctl(descriptor, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) {
+    return ScreenSize{};
+  }
+  return ScreenSize{window.ws_col, window.ws_row};
+}
+
+// The no-colour convention: set and not empty.
+bool colorsWanted() {
+  const char* noColor = std::getenv("NO_COLOR");
+  return noColor == nullptr || *noColor == '\0';
+}
+
+}  // namespace
+
+PosixConsole::PosixConsole() : PosixConsole(STDOUT_FILENO) {}
+
+PosixConsole::PosixConsole(int descriptor) : PosixConsole(descriptor, isatty(descriptor) == 1) {}
+
+PosixConsole::PosixConsole(int descriptor, bool terminal)
+    : descriptor_(descriptor),
+      terminal_(terminal),
+      size_(terminal_ ? terminalSize(descriptor) : ScreenSize{}),
+      display_(size_, colorsWanted()) {}
+
+// The real cursor is not asked for: the run clears the window, and so homes
+// the cursor, before it shows anything.
+void PosixConsole::cursor(int& line, int& column) {
+  line = 1;
+  column = 1;
+}
+
+void PosixConsole::putCells(int line, int column, std::string_view bytes,
+                            std::uint8_t attribute) {
+  if (terminal_) display_.putCells(line, column, bytes, attribute);
+}
+
+void PosixConsole::clearLines(int top, int bottom, std::uint8_t attribute) {
+  if (terminal_) display_.clearLines(top, bottom, attribute);
+}
+
+void PosixConsole::scrollUp(int top, int bottom, std::uint8_t attribute) {
+  if (terminal_) display_.scrollUp(top, bottom, attribute);
+}
+
+void PosixConsole::moveCursor(int line, int column) {
+  if (terminal_) display_.moveCursor(line, column);
+}
+
+void PosixConsole::flush() {
+  if (terminal_) send(display_.takeOutput());
+}
+
+void PosixConsole::release() {
+  if (terminal_) send(display_.release());
+}
+
+void PosixConsole::send(const std::string& bytes) {
+  // One write as a rule; a terminal that fails takes nothing more.
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::write(descriptor_, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace tolvarn::dos::posix

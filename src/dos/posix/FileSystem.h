@@ -1,0 +1,107 @@
+#pragma once
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dos/FileSystem.h"
+#include "dos/posix/DosNames.h"
+#include "dos/posix/Sharing.h"
+
+namespace tolvarn::dos::posix {
+
+// What a test may set about the layer; the program takes the defaults.
+struct PosixFileSystemOptions {
+  // How long an open that conflicts with another open's sharing mode retries.
+  std::chrono::milliseconds sharingRetry = DefaultSharingRetry;
+  // Puts an open file's or directory's contents on the disk. Called as fsync
+  // is: -1 with errno set on failure.
+  std::function<int(int fd)> sync = ::fsync;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  explicit PosixFileSystem(PosixFileSystemOptions options = {});
+  ~PosixFileSystem() override;  // closes what the program left open
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  char currentDrive() override;
+  bool driveExists(char letter) override;
+  Result<std::string> currentDirectory(char letter) override;
+
+  Result<Handle> open(const std::string& name, Access access, Sharing sharing) override;
+  Result<Handle> create(const std::string& name, std::uint8_t attributes) override;
+  Result<Handle> createNew(const std::string& name, std::uint8_t attributes) override;
+  Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
+  Result<std::size_t> write(Handle handle, std::span<const std::uint8_t> bytes) override;
+  Result<std::uint64_t> seek(Handle handle, SeekFrom from, std::int64_t offset) override;
+  Result<std::uint64_t> skipHole(Handle handle) override;
+  Result<void> truncate(Handle handle) override;
+  Result<void> close(Handle handle) override;
+
+  Result<DeviceInfo> deviceInfo(Handle handle) override;
+  Result<void> setRawMode(Handle handle) override;
+
+  Result<FileId> fileId(const std::string& name) override;
+  Result<void> remove(const std::string& name) override;
+  Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
+                               Search& search) override;
+  Result<FoundEntry> findNext(Search& search) override;
+
+  // The drives and the resolution of names onto them, which the host access
+  // shares so that both see one drive table.
+  HostNames& names() { return names_; }
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    bool characterDevice = false;
+    bool regularFile = false;  // only a regular file is locked and made durable
+    bool console = false;      // CON: the terminal, or a terminal on a standard handle
+    Access access = Access::Read;
+    Sharing sharing = Sharing::Compatibility;
+    bool rawMode = false;  // setRawMode changed the terminal; close restores it
+    termios savedMode{};
+    std::string dosName;  // the name an existing file was opened by, and its identity
+    FileId id{};
+    bool written = false;           // data or length changed: the close makes it durable
+    HostDescriptor newEntryDirectory;  // the directory of a created file's entry
+    // A file that only this program reads and that no writer may change
+    // while it is open is read from the host in large blocks and served
+    // from here, as a disk cache would serve it.
+    bool readsAhead = false;
+    std::unique_ptr<std::uint8_t[]> ahead;  // allocated at the first read
+    std::size_t aheadCount = 0;
+    std::size_t aheadPosition = 0;
+  };
+  // create and createNew; an existing file is emptied only when `replace`.
+  Result<Handle> createFile(const std::string& name, std::uint8_t attributes, bool replace);
+
+  // The open file behind a handle, or nullptr when the handle is not open.
+  OpenFile* openFile(Handle handle);
+  // Registers an open host file under the lowest free handle from 5 on (0 to
+  // 4 are the standard handles of DOS); the host's descriptor limit bounds it.
+  Handle addHandle(OpenFile file);
+  // A FIFO opened for reading: refused when no writer holds it.
+  Result<void> takeFifo(int fd, OpenFile& file);
+  Result<Handle> openDevice(const std::string& devicePath, Access access, Sharing sharing,
+                            bool console);
+  // Puts on the disk what was changed through the handle: its data, and the
+  // directory entry of a file it created.
+  Result<void> makeDurable(const OpenFile& file);
+  // One host read into `buffer`, repeated when a signal that is no break
+  // interrupts it.
+  Result<std::size_t> hostRead(OpenFile& file, std::span<std::uint8_t> buffer);
+
+  PosixFileSystemOptions options_;
+  HostNames names_;
+  std::map<Handle, OpenFile> handles_;
+};
+
+}  // namespace tolvarn::dos::posix

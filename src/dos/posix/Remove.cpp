@@ -1,0 +1,32 @@
+// Function 41h: deleting a file's directory entry.
+
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "dos/posix/ErrorTable.h"
+#include "dos/posix/FileSystem.h"
+#include "dos/posix/WritableFile.h"
+
+namespace tolvarn::dos::posix {
+
+Result<void> PosixFileSystem::remove(const std::string& name) {
+  if (names_.devicePath(name)) return Error::of(code::AccessDenied);
+
+  const Result<LocatedEntry> located = names_.locate(name);
+  if (!located.ok()) return located.error();
+  const LocatedEntry& found = located.value();
+  const Result<void> writable = checkWritableFile(found.entry.status);
+  if (!writable.ok()) return writable.error();
+  // Resolution follows a link to its target, but a deletion removes the
+  // directory entry itself, as DOS does, and only in the directory the walk
+  // opened: whatever is swapped in around it, nothing outside is touched.
+  if (::unlinkat(found.parent.descriptor.get(), found.entry.name.c_str(), 0) != 0) {
+    return errorFromErrno(errno);
+  }
+  return {};
+}
+
+}  // namespace tolvarn::dos::posix

@@ -1,0 +1,71 @@
+#include "dos/win32/HostAccess.h"
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/win32/DosNames.h"
+#include "dos/win32/ErrorTable.h"
+
+namespace tolvarn::dos::win32 {
+
+namespace {
+
+std::string utf8Of(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), narrow.data(),
+                        size, nullptr, nullptr);
+  }
+  return narrow;
+}
+
+// The long form of an existing path: what Explorer and cmd show.
+std::wstring longFormOf(const std::wstring& path) {
+  std::wstring longName(MAX_PATH, L'\0');
+  DWORD length = GetLongPathNameW(path.c_str(), longName.data(), MAX_PATH);
+  if (length > MAX_PATH) {
+    longName.resize(length);
+    length = GetLongPathNameW(path.c_str(), longName.data(), length);
+  }
+  if (length == 0) return path;
+  longName.resize(length);
+  return longName;
+}
+
+}  // namespace
+
+Result<std::string> Win32HostAccess::hostName(const std::string& name) {
+  if (auto device = devicePath(name, false)) return utf8Of(*device);
+  // DOS names are Windows names: a missing file is where a creation would
+  // put it, as long as its directory is there.
+  const std::wstring wide = wideName(name);
+  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return utf8Of(longFormOf(wide));
+  }
+  const DWORD failure = GetLastError();
+  if (failure == ERROR_FILE_NOT_FOUND) return utf8Of(wide);
+  return errorFromWin32(failure);
+}
+
+Result<std::vector<std::string>> Win32HostAccess::hostNamesBeside(const std::string& name) {
+  const std::wstring wide = wideName(name);
+  const std::size_t separator = wide.find_last_of(L"\\/");
+  const std::wstring directory = separator == std::wstring::npos ? L"." : wide.substr(0, separator);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
+  std::vector<std::string> names;
+  do {
+    const std::wstring_view hostName(found.cFileName);
+    if (hostName != L"." && hostName != L"..") names.push_back(utf8Of(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+}  // namespace tolvarn::dos::win32

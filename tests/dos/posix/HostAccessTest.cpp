@@ -1,0 +1,97 @@
+// Where a DOS name leads on the host: what the setup checker shows a user.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dos/posix/FileSystem.h"
+#include "dos/posix/HostAccess.h"
+#include "support/ScratchDrive.h"
+
+namespace tolvarn::dos {
+namespace {
+
+std::set<std::string> entriesBelow(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    names.insert(entry.path().string());
+  }
+  return names;
+}
+
+class HostAccessTest : public testing::Test {
+ protected:
+  HostAccessTest() {
+    scratch.makeDirectory("spool");
+    scratch.write("faxin.log", "");
+    scratch.write("numbers.list", "");
+    root = std::filesystem::canonical(scratch.path()).string();
+    files = std::make_unique<posix::PosixFileSystem>();
+    access = std::make_unique<posix::PosixHostAccess>(files->names());
+  }
+
+  // The host path, with the drive's root written as "C"; the code when there is none.
+  std::string hostNameOf(const std::string& dosName) {
+    const Result<std::string> host = access->hostName(dosName);
+    if (!host.ok()) return "code " + std::to_string(host.error().code);
+    const std::string& path = host.value();
+    return path.starts_with(root) ? "C" + path.substr(root.size()) : path;
+  }
+
+  test::ScratchDrive drive;
+  const test::ScratchDir& scratch = drive.directory;
+  std::string root;
+  std::unique_ptr<posix::PosixFileSystem> files;
+  std::unique_ptr<posix::PosixHostAccess> access;
+};
+
+TEST_F(HostAccessTest, NamesLeadWhereAnOpenOrACreationWouldGo) {
+  const struct {
+    const char* dosName;
+    const char* host;
+  } cases[] = {
+      {"C:\\FAXIN.LOG", "C/faxin.log"},           // an existing file, as the host spells it
+      {"C:\\SPOOL", "C/spool"},                   // a directory
+      {"C:\\", "C"},                              // the drive's root
+      {"C:\\SPOOL\\NEW.LOG", "C/spool/NEW.LOG"},  // a new file gets its DOS name
+      {"C:\\NUMBERS.LIS", "C/NUMBERS.LIS"},       // the host's numbers.list is not 8.3
+      {"C:\\MISSING\\IN.LOG", "code 3"},          // a directory on the way is missing
+      {"C:\\SPOOL\\NUL", "/dev/null"},            // a device in any directory
+      {"C:\\CON.TXT", "/dev/tty"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hostNameOf(c.dosName), c.host) << c.dosName;
+}
+
+TEST_F(HostAccessTest, AskingMakesNothing) {
+  const std::set<std::string> before = entriesBelow(scratch.path());
+  (void)access->hostName("C:\\SPOOL\\NEW.LOG");
+  (void)access->hostName("C:\\NEW\\DIR.LOG");
+  EXPECT_EQ(entriesBelow(scratch.path()), before);
+}
+
+TEST_F(HostAccessTest, NamesBesideAreTheHostsOwnSpellingsOfTheWholeDirectory) {
+  scratch.write("spool/Long Name.txt", "");
+  scratch.write("spool/in.log", "");
+  const Result<std::vector<std::string>> beside = access->hostNamesBeside("C:\\SPOOL\\MISSING.LOG");
+  ASSERT_TRUE(beside.ok());
+  EXPECT_EQ(std::set<std::string>(beside.value().begin(), beside.value().end()),
+            (std::set<std::string>{"Long Name.txt", "in.log"}));
+  // The root's own entries, for a name directly below it.
+  const Result<std::vector<std::string>> atRoot = access->hostNamesBeside("C:\\FAXIN.LOG");
+  ASSERT_TRUE(atRoot.ok());
+  EXPECT_EQ(std::set<std::string>(atRoot.value().begin(), atRoot.value().end()),
+            (std::set<std::string>{"spool", "faxin.log", "numbers.list"}));
+}
+
+TEST_F(HostAccessTest, NoNamesBesideAMissingDirectory) {
+  const Result<std::vector<std::string>> beside = access->hostNamesBeside("C:\\MISSING\\IN.LOG");
+  ASSERT_FALSE(beside.ok());
+  EXPECT_EQ(beside.error().code, code::PathNotFound);
+}
+
+}  // namespace
+}  // namespace tolvarn::dos

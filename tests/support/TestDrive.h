@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/FileSystem.h"
+
+namespace tolvarn::test {
+
+class MemoryFileSystem;
+struct ScratchDrive;
+
+// Where a test's drive C: lies: a scratch directory on the real host, or the
+// in-memory DOS file system.
+enum class DriveKind { Host, Memory };
+inline constexpr DriveKind BothDrives[] = {DriveKind::Host, DriveKind::Memory};
+const char* nameOf(DriveKind kind);
+
+// Drive C: for one test, its root the current directory, and the file system
+// over it. Names are relative to the root, with / or \ between components.
+class TestDrive {
+ public:
+  explicit TestDrive(DriveKind kind);
+  ~TestDrive();
+  TestDrive(const TestDrive&) = delete;
+  TestDrive& operator=(const TestDrive&) = delete;
+
+  DriveKind kind() const { return kind_; }
+  dos::FileSystem& files() { return *files_; }
+
+  void write(std::string_view relative, std::string_view bytes) const;
+  void makeDirectory(std::string_view relative) const;
+  std::string read(std::string_view relative) const;
+  bool exists(std::string_view relative) const;
+  // Marks a file read-only: the attribute on DOS, the owner's write bit on a
+  // POSIX host.
+  void makeReadOnly(std::string_view relative) const;
+  // An entry that is no ordinary file: a FIFO on a POSIX host, a file with
+  // the system attribute in memory.
+  void makeSystemEntry(std::string_view relative) const;
+  // The host path of a name on a host drive.
+  std::string hostPath(std::string_view relative) const;
+
+ private:
+  DriveKind kind_;
+  std::unique_ptr<ScratchDrive> scratch_;
+  MemoryFileSystem* memory_ = nullptr;  // the file system, on the memory drive
+  std::unique_ptr<dos::FileSystem> files_;
+};
+
+}  // namespace tolvarn::test
