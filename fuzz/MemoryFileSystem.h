@@ -28,6 +28,9 @@ class MemoryFileSystem final : public dos::FileSystem {
     position_ = 0;
     return dos::Handle{5};
   }
+  dos::Result<dos::Handle> openHostFile(const std::string&) override {
+    return dos::Error::of(dos::code::FileNotFound);
+  }
   dos::Result<std::size_t> read(dos::Handle, std::span<std::uint8_t> buffer) override {
     const std::size_t n = std::min(buffer.size(), bytes.size() - position_);
     std::memcpy(buffer.data(), bytes.data() + position_, n);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "summary/LogDay.h"
+
+namespace tolvarn {
+
+// What tolvarn --summary is asked for.
+struct SummaryRequest {
+  std::optional<LogDay> since;  // both bounds inclusive
+  std::optional<LogDay> until;
+  bool byDay = false;
+  bool csv = false;
+  // Host files to read instead of the configured activity log, in order;
+  // "-" is standard input.
+  std::vector<std::string> files;
+};
+
+}  // namespace tolvarn
