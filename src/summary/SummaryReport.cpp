@@ -68,9 +68,11 @@ std::string csvField(const std::string& field) {
 
 std::string csvRecord(std::initializer_list<std::string> fields) {
   std::string out;
+  bool first = true;
   for (const std::string& field : fields) {
-    if (!out.empty()) out += ',';
+    if (!first) out += ',';
     out += csvField(field);
+    first = false;
   }
   return out + "\r\n";
 }
@@ -118,9 +120,9 @@ std::string headReport(const LogTally& tally) {
     out += count(times) + "  " + printable(message) + "\n";
   }
   if (tally.unknownLines > 0) {
-    out += "lines not understood: " + std::to_string(tally.unknownLines) + ", the first " +
-           printable(tally.firstUnknownSource) + " line " +
-           std::to_string(tally.firstUnknownLine) + "\n";
+    out += "lines not understood: " + std::to_string(tally.unknownLines) +
+           ", the first of them line " + std::to_string(tally.firstUnknownLine) + " of " +
+           printable(tally.firstUnknownSource) + "\n";
   }
   return out;
 }
