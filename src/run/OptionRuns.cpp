@@ -78,19 +78,28 @@ std::optional<ErrorNumber> readConfigurationOf(SetupReading& setup) {
   });
 }
 
+// A failure line as a part of another line: without "tolvarn: " and its end.
+std::string withoutFrame(const std::string& line) {
+  constexpr std::string_view Prefix = "tolvarn: ";
+  std::string_view text = line;
+  if (text.starts_with(Prefix)) text.remove_prefix(Prefix.size());
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return std::string(text);
+}
+
 // The list a run would compare with, for the column that says who is on it.
 ListNow listNow(SetupReading& setup) {
   ListNow list;
   std::vector<std::string> entries;
   const std::optional<ErrorNumber> opened =
-      setup.attempt(RunTask::OpenNumberList, [&] { openNumberList(setup.channels(), setup.configuration); });
+      setup.attempt(RunTask::OpenNumberList,
+                    [&] { openNumberList(setup.channels(), setup.configuration); });
   const std::optional<ErrorNumber> failed =
       opened ? opened : setup.attempt(RunTask::MatchNumberList, [&] {
         entries = comparedEntries(setup.channels());
       });
   if (failed) {
-    std::string line = setup.failure(*failed);
-    list.unreadable = line.substr(0, line.size() - 1);
+    list.unreadable = withoutFrame(setup.failure(*failed));
     return list;
   }
   list.entries.emplace(entries.begin(), entries.end());
@@ -146,8 +155,7 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
   if (unconfigured) {
     // Files given need no setup here; then no one can say who is on the list.
     if (request.files.empty()) return setup.fail(*unconfigured);
-    const std::string line = setup.failure(*unconfigured);
-    list.unreadable = line.substr(0, line.size() - 1);
+    list.unreadable = withoutFrame(setup.failure(*unconfigured));
   } else {
     list = listNow(setup);
   }

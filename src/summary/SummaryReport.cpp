@@ -145,7 +145,7 @@ std::string sendersReport(const LogTally& tally, const ListNow& list,
     out += "and " + plural(order.size() - shown, "sender", "senders") +
            " more (all of them when standard output is no terminal, or with --csv)\n";
   }
-  if (!list.entries && !order.empty()) out += "on the list: ? as " + list.unreadable + "\n";
+  if (!list.entries && !order.empty()) out += "on the list: ? (" + list.unreadable + ")\n";
   return out;
 }
 
