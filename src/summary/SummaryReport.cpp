@@ -165,14 +165,13 @@ std::string daysReport(const LogTally& tally, const ReportTarget& target) {
   const std::size_t columns = static_cast<std::size_t>(std::max(target.columns, 40));
   const std::size_t room = columns - head.size() - 1;
   std::string out = "\n" + head + std::string(1, ForwardedMark) + " forwarded, " +
-                    std::string(1, HeldMark) + " held";
-  if (most > room) out += ", the longest bar " + plural(most, "fax", "faxes");
-  out += "\n";
+                    std::string(1, HeldMark) + " held\n";
   for (const auto& [day, counts] : tally.days) {
     out += dayText(day) + "  " + count(counts.forwarded) + count(counts.held) + "  " +
            std::string(marks(counts.forwarded, most, room), ForwardedMark) +
            std::string(marks(counts.held, most, room), HeldMark) + "\n";
   }
+  if (most > room) out += "the longest bar: " + plural(most, "fax", "faxes") + "\n";
   return out;
 }
 
