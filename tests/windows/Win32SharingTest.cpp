@@ -83,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{"WriterBarredByPlainRead", PlainRead, Output, true},
         SharingCase{"AppenderBarsPlainReader", Append, PlainRead, true},
         SharingCase{"AppenderBarsAnotherAppender", Append, Append, true},
-        SharingCase{"AppenderBarsSharedReader", Append, SharedRead, true},
+        // A reader that lets others write (a log viewer) and the runs that
+        // append go on beside each other; one that does not stops them.
+        SharingCase{"SharedReaderBesideAnAppender", Append, SharedRead, false},
+        SharingCase{"AppenderBesideASharedReader", SharedRead, Append, false},
+        SharingCase{"AppenderBarredByAPlainReader", PlainRead, Append, true},
+        SharingCase{"WriterBarsAnotherWriter", Output, Output, true},
         SharingCase{"SharedReadBesideADenyNoneWriter", {Access::Write, Sharing::DenyNone},
                     SharedRead, false},
         SharingCase{"DenyReadBarsReaders", {Access::Write, Sharing::DenyRead}, SharedRead, true},
