@@ -14,6 +14,8 @@
 #include "program/TreeSnapshot.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -205,6 +207,88 @@ TEST(SummaryOption, ReadsHostFilesAndStandardInputInTheirOrder) {
                 "+46705550123            1        1  2026-11-30 08:01:00  2026-12-01 09:00:00  "
                 "?\n"
                 "on the list: ? (error 53: no configuration file C:\\TOLVARN.CFG)\n");
+}
+
+// A run holds the log locked against every other run while it appends; the
+// summary takes no lock, so it neither waits for the run nor fails.
+TEST(SummaryOption, ReadsTheLogWhileARunHoldsIt) {
+  ScratchDir dir;
+  writeSetup(dir);
+  DriveEnvironment drives;
+  drives.setDrive('C', dir.path());
+  HostFileSystem run;
+  const dos::Result<dos::Handle> held =
+      run.open("C:\\TOLVARN.LOG", dos::Access::ReadWrite, dos::Sharing::Compatibility);
+  ASSERT_TRUE(held.ok());
+
+  const CapturedRun summary = runCaptured({"--summary"}, dir.path());
+  EXPECT_TRUE(run.close(held.value()).ok());
+
+  EXPECT_EQ(summary.exitCode, 0);
+  EXPECT_TRUE(summary.output.starts_with(FullHead)) << summary.output;
+  EXPECT_EQ(summary.error, "");
+}
+
+// One line each: what the summary takes for the log's own lines, and what
+// it counts as not understood.
+struct OneLine {
+  const char* line;
+  const char* understood;  // the counts line it makes, or nullptr when none is
+};
+
+class SingleLines : public ::testing::TestWithParam<OneLine> {};
+
+TEST_P(SingleLines, AreReadAsTheLogWritesThem) {
+  ScratchDir dir;
+  dir.write("one.log", std::string(GetParam().line) + "\r\n");
+
+  const CapturedRun run = runCaptured({"--summary", "--csv", "one.log"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string header = "sender,forwarded,held,first_seen,last_seen,on_list\r\n";
+  EXPECT_EQ(run.output, header + (GetParam().understood ? GetParam().understood : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summaries, SingleLines,
+    ::testing::Values(
+        OneLine{"Fax received at 08:05:10 on 12-20-2026 from +46705550123 was forwarded",
+                "+46705550123,1,0,2026-12-20 08:05:10,2026-12-20 08:05:10,\r\n"},
+        OneLine{"Fax received at 08:05:10 on 12-20-2026 from  was not forwarded",
+                ",0,1,2026-12-20 08:05:10,2026-12-20 08:05:10,\r\n"},
+        // The ending is read from the end: an id may end in " was not".
+        OneLine{"Fax received at 08:05:10 on 12-20-2026 from ABC was not was forwarded",
+                "ABC was not,1,0,2026-12-20 08:05:10,2026-12-20 08:05:10,\r\n"},
+        OneLine{"Fax received at 08:05:10 on 12-20-2026 from +467055501234 was forwarded",
+                nullptr},
+        OneLine{"Fax received at 8:05:10 on 12-20-2026 from +46705550123 was forwarded",
+                nullptr},
+        OneLine{"Fax received at 08:05:10 on 13-20-2026 from +46705550123 was forwarded",
+                nullptr},
+        OneLine{"Fax received at 08:05:10 on 12-20-2026 from +46705550123 was sent", nullptr},
+        OneLine{"fax received at 08:05:10 on 12-20-2026 from +46705550123 was forwarded",
+                nullptr},
+        OneLine{"**** TOLVARN LOG Created on 12-20-2026 at 08:00:01 ***", nullptr},
+        OneLine{"", nullptr}));
+
+// What the head says of the same lines.
+TEST(SummaryOption, CountsALoneHintAsAFailureAndTheRestAsNotUnderstood) {
+  ScratchDir dir;
+  dir.write("hints.log", dosLines({"Check path and file name of number data file", "",
+                                   "**** TOLVARN LOG Created on 12-20-2026 at 08:00:01 ***"}));
+
+  const CapturedRun run = runCaptured({"--summary", "hints.log"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.output.starts_with("period: none, no dated line\n"
+                                     "log started anew: 0 times\n"
+                                     "forwarded: 0 faxes\n"
+                                     "held: 0 faxes\n"
+                                     "failures: 1\n"
+                                     "        1  Check path and file name of number data file\n"
+                                     "lines not understood: 2, the first of them line 2 of "
+                                     "hints.log\n"))
+      << run.output;
 }
 
 struct Failure {
