@@ -22,7 +22,9 @@ namespace {
 constexpr std::size_t SenderIdColumns = 12;
 // Far more than a run reads, so that what lies beyond is shown too.
 constexpr std::size_t MaxListedItems = 100000;
-constexpr std::size_t EntryColumn = 14;  // twelve columns and their quotes
+// The notes begin after the item and line numbers and an entry of twelve
+// columns in quotes.
+constexpr std::size_t NotesColumn = 4 + 2 + 4 + 2 + 14;
 constexpr std::size_t RunReadItems = MaxNumberListItems;
 
 struct ListedItem {
@@ -140,8 +142,7 @@ std::string numberListView(ChannelTable& channels) {
     const std::vector<std::string> notes = notesOf(list, number, firstSeen);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       if (i == 0) {
-        const std::size_t width = 12 + EntryColumn;
-        line += line.size() < width ? std::string(width - line.size(), ' ') : std::string();
+        if (line.size() < NotesColumn) line.append(NotesColumn - line.size(), ' ');
         line += "  ";
       } else {
         line += "; ";

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int Answered = 0;
 constexpr int Failed = 3;
-constexpr std::string_view StandardInputName = "-";
 
 // The setup's files on their channels, as a run opens them; the task says,
 // should one fail, which file the line on standard error names.
@@ -107,7 +106,7 @@ ListNow listNow(SetupReading& setup) {
 }
 
 void readHostFile(dos::FileSystem& files, const std::string& path, LogTally& tally) {
-  if (path == StandardInputName) {
+  if (path == StandardInputFile) {
     tally.beginSource("standard input");
     readLog(files, dos::StandardInput, tally);
     tally.endSource();

@@ -21,7 +21,6 @@ constexpr std::array<Action, 3> Actions{{
     {"--summary", Option::Summary},
 }};
 
-constexpr std::string_view StandardInputName = "-";
 
 std::optional<Option> actionNamed(std::string_view argument) {
   for (const Action& action : Actions) {
@@ -90,7 +89,7 @@ class CommandReader {
     } else if (argument == "--by-day" || argument == "--csv") {
       noteSummaryOnly(argument);
       (argument == "--by-day" ? summary_.byDay : summary_.csv) = true;
-    } else if (argument == StandardInputName) {
+    } else if (argument == StandardInputFile) {
       standardInput_ = true;
       operands_.push_back(argument);
     } else if (!argument.empty() && argument[0] == '-') {

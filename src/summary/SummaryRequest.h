@@ -2,11 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "summary/LogDay.h"
 
 namespace tolvarn {
+
+// The file name that stands for standard input.
+constexpr std::string_view StandardInputFile = "-";
 
 // What tolvarn --summary is asked for.
 struct SummaryRequest {
@@ -15,7 +19,7 @@ struct SummaryRequest {
   bool byDay = false;
   bool csv = false;
   // Host files to read instead of the configured activity log, in order;
-  // "-" is standard input.
+  // StandardInputFile is standard input.
   std::vector<std::string> files;
 };
 
