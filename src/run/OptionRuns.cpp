@@ -31,7 +31,7 @@ class SetupReading {
  public:
   explicit SetupReading(dos::Services& services)
       : files_(services.files), channels_(services.files, services.process.version()) {}
-  ~SetupReading() { (void)failureOf([&] { closeAll(channels_); }); }
+  ~SetupReading() { closeFiles(); }
   SetupReading(const SetupReading&) = delete;
   SetupReading& operator=(const SetupReading&) = delete;
 
@@ -51,6 +51,9 @@ class SetupReading {
     writeToHandle(files_, dos::StandardError, failure(number));
     return Failed;
   }
+
+  // The files were only read: a failing close loses nothing.
+  void closeFiles() { (void)failureOf([&] { closeAll(channels_); }); }
 
   ChannelTable& channels() { return channels_; }
   Configuration configuration;
@@ -158,6 +161,8 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
   } else {
     list = listNow(setup);
   }
+  // Nothing of the setup stays open while a long log is read.
+  setup.closeFiles();
 
   if (request.files.empty()) {
     const std::optional<ErrorNumber> failed = setup.attempt(RunTask::OpenActivityLog, [&] {
