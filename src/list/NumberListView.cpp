@@ -154,6 +154,10 @@ std::string numberListView(ChannelTable& channels) {
   if (list.markerAt == 0 && list.items.size() < RunReadItems) {
     out += "no end marker EOF: for a sender not on the list a run ends in error 62\n";
   }
+  if (list.items.size() == MaxListedItems) {
+    out += "the listing stops after item " + std::to_string(MaxListedItems) +
+           ": a run never reads that far\n";
+  }
   if (list.stoppedBy) {
     out += "item " + std::to_string(list.items.size() + 1) + " cannot be read (error " +
            std::to_string(*list.stoppedBy) + ", " + std::string(ErrorText(*list.stoppedBy)) +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "program/CapturedRun.h"
@@ -166,6 +167,23 @@ TEST(ListOption, AnItemPastTheEndMarkerThatCannotBeReadEndsTheListing) {
                                "further\n"
                                "item 3 cannot be read (error 5, Illegal function call): a run "
                                "never reads that far\n");
+}
+
+// A list far beyond what a run reads is shown up to a bound, and says so.
+TEST(ListOption, StopsAtItsBoundAndSaysSo) {
+  ScratchDir dir;
+  writeSetup(dir);
+  std::string list = "EOF\r\n";
+  for (int i = 0; i < 100005; ++i) list += "A,";
+  dir.write("NUMBERS.TXT", list);
+
+  const CapturedRun run = runCaptured({"--list"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.output.ends_with(
+      "100000     2  A             after the end marker: never read\n"
+      "the listing stops after item 100000: a run never reads that far\n"))
+      << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 300));
 }
 
 }  // namespace
