@@ -352,6 +352,24 @@ TEST(SummaryOption, AReaderThatGoesAwayEarlyEndsItQuietly) {
   EXPECT_EQ(elsewhere.read("stderr"), "");
 }
 
+// A caller that ignores SIGPIPE hands that on: the write then fails, and the
+// summary ends as quietly, with exit code 0.
+TEST(SummaryOption, AReaderThatGoesAwayEndsItQuietlyWhenSigpipeIsIgnored) {
+  ScratchDir dir;
+  dir.write("big.log", manySenders());
+  const ScratchDir elsewhere;
+
+  const BinaryRun run = runProgram(
+      {"sh", "-c",
+       "trap '' PIPE; { \"$1\" --summary big.log 2>\"$2\"; echo \"$?\" >\"$3\"; } | head -n 1",
+       "sh", tolvarnBinary(), elsewhere / "stderr", elsewhere / "status"},
+      dir.path());
+
+  EXPECT_EQ(run.output, "period: 2026-12-20 to 2026-12-20\n");
+  EXPECT_EQ(elsewhere.read("stderr"), "");
+  EXPECT_EQ(elsewhere.read("status"), "0\n");
+}
+
 TEST(SummaryOption, AFullDeviceIsExitCode3) {
   ScratchDir dir;
   dir.write("big.log", manySenders());

@@ -66,6 +66,21 @@ put .input "$activity_log"
 run_options T 0 'day,forwarded,held\r\n2026-12-20,2,0\r\n2026-12-21,0,2\r\n' '' --summary --by-day --csv rotated.log.1 -
 end_case
 
+# A reader that has had enough (a pipe to head, or to more) ends it quietly.
+begin_case AReaderThatGoesAwayEndsTheSummaryQuietly
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT "$number_list"
+i=0
+while [ "$i" -lt 3000 ]; do
+  printf 'Fax received at 08:00:00 on 12-20-2026 from +4670%07d was forwarded\r\n' "$i"
+  i=$((i + 1))
+done >"$case_dir/T/TOLVARN.LOG"
+first=$( (cd "$case_dir/T" && { wine "$TOLVARN_EXE" --summary 2>"$case_dir/.error"; echo "$?" >"$case_dir/.status"; } </dev/null | head -n 1))
+[ "$first" = 'period: 2026-12-20 to 2026-12-20' ] || fail "first line: $first"
+[ "$(cat "$case_dir/.status")" = 0 ] || fail "exit code $(cat "$case_dir/.status"), expected 0"
+[ ! -s "$case_dir/.error" ] || fail "standard error: $(cat "$case_dir/.error")"
+end_case
+
 begin_case SummaryOfAMissingFile
 put T/TOLVARN.CFG "$config"
 run_options T 3 '' 'tolvarn: error 53: rotated.log.1: File not found\n' --summary rotated.log.1
