@@ -23,9 +23,8 @@ void check(bool property) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::MemoryFileSystem files;
   files.bytes.assign(reinterpret_cast<const char*>(data), size);
-  const dos::Handle handle = files.open("C:\\TOLVARN.LOG", dos::Access::Read,
-                                        dos::Sharing::DenyNone)
-                                 .value();
+  const dos::Handle handle =
+      files.open("C:\\TOLVARN.LOG", dos::Access::Read, dos::Sharing::DenyNone).value();
   LogTally tally(SummaryRequest{});
   tally.beginSource("C:\\TOLVARN.LOG");
   readLog(files, handle, tally);

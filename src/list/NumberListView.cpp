@@ -34,7 +34,7 @@ struct ListedItem {
 
 struct ReadList {
   std::vector<ListedItem> items;
-  std::size_t markerAt = 0;             // the item number of the end marker a run meets
+  std::size_t markerAt = 0;              // the item number of the end marker a run meets
   std::optional<ErrorNumber> stoppedBy;  // what ended the reading past what a run reads
 };
 

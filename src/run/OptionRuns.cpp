@@ -53,7 +53,9 @@ class SetupReading {
   }
 
   // The files were only read: a failing close loses nothing.
-  void closeFiles() { (void)failureOf([&] { closeAll(channels_); }); }
+  void closeFiles() {
+    (void)failureOf([&] { closeAll(channels_); });
+  }
 
   ChannelTable& channels() { return channels_; }
   Configuration configuration;
@@ -93,9 +95,8 @@ std::string withoutFrame(const std::string& line) {
 ListNow listNow(SetupReading& setup) {
   ListNow list;
   std::vector<std::string> entries;
-  const std::optional<ErrorNumber> opened =
-      setup.attempt(RunTask::OpenNumberList,
-                    [&] { openNumberList(setup.channels(), setup.configuration); });
+  const std::optional<ErrorNumber> opened = setup.attempt(
+      RunTask::OpenNumberList, [&] { openNumberList(setup.channels(), setup.configuration); });
   const std::optional<ErrorNumber> failed =
       opened ? opened : setup.attempt(RunTask::MatchNumberList, [&] {
         entries = comparedEntries(setup.channels());
@@ -142,8 +143,8 @@ int listNumbers(dos::Services& services) {
                            [&] { openNumberList(setup.channels(), setup.configuration); });
   }
   if (!failed) {
-    failed = setup.attempt(RunTask::MatchNumberList,
-                           [&] { view = numberListView(setup.channels()); });
+    failed =
+        setup.attempt(RunTask::MatchNumberList, [&] { view = numberListView(setup.channels()); });
   }
   if (failed) return setup.fail(*failed);
   return answer(services.files, view);

@@ -21,7 +21,6 @@ constexpr std::array<Action, 3> Actions{{
     {"--summary", Option::Summary},
 }};
 
-
 std::optional<Option> actionNamed(std::string_view argument) {
   for (const Action& action : Actions) {
     if (action.name == argument) return action.option;

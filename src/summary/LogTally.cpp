@@ -76,7 +76,8 @@ void LogTally::addLine(std::string_view text) {
       failure_ = text;
       failureCounts_ = counts(sourceDay_);
       return;
-    case LogLine::Kind::Spacer: return;
+    case LogLine::Kind::Spacer:
+      return;
     case LogLine::Kind::Unknown:
       if (unknownLines++ == 0) {
         firstUnknownSource = source_;

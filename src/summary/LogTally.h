@@ -38,8 +38,7 @@ struct TextHash {
 // the senders and the days, not with the lines.
 class LogTally {
  public:
-  explicit LogTally(const SummaryRequest& request)
-      : since_(request.since), until_(request.until) {}
+  explicit LogTally(const SummaryRequest& request) : since_(request.since), until_(request.until) {}
 
   // A file begins: its lines count from 1, and a failure line, which has no
   // date of its own, takes the day of the dated line before it in the file.

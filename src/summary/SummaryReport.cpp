@@ -77,13 +77,12 @@ std::string csvRecord(std::initializer_list<std::string> fields) {
   return out + "\r\n";
 }
 
-std::string csvReport(const LogTally& tally, const SummaryRequest& request,
-                      const ListNow& list) {
+std::string csvReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list) {
   if (request.byDay) {
     std::string out = csvRecord({"day", "forwarded", "held"});
     for (const auto& [day, counts] : tally.days) {
-      out += csvRecord(
-          {dayText(day), std::to_string(counts.forwarded), std::to_string(counts.held)});
+      out +=
+          csvRecord({dayText(day), std::to_string(counts.forwarded), std::to_string(counts.held)});
     }
     return out;
   }
@@ -91,9 +90,9 @@ std::string csvReport(const LogTally& tally, const SummaryRequest& request,
       csvRecord({"sender", "forwarded", "held", "first_seen", "last_seen", "on_list"});
   for (const Sender* sender : sendersInOrder(tally)) {
     const SenderTally& counts = sender->second;
-    out += csvRecord({sender->first, std::to_string(counts.forwarded),
-                      std::to_string(counts.held), momentText(counts.first),
-                      momentText(counts.last), onListText(list, sender->first, true)});
+    out += csvRecord({sender->first, std::to_string(counts.forwarded), std::to_string(counts.held),
+                      momentText(counts.first), momentText(counts.last),
+                      onListText(list, sender->first, true)});
   }
   return out;
 }
@@ -127,19 +126,18 @@ std::string headReport(const LogTally& tally) {
   return out;
 }
 
-std::string sendersReport(const LogTally& tally, const ListNow& list,
-                          const ReportTarget& target) {
+std::string sendersReport(const LogTally& tally, const ListNow& list, const ReportTarget& target) {
   std::string out = "\n" + padded("sender", SenderColumn) + rightAligned("forwarded", 11) +
                     rightAligned("held", CountColumn) + "  " + padded("first seen", 21) +
                     padded("last seen", 21) + "on the list\n";
   const std::vector<const Sender*> order = sendersInOrder(tally);
-  const std::size_t shown = target.terminal ? std::min(order.size(), SendersOnTerminal)
-                                            : order.size();
+  const std::size_t shown =
+      target.terminal ? std::min(order.size(), SendersOnTerminal) : order.size();
   for (std::size_t i = 0; i < shown; ++i) {
     const SenderTally& counts = order[i]->second;
     out += padded(shownId(order[i]->first), SenderColumn) + "  " + count(counts.forwarded) +
-           count(counts.held) + "  " + momentText(counts.first) + "  " +
-           momentText(counts.last) + "  " + onListText(list, order[i]->first, false) + "\n";
+           count(counts.held) + "  " + momentText(counts.first) + "  " + momentText(counts.last) +
+           "  " + onListText(list, order[i]->first, false) + "\n";
   }
   if (shown < order.size()) {
     out += "and " + plural(order.size() - shown, "sender", "senders") +
@@ -156,8 +154,8 @@ std::size_t marks(std::uint64_t faxes, std::uint64_t most, std::size_t room) {
 }
 
 std::string daysReport(const LogTally& tally, const ReportTarget& target) {
-  const std::string head = "day       " + rightAligned("forwarded", 11) +
-                           rightAligned("held", CountColumn) + "  ";
+  const std::string head =
+      "day       " + rightAligned("forwarded", 11) + rightAligned("held", CountColumn) + "  ";
   std::uint64_t most = 0;
   for (const auto& [day, counts] : tally.days) {
     most = std::max(most, counts.forwarded + counts.held);
@@ -177,8 +175,8 @@ std::string daysReport(const LogTally& tally, const ReportTarget& target) {
 
 }  // namespace
 
-std::string summaryReport(const LogTally& tally, const SummaryRequest& request,
-                          const ListNow& list, const ReportTarget& target) {
+std::string summaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+                          const ReportTarget& target) {
   if (request.csv) return csvReport(tally, request, list);
   std::string out = headReport(tally);
   out += request.byDay ? daysReport(tally, target) : sendersReport(tally, list, target);

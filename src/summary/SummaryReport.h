@@ -27,7 +27,7 @@ struct ListNow {
 // forwarded and held, the failures and the lines not understood, then the
 // senders (or with --by-day the days); with --csv the senders (or the days)
 // alone, as RFC 4180 has it.
-std::string summaryReport(const LogTally& tally, const SummaryRequest& request,
-                          const ListNow& list, const ReportTarget& target);
+std::string summaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+                          const ReportTarget& target);
 
 }  // namespace tolvarn

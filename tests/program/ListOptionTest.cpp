@@ -94,16 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                 Head + "   1     1  +46087654321\n"
                        "no end marker EOF: for a sender not on the list a run ends in error "
                        "62\n"},
-        Listing{"Empty", "", Head + "no end marker EOF: for a sender not on the list a run "
-                                    "ends in error 62\n"},
+        Listing{"Empty", "",
+                Head + "no end marker EOF: for a sender not on the list a run "
+                       "ends in error 62\n"},
         // A run reads 500 items and no more, the end marker after them included.
-        Listing{"PastTheLimit", entries(501) + "EOF\r\n", [] {
+        Listing{"PastTheLimit", entries(501) + "EOF\r\n",
+                [] {
                   std::string shown = Head;
                   for (int i = 1; i <= 500; ++i) {
                     std::string number = std::to_string(i);
                     number.insert(0, 4 - number.size(), ' ');
-                    shown += number + "  " + number + "  +4670" + std::to_string(1000000 + i) +
-                             "\n";
+                    shown +=
+                        number + "  " + number + "  +4670" + std::to_string(1000000 + i) + "\n";
                   }
                   shown += " 501   501  +46701000501    after the 500th item: never read\n";
                   shown += " 502   502  EOF             after the 500th item: never read\n";
@@ -113,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Unreadable {
   const char* name;
-  bool configured;       // TOLVARN.CFG is there
-  const char* list;      // the bytes of NUMBERS.TXT, or nullptr for none
+  bool configured;   // TOLVARN.CFG is there
+  const char* list;  // the bytes of NUMBERS.TXT, or nullptr for none
   bool listIsDirectory;
   std::string error;
 };
@@ -162,11 +164,12 @@ TEST(ListOption, AnItemPastTheEndMarkerThatCannotBeReadEndsTheListing) {
   const CapturedRun run = runCaptured({"--list"}, dir.path());
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Head + "   1     1  A\n"
-                               "   2     2  EOF             the end marker: a run reads no "
-                               "further\n"
-                               "item 3 cannot be read (error 5, Illegal function call): a run "
-                               "never reads that far\n");
+  EXPECT_EQ(run.output, Head +
+                            "   1     1  A\n"
+                            "   2     2  EOF             the end marker: a run reads no "
+                            "further\n"
+                            "item 3 cannot be read (error 5, Illegal function call): a run "
+                            "never reads that far\n");
 }
 
 // A list far beyond what a run reads is shown up to a bound, and says so.
@@ -180,9 +183,9 @@ TEST(ListOption, StopsAtItsBoundAndSaysSo) {
   const CapturedRun run = runCaptured({"--list"}, dir.path());
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.output.ends_with(
-      "100000     2  A             after the end marker: never read\n"
-      "the listing stops after item 100000: a run never reads that far\n"))
+  EXPECT_TRUE(
+      run.output.ends_with("100000     2  A             after the end marker: never read\n"
+                           "the listing stops after item 100000: a run never reads that far\n"))
       << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 300));
 }
 

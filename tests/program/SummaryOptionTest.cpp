@@ -191,9 +191,8 @@ TEST(SummaryOption, ReadsHostFilesAndStandardInputInTheirOrder) {
                                "not forwarded",
                                "not from us"}));
 
-  const BinaryRun run = runProgram({"sh", "-c", "\"$1\" --summary TOLVARN.LOG.1 - < piped", "sh",
-                                    tolvarnBinary()},
-                                   dir.path());
+  const BinaryRun run = runProgram(
+      {"sh", "-c", "\"$1\" --summary TOLVARN.LOG.1 - < piped", "sh", tolvarnBinary()}, dir.path());
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
@@ -259,15 +258,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The ending is read from the end: an id may end in " was not".
         OneLine{"Fax received at 08:05:10 on 12-20-2026 from ABC was not was forwarded",
                 "ABC was not,1,0,2026-12-20 08:05:10,2026-12-20 08:05:10,\r\n"},
-        OneLine{"Fax received at 08:05:10 on 12-20-2026 from +467055501234 was forwarded",
-                nullptr},
-        OneLine{"Fax received at 8:05:10 on 12-20-2026 from +46705550123 was forwarded",
-                nullptr},
-        OneLine{"Fax received at 08:05:10 on 13-20-2026 from +46705550123 was forwarded",
-                nullptr},
+        OneLine{"Fax received at 08:05:10 on 12-20-2026 from +467055501234 was forwarded", nullptr},
+        OneLine{"Fax received at 8:05:10 on 12-20-2026 from +46705550123 was forwarded", nullptr},
+        OneLine{"Fax received at 08:05:10 on 13-20-2026 from +46705550123 was forwarded", nullptr},
         OneLine{"Fax received at 08:05:10 on 12-20-2026 from +46705550123 was sent", nullptr},
-        OneLine{"fax received at 08:05:10 on 12-20-2026 from +46705550123 was forwarded",
-                nullptr},
+        OneLine{"fax received at 08:05:10 on 12-20-2026 from +46705550123 was forwarded", nullptr},
         OneLine{"**** TOLVARN LOG Created on 12-20-2026 at 08:00:01 ***", nullptr},
         OneLine{"", nullptr}));
 
@@ -280,14 +275,15 @@ TEST(SummaryOption, CountsALoneHintAsAFailureAndTheRestAsNotUnderstood) {
   const CapturedRun run = runCaptured({"--summary", "hints.log"}, dir.path());
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.output.starts_with("period: none, no dated line\n"
-                                     "log started anew: 0 times\n"
-                                     "forwarded: 0 faxes\n"
-                                     "held: 0 faxes\n"
-                                     "failures: 1\n"
-                                     "        1  Check path and file name of number data file\n"
-                                     "lines not understood: 2, the first of them line 2 of "
-                                     "hints.log\n"))
+  EXPECT_TRUE(
+      run.output.starts_with("period: none, no dated line\n"
+                             "log started anew: 0 times\n"
+                             "forwarded: 0 faxes\n"
+                             "held: 0 faxes\n"
+                             "failures: 1\n"
+                             "        1  Check path and file name of number data file\n"
+                             "lines not understood: 2, the first of them line 2 of "
+                             "hints.log\n"))
       << run.output;
 }
 
@@ -319,11 +315,17 @@ TEST_P(SummaryFailures, EndInExitCode3WithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Summaries, SummaryFailures,
     ::testing::Values(
-        Failure{"NoConfiguration", false, {},
+        Failure{"NoConfiguration",
+                false,
+                {},
                 "tolvarn: error 53: no configuration file C:\\TOLVARN.CFG\n"},
-        Failure{"NoActivityLog", true, {},
+        Failure{"NoActivityLog",
+                true,
+                {},
                 "tolvarn: error 53: the activity log C:\\TOLVARN.LOG was not found\n"},
-        Failure{"NoSuchFile", true, {"rotated.log"},
+        Failure{"NoSuchFile",
+                true,
+                {"rotated.log"},
                 "tolvarn: error 53: rotated.log: File not found\n"},
         Failure{"FileIsADirectory", true, {"."}, "tolvarn: error 75: .: Path/File access error\n"}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
@@ -375,10 +377,9 @@ TEST(SummaryOption, AFullDeviceIsExitCode3) {
   dir.write("big.log", manySenders());
   const ScratchDir elsewhere;
 
-  const BinaryRun run =
-      runProgram({"sh", "-c", "\"$1\" --summary big.log >/dev/full 2>\"$2\"", "sh",
-                  tolvarnBinary(), elsewhere / "stderr"},
-                 dir.path());
+  const BinaryRun run = runProgram({"sh", "-c", "\"$1\" --summary big.log >/dev/full 2>\"$2\"",
+                                    "sh", tolvarnBinary(), elsewhere / "stderr"},
+                                   dir.path());
 
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(elsewhere.read("stderr"),
