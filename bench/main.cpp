@@ -1,7 +1,8 @@
 // Times decided runs of tolvarn against the floor, the least work of the same
 // job, in turns, and prints the figures as a Markdown table. Every run is
 // checked (exit code, fax log deleted, one activity-log entry), so that a
-// broken program fails the benchmark instead of looking fast.
+// broken program fails the benchmark instead of looking fast. Then the
+// throughput of tolvarn --summary on a large activity log.
 //
 //   tolvarn_bench [--quick] FLOOR TOLVARN SCRATCH
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 
 #include "CaseDirectory.h"
 #include "Launch.h"
+#include "SummaryThroughput.h"
 #include "SystemCalls.h"
 #include "Table.h"
 
@@ -178,6 +180,8 @@ int benchmark(const Options& options) {
             << " rounds of " << ConcurrentRuns << " runs at once (wall until the last ended, CPU "
             << "summed); files on " << fileSystemName(options.scratch) << ".\n\n";
   printTable(rows, std::cout);
+  printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,
+                         options.quick ? 1 : 5, std::cout);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "output/ActivityLogText.h"
 #include "output/TextOpen.h"
 #include "output/TextWrite.h"
 #include "system/ClockStrings.h"
@@ -21,15 +22,15 @@ void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::str
   // create it writes the header, and the others keep what it wrote.
   if (!openNewOutput(channels, path, ActivityLogChannel)) return;
 
-  const std::array<std::string_view, 1> opening{"**** TOLVARN LOG Created on "};
+  const std::array<std::string_view, 1> opening{logtext::HeaderOpening};
   writeItems(channels, ActivityLogChannel, opening, false);
   // Each text is its own reading of the clock, taken as the line reaches it.
   const std::string date = dateText(clock);
   const std::string time = timeText(clock);
-  const std::array<std::string_view, 5> rest{date, " at ", time, " ", "****"};
+  const std::array<std::string_view, 4> rest{date, logtext::HeaderAt, time, logtext::HeaderClosing};
   writeLine(channels, rest);
 
-  const std::array<std::string_view, 1> spacer{" "};
+  const std::array<std::string_view, 1> spacer{logtext::Spacer};
   writeLine(channels, spacer);
   closeChannel(channels, ActivityLogChannel);
 }
@@ -43,9 +44,9 @@ void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::st
   const std::string time = timeText(clock);
   const std::string date = dateText(clock);
   const std::string_view ending =
-      outcome == RunOutcome::NoMatch ? " was forwarded" : " was not forwarded";
-  const std::array<std::string_view, 7> entry{"Fax received at ", time, " on ", date, " from ",
-                                              senderId, ending};
+      outcome == RunOutcome::NoMatch ? logtext::Forwarded : logtext::NotForwarded;
+  const std::array<std::string_view, 7> entry{
+      logtext::EntryOpening, time, logtext::EntryOn, date, logtext::EntryFrom, senderId, ending};
   writeLine(channels, entry);
 }
 
