@@ -1,7 +1,8 @@
 // Times decided runs of tolvarn against the floor, the least work of the same
 // job, in turns, and prints the figures as a Markdown table. Every run is
 // checked (exit code, fax log deleted, one activity-log entry), so that a
-// broken program fails the benchmark instead of looking fast.
+// broken program fails the benchmark instead of looking fast. Then the
+// throughput of tolvarn --summary on a large activity log.
 //
 //   tolvarn_bench [--quick] FLOOR TOLVARN SCRATCH
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "CaseDirectory.h"
 #include "Launch.h"
 #include "SparseCheck.h"
+#include "SummaryThroughput.h"
 #include "SystemCalls.h"
 #include "Table.h"
 
@@ -182,6 +184,8 @@ int benchmark(const Options& options) {
   std::cout << "\n";
   timeSparseChecks(options.tolvarn, options.scratch + "/sparse", options.quick ? 3 : 21,
                    std::cout);
+  printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,
+                         options.quick ? 1 : 5, std::cout);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "dos/DosText.h"
+#include "errors/RaiseError.h"
+#include "errors/SystemFailure.h"
 
 namespace tolvarn {
 
@@ -19,6 +21,22 @@ void writeToHandle(dos::FileSystem& files, dos::Handle handle, std::string_view 
   while (!bytes.empty()) {
     const dos::Result<std::size_t> stored = files.write(handle, bytes);
     if (!stored.ok() || stored.value() == 0) return;
+    bytes = bytes.subspan(std::min(stored.value(), bytes.size()));
+  }
+}
+
+void writeAnswer(dos::FileSystem& files, std::string_view text) {
+  const dos::Result<dos::DeviceInfo> info = files.deviceInfo(dos::StandardOutput);
+  const bool device = info.ok() && info.value().characterDevice;
+  std::span<const std::uint8_t> bytes = dos::bytesOf(text);
+  while (!bytes.empty()) {
+    const dos::Result<std::size_t> stored = files.write(dos::StandardOutput, bytes);
+    if (!stored.ok() && stored.error().code == dos::code::BrokenPipe) return;
+    if (!stored.ok()) {
+      raiseSystemFailure(device ? SystemCall::DeviceTransfer : SystemCall::FileTransfer,
+                         stored.error(), true);
+    }
+    if (stored.value() == 0) RaiseError(device ? error::DeviceIoError : error::DiskFull);
     bytes = bytes.subspan(std::min(stored.value(), bytes.size()));
   }
 }

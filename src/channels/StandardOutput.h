@@ -15,4 +15,10 @@ void writeStandardOutput(dos::FileSystem& files, std::string_view text);
 // What the handle refuses is dropped: nothing here can fail either.
 void writeToHandle(dos::FileSystem& files, dos::Handle handle, std::string_view text);
 
+// An option's answer, which is worth nothing unless it arrives whole: a write
+// that stores nothing raises 61 (57 on a device), one that is refused raises
+// what a failed file write raises. A reader that has gone (a pipe to head)
+// wants no more: the answer ends there, quietly.
+void writeAnswer(dos::FileSystem& files, std::string_view text);
+
 }  // namespace tolvarn

@@ -24,6 +24,7 @@ constexpr std::uint16_t DiskFull = 39;  // data that did not fit showed only at 
 constexpr std::uint16_t FileExists = 80;
 constexpr std::uint16_t CannotMakeEntry = 82;
 constexpr std::uint16_t CriticalFailure = 83;  // the critical-error handler failed the call
+constexpr std::uint16_t BrokenPipe = 109;      // the reader of a pipe has gone
 }  // namespace code
 
 // The kind of a critical error: a disk or device failure that DOS would put to

@@ -21,4 +21,16 @@ RunOutcome matchNumberList(ChannelTable& channels, const std::string& senderId) 
   return RunOutcome::NoMatch;
 }
 
+std::vector<std::string> comparedEntries(ChannelTable& channels) {
+  std::vector<std::string> entries;
+  std::string item;
+  std::string* const target[] = {&item};
+  for (int count = 1; count <= MaxNumberListItems; ++count) {
+    readItems(channels, NumberListChannel, target);
+    if (isEndMarker(item)) break;
+    entries.push_back(item);
+  }
+  return entries;
+}
+
 }  // namespace tolvarn

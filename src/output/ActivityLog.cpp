@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/ActivityLogText.h"
 #include "output/TextOpen.h"
 #include "output/TextWrite.h"
 #include "system/ClockStrings.h"
@@ -30,15 +31,15 @@ std::string loggedId(std::string_view senderId) {
 
 // The header and spacer of a log just created on the channel.
 void writeHeader(ChannelTable& channels, dos::Clock& clock) {
-  const std::array<std::string_view, 1> opening{"**** TOLVARN LOG Created on "};
+  const std::array<std::string_view, 1> opening{logtext::HeaderOpening};
   writeItems(channels, ActivityLogChannel, opening, false);
   // Each text is its own reading of the clock, taken as the line reaches it.
   const std::string date = dateText(clock);
   const std::string time = timeText(clock);
-  const std::array<std::string_view, 5> rest{date, " at ", time, " ", "****"};
+  const std::array<std::string_view, 4> rest{date, logtext::HeaderAt, time, logtext::HeaderClosing};
   writeLine(channels, rest);
 
-  const std::array<std::string_view, 1> spacer{" "};
+  const std::array<std::string_view, 1> spacer{logtext::Spacer};
   writeLine(channels, spacer);
 }
 
@@ -77,10 +78,10 @@ void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::st
   const std::string time = timeText(clock);
   const std::string date = dateText(clock);
   const std::string_view ending =
-      outcome == RunOutcome::NoMatch ? " was forwarded" : " was not forwarded";
+      outcome == RunOutcome::NoMatch ? logtext::Forwarded : logtext::NotForwarded;
   const std::string id = loggedId(senderId);
-  const std::array<std::string_view, 7> entry{"Fax received at ", time, " on ", date, " from ",
-                                              id, ending};
+  const std::array<std::string_view, 7> entry{
+      logtext::EntryOpening, time, logtext::EntryOn, date, logtext::EntryFrom, id, ending};
   writeLine(channels, entry);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Text.h"
 #include "output/ActivityLog.h"
+#include "output/ActivityLogText.h"
 #include "run/Run.h"
 #include "system/DirectoryQueries.h"
 
@@ -12,11 +13,12 @@ namespace tolvarn {
 
 namespace {
 
-constexpr std::string_view MemoryLine = "Out of Memory ERROR";
-constexpr std::string_view NotFoundLine = "File Not Found ERROR.....Check configuration file";
-constexpr std::string_view FaxPathLine = "Check path and file name of your FAXIN log";
-constexpr std::string_view ListPathLine = "Check path and file name of number data file";
-constexpr std::string_view DiskFullLine = "Disk Full......Free some disk space";
+using logtext::DiskFullLine;
+using logtext::FaxPathLine;
+using logtext::ListPathLine;
+using logtext::MemoryLine;
+using logtext::NotFoundLine;
+
 constexpr std::string_view ExitLine = "EXITING WITH ERRORLEVEL 3";
 
 class Trap {

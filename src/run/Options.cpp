@@ -1,6 +1,7 @@
 #include "run/Options.h"
 
-#include <algorithm>
+#include <array>
+#include <optional>
 
 // TOLVARN_VERSION is the project's version, passed by the build.
 
@@ -8,21 +9,124 @@ namespace tolvarn {
 
 namespace {
 
-bool given(std::span<const std::string> arguments, std::string_view option) {
-  return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+struct Action {
+  std::string_view name;
+  Option option;
+};
+
+// The options that say what the program does; --help and --version aside.
+constexpr std::array<Action, 3> Actions{{
+    {"--check", Option::Check},
+    {"--list", Option::List},
+    {"--summary", Option::Summary},
+}};
+
+std::optional<Option> actionNamed(std::string_view argument) {
+  for (const Action& action : Actions) {
+    if (action.name == argument) return action.option;
+  }
+  return std::nullopt;
 }
+
+bool asksForHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
+}
+
+// Reads the arguments in one pass; the first fault found is the refusal.
+class CommandReader {
+ public:
+  Command read(std::span<const std::string> arguments) {
+    for (std::size_t i = 0; i < arguments.size() && refusal_.empty(); ++i) {
+      take(arguments, i);
+    }
+    if (!refusal_.empty()) return refused(refusal_);
+    if (help_) return {Option::Help, {}, {}};
+    if (version_) return {Option::Version, {}, {}};
+    const Option option = action_.value_or(Option::Run);
+    if (!summaryOnly_.empty() && option != Option::Summary) {
+      return refused(summaryOnly_ + " goes only with --summary");
+    }
+    Command command;
+    command.option = option;
+    if (option == Option::Summary) {
+      summary_.files = operands_;
+    } else if (standardInput_) {
+      return refused("unknown option -");
+    }
+    command.summary = summary_;
+    return command;
+  }
+
+ private:
+  static Command refused(std::string why) { return {Option::Refused, {}, std::move(why)}; }
+
+  void take(std::span<const std::string> arguments, std::size_t& i) {
+    const std::string& argument = arguments[i];
+    if (asksForHelp(argument)) {
+      help_ = true;
+    } else if (argument == "--version") {
+      version_ = true;
+    } else if (const std::optional<Option> action = actionNamed(argument)) {
+      if (action_ && *action_ != *action) {
+        refusal_ = actionName_ + " and " + argument + " do not go together";
+      }
+      action_ = action;
+      actionName_ = argument;
+    } else if (argument == "--since" || argument == "--until") {
+      noteSummaryOnly(argument);
+      if (i + 1 == arguments.size()) {
+        refusal_ = argument + " needs a date, YYYY-MM-DD or MM-DD-YYYY";
+        return;
+      }
+      const std::string& date = arguments[++i];
+      const std::optional<LogDay> day = dayOfArgument(date);
+      if (!day) {
+        refusal_ = argument + " " + date + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
+        return;
+      }
+      (argument == "--since" ? summary_.since : summary_.until) = day;
+    } else if (argument == "--by-day" || argument == "--csv") {
+      noteSummaryOnly(argument);
+      (argument == "--by-day" ? summary_.byDay : summary_.csv) = true;
+    } else if (argument == StandardInputFile) {
+      standardInput_ = true;
+      operands_.push_back(argument);
+    } else if (!argument.empty() && argument[0] == '-') {
+      refusal_ = "unknown option " + argument;
+    } else {
+      operands_.push_back(argument);
+    }
+  }
+
+  void noteSummaryOnly(const std::string& argument) {
+    if (summaryOnly_.empty()) summaryOnly_ = argument;
+  }
+
+  bool help_ = false;
+  bool version_ = false;
+  std::optional<Option> action_;
+  std::string actionName_;
+  std::string summaryOnly_;  // the first option that belongs to --summary
+  bool standardInput_ = false;
+  std::vector<std::string> operands_;
+  SummaryRequest summary_;
+  std::string refusal_;
+};
 
 }  // namespace
 
-Option optionOf(std::span<const std::string> arguments) {
-  if (given(arguments, "--help")) return Option::Help;
-  if (given(arguments, "--version")) return Option::Version;
-  if (given(arguments, "--check")) return Option::Check;
-  return Option::Run;
+Command commandOf(std::span<const std::string> arguments) {
+  return CommandReader().read(arguments);
 }
 
+constexpr std::string_view Usage =
+    "Usage: tolvarn [--check | --list | --summary [--since DATE] [--until DATE] [--by-day] "
+    "[--csv] [FILE...] | --help | --version]\n";
+
+std::string_view usageLine() { return Usage; }
+
 std::string_view helpText() {
-  return "Usage: tolvarn [--check | --help | --version]\n"
+  static const std::string text = std::string(Usage) +
          "\n"
          "Run with no arguments in the directory that holds TOLVARN.CFG, tolvarn\n"
          "decides whether the fax just received is forwarded: it cuts the sender id\n"
@@ -34,13 +138,24 @@ std::string_view helpText() {
          "  255  a failure that could not be handled (the fatal stop)\n"
          "  0    the run was broken off\n"
          "\n"
-         "Options:\n"
-         "  --check    check the setup here and touch nothing: exit 0 when a run\n"
-         "             would decide, 1 when something looks wrong, 3 when a run\n"
-         "             would fail\n"
-         "  --help     show this text\n"
+         "Options (each acts on the setup here and changes nothing):\n"
+         "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
+         "             something looks wrong, 3 when a run would fail\n"
+         "  --list     show the number list as a run reads it: each entry's item\n"
+         "             number and line, and what keeps an entry from matching;\n"
+         "             exit 0, or 3 when the list cannot be read\n"
+         "  --summary  summarise the activity log (or the FILEs, - for standard\n"
+         "             input): headers, faxes forwarded and held, failures, and per\n"
+         "             sender; exit 0, or 3 when a log cannot be read\n"
+         "    --since DATE, --until DATE  only the days from, or up to, DATE\n"
+         "                                (YYYY-MM-DD or MM-DD-YYYY), inclusive\n"
+         "    --by-day   one line a day, with a bar for forwarded and held\n"
+         "    --csv      the senders (or days) as CSV, with a header row\n"
+         "  -h, /?, --help  show this text\n"
          "  --version  show the version\n"
-         "Any other argument is ignored. See tolvarn(1).\n";
+         "Another argument that begins with - is refused (exit 3); any other\n"
+         "argument is ignored. See tolvarn(1).\n";
+  return text;
 }
 
 std::string versionText() { return std::string("tolvarn ") + TOLVARN_VERSION + "\n"; }

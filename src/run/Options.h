@@ -4,21 +4,32 @@
 #include <string>
 #include <string_view>
 
+#include "summary/SummaryRequest.h"
+
 namespace tolvarn {
 
-// What the command line asks for. A run takes no arguments; these options
-// are the only ones known, and every other argument is passed over, as it
-// always was, so that a batch file that passes something still gets a run.
-enum class Option { Run, Help, Version, Check };
+// What the command line asks for. A run takes no arguments: an argument that
+// does not begin with "-" is passed over, as it always was, so that a batch
+// file or a hook that passes a path still gets a run. One that begins with
+// "-" and is no option is refused, so that a mistyped option never runs.
+enum class Option { Run, Help, Version, Check, List, Summary, Refused };
 
-// --help before --version before --check, wherever they stand.
-Option optionOf(std::span<const std::string> arguments);
+struct Command {
+  Option option = Option::Run;
+  SummaryRequest summary;  // for Summary
+  std::string refusal;     // for Refused: what is wrong, for the user
+};
 
-// What --help and --version print. These, the setup checker and the closing
-// line of a failed run are text for the host's user and its tools, so their
-// lines end as the host's tools expect: in LF alone. The screen, the stops and
-// the files keep their CR LF.
+// --help before --version before the others, wherever they stand; of the
+// others one at most.
+Command commandOf(std::span<const std::string> arguments);
+
+// What --help and --version print, and the line a refusal ends with. These,
+// the options' answers and the closing line of a failed run are text for the
+// host's user and its tools, so their lines end as the host's tools expect:
+// in LF alone. The screen, the stops and the files keep their CR LF.
 std::string_view helpText();
+std::string_view usageLine();
 std::string versionText();
 
 }  // namespace tolvarn

@@ -2,19 +2,35 @@
 
 #include "channels/StandardOutput.h"
 #include "check/SetupCheck.h"
+#include "run/OptionRuns.h"
 #include "run/Options.h"
 #include "run/Run.h"
 #include "run/RunSequence.h"
 
 namespace tolvarn {
 
+namespace {
+
+// Nothing was read or touched: a mistyped option must never run.
+constexpr int Refused = 3;
+
+}  // namespace
+
 int runProgram(dos::Services& services, std::span<const std::string> arguments) {
-  switch (optionOf(arguments)) {
+  const Command command = commandOf(arguments);
+  switch (command.option) {
+    case Option::Refused:
+      writeToHandle(services.files, dos::StandardError,
+                    "tolvarn: " + command.refusal + "; nothing was done\n" +
+                        std::string(usageLine()));
+      return Refused;
     case Option::Help: writeToHandle(services.files, dos::StandardOutput, helpText()); return 0;
     case Option::Version:
       writeToHandle(services.files, dos::StandardOutput, versionText());
       return 0;
     case Option::Check: return checkSetup(services);
+    case Option::List: return listNumbers(services);
+    case Option::Summary: return summariseLog(services, command.summary);
     case Option::Run: break;
   }
   Run run(services);

@@ -174,6 +174,7 @@ TEST(MemoryFileSystem, SharesAsShareDecidesBetweenPrograms) {
   MemoryFileSystem files;
   files.put("C:\\DATA.TXT", "KEEP");
   for (const SharingCase& row : ShareSharingCases) expectSharing(files, row);
+  for (const SharingCase& row : DosShareOnlySharingCases) expectSharing(files, row);
   EXPECT_EQ(files.openHandles(), 3u);  // the standard handles alone
 }
 

@@ -1,5 +1,7 @@
 // The options of the built program: --help and --version answer and touch
-// nothing; every other argument is passed over and the run is as always.
+// nothing; an argument that begins with - and is no option is refused before
+// anything is read; every other argument is passed over and the run is as
+// always.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,7 +29,9 @@ void writeForwardSetup(const ScratchDir& dir) {
   dir.write("NUMBERS.TXT", "+46087654321\r\nEOF\r\n");
 }
 
-const std::string Usage = "Usage: tolvarn [--check | --help | --version]\n";
+const std::string Usage =
+    "Usage: tolvarn [--check | --list | --summary [--since DATE] [--until DATE] [--by-day] "
+    "[--csv] [FILE...] | --help | --version]\n";
 const std::string Version = "tolvarn [0-9]+\\.[0-9]+\\.[0-9]+\n";
 
 struct Answer {
@@ -49,6 +53,8 @@ TEST_P(OptionAnswers, GoToStandardOutputAndTouchNothing) {
     EXPECT_THAT(run.output, StartsWith(Usage));
     EXPECT_THAT(run.output, HasSubstr("--check"));
     EXPECT_THAT(run.output, HasSubstr("--version"));
+    EXPECT_THAT(run.output, HasSubstr("--list"));
+    EXPECT_THAT(run.output, HasSubstr("--summary"));
   } else {
     EXPECT_THAT(run.output, MatchesRegex(Version));
   }
@@ -60,11 +66,54 @@ TEST_P(OptionAnswers, GoToStandardOutputAndTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionAnswers,
                          ::testing::Values(Answer{{"--help"}, true}, Answer{{"--version"}, false},
+                                           Answer{{"-h"}, true}, Answer{{"/?"}, true},
                                            // --help wins over everything, --version over --check
                                            Answer{{"--check", "--help"}, true},
                                            Answer{{"--check", "--version"}, false},
+                                           Answer{{"--list", "--help"}, true},
+                                           Answer{{"--summary", "--csv", "--version"}, false},
                                            // wherever they stand among other arguments
                                            Answer{{"FAXIN.LOG", "--version"}, false}));
+
+struct Refusal {
+  std::vector<std::string> arguments;
+  std::string why;  // the first line on standard error, less "tolvarn: " and its end
+};
+
+class RefusedArguments : public ::testing::TestWithParam<Refusal> {};
+
+// A mistyped option would otherwise be a real run that deletes the fax log.
+TEST_P(RefusedArguments, EndInExitCode3AndTouchNothing) {
+  ScratchDir dir;
+  writeForwardSetup(dir);
+  const auto before = treeSnapshot(dir.path());
+
+  const CapturedRun run = runCaptured(GetParam().arguments, dir.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error, "tolvarn: " + GetParam().why + "; nothing was done\n" + Usage);
+  EXPECT_EQ(treeSnapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedArguments,
+    ::testing::Values(
+        Refusal{{"--chek"}, "unknown option --chek"},
+        Refusal{{"--helpme", "--check=no"}, "unknown option --helpme"},
+        Refusal{{"FAXIN.LOG", "-x"}, "unknown option -x"},
+        Refusal{{"-"}, "unknown option -"},
+        // a refusal wins over --help: nothing a mistyped line asks for runs
+        Refusal{{"--help", "--chek"}, "unknown option --chek"},
+        Refusal{{"--check", "--list"}, "--check and --list do not go together"},
+        Refusal{{"--csv"}, "--csv goes only with --summary"},
+        Refusal{{"--list", "--since", "2026-12-01"}, "--since goes only with --summary"},
+        Refusal{{"--summary", "--since"}, "--since needs a date, YYYY-MM-DD or MM-DD-YYYY"},
+        Refusal{{"--summary", "--until", "2026-13-01"},
+                "--until 2026-13-01: no date; give YYYY-MM-DD or MM-DD-YYYY"},
+        Refusal{{"--summary", "--since", "12/01/2026"},
+                "--since 12/01/2026: no date; give YYYY-MM-DD or MM-DD-YYYY"},
+        Refusal{{"--summary", "--bogus"}, "unknown option --bogus"}));
 
 class IgnoredArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
 
@@ -84,9 +133,9 @@ TEST_P(IgnoredArguments, LeaveTheRunAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Options, IgnoredArguments,
                          ::testing::Values(std::vector<std::string>{},
                                            std::vector<std::string>{"FAXIN.LOG"},
-                                           std::vector<std::string>{"-h"},
-                                           std::vector<std::string>{"/?"},
-                                           std::vector<std::string>{"--helpme", "--check=no"}));
+                                           // a hook may pass a path
+                                           std::vector<std::string>{"/var/spool/fax/FAXIN.LOG"},
+                                           std::vector<std::string>{"C:\\FAX", "12-23-2026"}));
 
 }  // namespace
 }  // namespace tolvarn::test

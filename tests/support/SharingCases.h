@@ -43,7 +43,6 @@ inline const std::vector<SharingCase> RunModeSharingCases{
 inline const std::vector<SharingCase> ShareSharingCases{
     {"SharedReadBesidePlainRead", PlainRead, SharedRead, false},
     {"AppenderBarsPlainReader", Append, PlainRead, true},
-    {"AppenderBarsSharedReader", Append, SharedRead, true},
     {"SharedReadBesideADenyNoneWriter",
      {dos::Access::Write, dos::Sharing::DenyNone},
      SharedRead,
@@ -59,6 +58,12 @@ inline const std::vector<SharingCase> ShareSharingCases{
      {dos::Access::Read, dos::Sharing::DenyWrite},
      {dos::Access::Write, dos::Sharing::DenyNone},
      true},
+};
+
+// SHARE's own answer where the Win32 host lets a log viewer read beside the
+// runs that append.
+inline const std::vector<SharingCase> DosShareOnlySharingCases{
+    {"AppenderBarsSharedReader", Append, SharedRead, true},
 };
 
 // The common pairs followed by a host's own.

@@ -94,4 +94,26 @@ expect_absent T/FAXIN.LOG
 wait "$holder"
 end_case
 
+# A program that reads the activity log and lets others write it (a log
+# viewer, tolvarn --summary) does not stop the runs that append to it.
+begin_case AReaderOfTheLogThatLetsOthersWriteDoesNotStopTheRun
+forward_files
+put T/TOLVARN.LOG ''
+hold TOLVARN.LOG read all 3000
+run_tolvarn 1
+grep -q 'was forwarded' "$case_dir/T/TOLVARN.LOG" || fail "no outcome in the activity log"
+expect_absent T/FAXIN.LOG
+wait "$holder"
+end_case
+
+# One that reads it and does not let others write still stops them.
+begin_case AReaderOfTheLogThatDeniesWritingStopsTheRun
+forward_files
+put T/TOLVARN.LOG ''
+hold TOLVARN.LOG read read 4000
+run_tolvarn 3
+expect_present T/FAXIN.LOG
+wait "$holder"
+end_case
+
 finish

@@ -45,6 +45,7 @@ Error errorFromErrno(int hostErrno) {
     case ENOSPC:
     case EDQUOT: return deniedBecause(code::CannotMakeEntry);
     case EBADF: return Error::of(code::InvalidHandle);
+    case EPIPE: return Error::of(code::BrokenPipe);
     case EEXIST: return Error::of(code::FileExists);
     case ENOMEM: return Error::of(code::OutOfMemory);
     case EROFS: return critical(Critical::WriteProtect, WriteProtectedExtended);

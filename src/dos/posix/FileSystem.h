@@ -36,6 +36,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::string> currentDirectory(char letter) override;
 
   Result<Handle> open(const std::string& name, Access access, Sharing sharing) override;
+  Result<Handle> openHostFile(const std::string& hostPath) override;
   Result<Handle> create(const std::string& name, std::uint8_t attributes) override;
   Result<Handle> createNew(const std::string& name, std::uint8_t attributes) override;
   Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;

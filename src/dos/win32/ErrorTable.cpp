@@ -58,6 +58,11 @@ Error errorFromWin32(std::uint32_t lastError) {
     case ERROR_SHARING_VIOLATION: return deniedBecause(code::SharingViolation);
     case ERROR_LOCK_VIOLATION: return deniedBecause(code::LockViolation);
     case ERROR_INVALID_HANDLE: return Error::of(code::InvalidHandle);
+    // Windows says ERROR_NO_DATA of a pipe whose reader has gone; Wine says
+    // ERROR_PIPE_NOT_CONNECTED.
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return Error::of(code::BrokenPipe);
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return Error::of(code::OutOfMemory);
     case ERROR_INVALID_DRIVE: return Error::of(code::InvalidDrive);

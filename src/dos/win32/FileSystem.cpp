@@ -95,7 +95,7 @@ Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sha
   const bool console = device && (*device == L"CONIN$" || *device == L"CONOUT$");
   const DWORD desired = console ? GENERIC_READ | GENERIC_WRITE : desiredAccessFor(access);
   // Devices are shared by every program; only files keep sharing modes.
-  const DWORD share = device ? FILE_SHARE_READ | FILE_SHARE_WRITE : shareModeFor(access, sharing);
+  const DWORD share = device ? FILE_SHARE_READ | FILE_SHARE_WRITE : shareModeFor(sharing);
   HANDLE handle = openRetrying(
       [&] {
         return CreateFileW(path.c_str(), desired, share, nullptr, OPEN_EXISTING,

@@ -6,13 +6,13 @@
 
 namespace tolvarn::dos::win32 {
 
-std::uint32_t shareModeFor(Access access, Sharing sharing) {
+std::uint32_t shareModeFor(Sharing sharing) {
   switch (sharing) {
     case Sharing::DenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
     case Sharing::DenyWrite: return FILE_SHARE_READ;
     case Sharing::DenyRead: return FILE_SHARE_WRITE;
     case Sharing::DenyAll: return 0;
-    case Sharing::Compatibility: return access == Access::Read ? FILE_SHARE_READ : 0;
+    case Sharing::Compatibility: return FILE_SHARE_READ;
   }
   return 0;
 }

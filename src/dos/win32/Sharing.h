@@ -9,10 +9,11 @@
 namespace tolvarn::dos::win32 {
 
 // Win32 share modes are DOS SHARE's sharing modes, so an open's mode says
-// directly what it lets other opens do. Compatibility mode shares reading
-// with other readers and nothing with a writer, as SHARE treats it between
-// programs; no mode lets another program delete the open file.
-std::uint32_t shareModeFor(Access access, Sharing sharing);
+// directly what it lets other opens do. Compatibility mode shares reading,
+// so that a writer bars every other writer and every reader that does not
+// let it write, but not a log viewer; no mode lets another program delete
+// the open file.
+std::uint32_t shareModeFor(Sharing sharing);
 std::uint32_t desiredAccessFor(Access access);
 
 // How often an open that meets another open's sharing mode is tried again,

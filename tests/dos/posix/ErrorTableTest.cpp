@@ -33,6 +33,7 @@ TEST(ErrnoTable, HostErrorsReadAsDosReports) {
       {ENOSPC, code::AccessDenied, code::CannotMakeEntry, Critical::None},
       {EDQUOT, code::AccessDenied, code::CannotMakeEntry, Critical::None},
       {EBADF, code::InvalidHandle, code::InvalidHandle, Critical::None},
+      {EPIPE, code::BrokenPipe, code::BrokenPipe, Critical::None},
       {EROFS, code::CriticalFailure, 19, Critical::WriteProtect},
       {EIO, code::CriticalFailure, 31, Critical::GeneralFailure},
       {ENXIO, code::CriticalFailure, 20, Critical::UnknownUnit},

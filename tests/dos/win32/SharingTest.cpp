@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "dos/win32/FileSystem.h"
 #include "errors/SystemFailure.h"
@@ -34,6 +35,17 @@ using test::Output;
 using test::PlainRead;
 using test::SharedRead;
 using test::SharingCase;
+
+// SHARE's pairs, and where Windows lets more in: a reader that lets others
+// write (a log viewer) and the runs that append go on beside each other; one
+// that does not stops them.
+std::vector<SharingCase> logViewerCases() {
+  std::vector<SharingCase> cases = test::ShareSharingCases;
+  cases.insert(cases.end(), {{"SharedReaderBesideAnAppender", Append, SharedRead, false},
+                             {"AppenderBesideASharedReader", SharedRead, Append, false},
+                             {"AppenderBarredByAPlainReader", PlainRead, Append, true}});
+  return cases;
+}
 
 class SharingPairs : public testing::TestWithParam<SharingCase> {
  protected:
@@ -64,7 +76,7 @@ TEST_P(SharingPairs, SecondOpenConflictsOnlyWhereTheModesExcludeEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SharingPairs,
-    testing::ValuesIn(test::withRunModeCases(test::ShareSharingCases)),
+    testing::ValuesIn(test::withRunModeCases(logViewerCases())),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharingRetry, AConflictIsAskedAgainUntilTheRetryEnds) {

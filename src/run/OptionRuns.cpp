@@ -1,0 +1,192 @@
+#include "run/OptionRuns.h"
+
+#include <optional>
+#include <string>
+
+#include "channels/ChannelTable.h"
+#include "channels/StandardOutput.h"
+#include "errors/Attempt.h"
+#include "errors/ErrorText.h"
+#include "errors/SystemFailure.h"
+#include "input/Configuration.h"
+#include "input/ItemReader.h"
+#include "input/NumberList.h"
+#include "list/NumberListView.h"
+#include "output/ActivityLog.h"
+#include "output/TextWrite.h"
+#include "run/FailureLine.h"
+#include "summary/LogReading.h"
+#include "summary/SummaryReport.h"
+
+namespace tolvarn {
+
+namespace {
+
+constexpr int Answered = 0;
+constexpr int Failed = 3;
+
+// The setup's files on their channels, as a run opens them; the task says,
+// should one fail, which file the line on standard error names.
+class SetupReading {
+ public:
+  explicit SetupReading(dos::Services& services)
+      : files_(services.files), channels_(services.files, services.process.version()) {}
+  ~SetupReading() { closeFiles(); }
+  SetupReading(const SetupReading&) = delete;
+  SetupReading& operator=(const SetupReading&) = delete;
+
+  template <typename Reading>
+  std::optional<ErrorNumber> attempt(RunTask task, Reading&& reading) {
+    task_ = task;
+    return failureOf(reading);
+  }
+  // The line a run that failed there would write.
+  std::string failure(ErrorNumber number) {
+    FailedRun failed;
+    failed.task = task_;
+    failed.trapped = number;
+    return failureLine(failed, configuration, files_);
+  }
+  int fail(ErrorNumber number) {
+    writeToHandle(files_, dos::StandardError, failure(number));
+    return Failed;
+  }
+
+  // The files were only read: a failing close loses nothing.
+  void closeFiles() {
+    (void)failureOf([&] { closeAll(channels_); });
+  }
+
+  ChannelTable& channels() { return channels_; }
+  Configuration configuration;
+
+ private:
+  dos::FileSystem& files_;
+  ChannelTable channels_;
+  RunTask task_ = RunTask::Starting;
+};
+
+int answer(dos::FileSystem& files, const std::string& text) {
+  const std::optional<ErrorNumber> failed = failureOf([&] { writeAnswer(files, text); });
+  if (!failed) return Answered;
+  writeToHandle(files, dos::StandardError,
+                "tolvarn: error " + std::to_string(*failed) + ": standard output did not take " +
+                    "the whole answer (" + std::string(ErrorText(*failed)) + ")\n");
+  return Failed;
+}
+
+std::optional<ErrorNumber> readConfigurationOf(SetupReading& setup) {
+  return setup.attempt(RunTask::ReadConfiguration, [&] {
+    openConfiguration(setup.channels());
+    readConfiguration(setup.channels(), setup.configuration);
+  });
+}
+
+// A failure line as a part of another line: without "tolvarn: " and its end.
+std::string withoutFrame(const std::string& line) {
+  constexpr std::string_view Prefix = "tolvarn: ";
+  std::string_view text = line;
+  if (text.starts_with(Prefix)) text.remove_prefix(Prefix.size());
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The list a run would compare with, for the column that says who is on it.
+ListNow listNow(SetupReading& setup) {
+  ListNow list;
+  std::vector<std::string> entries;
+  const std::optional<ErrorNumber> opened = setup.attempt(
+      RunTask::OpenNumberList, [&] { openNumberList(setup.channels(), setup.configuration); });
+  const std::optional<ErrorNumber> failed =
+      opened ? opened : setup.attempt(RunTask::MatchNumberList, [&] {
+        entries = comparedEntries(setup.channels());
+      });
+  if (failed) {
+    list.unreadable = withoutFrame(setup.failure(*failed));
+    return list;
+  }
+  list.entries.emplace(entries.begin(), entries.end());
+  return list;
+}
+
+void readHostFile(dos::FileSystem& files, const std::string& path, LogTally& tally) {
+  if (path == StandardInputFile) {
+    tally.beginSource("standard input");
+    readLog(files, dos::StandardInput, tally);
+    tally.endSource();
+    return;
+  }
+  const dos::Result<dos::Handle> opened = files.openHostFile(path);
+  if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
+  PendingHandle open(files, opened.value());
+  tally.beginSource(path);
+  readLog(files, opened.value(), tally);
+  tally.endSource();
+}
+
+ReportTarget targetOf(dos::Services& services) {
+  ReportTarget target;
+  const dos::Result<dos::DeviceInfo> info = services.files.deviceInfo(dos::StandardOutput);
+  target.terminal = info.ok() && info.value().consoleOutput;
+  if (target.terminal) target.columns = services.console.size().columns;
+  return target;
+}
+
+}  // namespace
+
+int listNumbers(dos::Services& services) {
+  SetupReading setup(services);
+  std::string view;
+  std::optional<ErrorNumber> failed = readConfigurationOf(setup);
+  if (!failed) {
+    failed = setup.attempt(RunTask::OpenNumberList,
+                           [&] { openNumberList(setup.channels(), setup.configuration); });
+  }
+  if (!failed) {
+    failed =
+        setup.attempt(RunTask::MatchNumberList, [&] { view = numberListView(setup.channels()); });
+  }
+  if (failed) return setup.fail(*failed);
+  return answer(services.files, view);
+}
+
+int summariseLog(dos::Services& services, const SummaryRequest& request) {
+  SetupReading setup(services);
+  LogTally tally(request);
+  ListNow list;
+  const std::optional<ErrorNumber> unconfigured = readConfigurationOf(setup);
+  if (unconfigured) {
+    // Files given need no setup here; then no one can say who is on the list.
+    if (request.files.empty()) return setup.fail(*unconfigured);
+    list.unreadable = withoutFrame(setup.failure(*unconfigured));
+  } else {
+    list = listNow(setup);
+  }
+  // Nothing of the setup stays open while a long log is read.
+  setup.closeFiles();
+
+  if (request.files.empty()) {
+    const std::optional<ErrorNumber> failed = setup.attempt(RunTask::OpenActivityLog, [&] {
+      openInput(setup.channels(), setup.configuration.activityLogPath, ActivityLogChannel,
+                InputMode::Shared);
+      const Channel& log = *setup.channels().find(ActivityLogChannel);
+      tally.beginSource(log.fullName);
+      readLog(services.files, log.handle, tally);
+      tally.endSource();
+    });
+    if (failed) return setup.fail(*failed);
+  }
+  for (const std::string& path : request.files) {
+    const std::optional<ErrorNumber> failed =
+        failureOf([&] { readHostFile(services.files, path, tally); });
+    if (failed) {
+      writeToHandle(services.files, dos::StandardError,
+                    "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +
+                        std::string(ErrorText(*failed)) + "\n");
+      return Failed;
+    }
+  }
+  return answer(services.files, summaryReport(tally, request, list, targetOf(services)));
+}
+
+}  // namespace tolvarn

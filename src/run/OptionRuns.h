@@ -1,0 +1,15 @@
+#pragma once
+
+#include "dos/Services.h"
+#include "summary/SummaryRequest.h"
+
+namespace tolvarn {
+
+// The options that read the setup here and answer on standard output,
+// touching nothing. Each returns its exit code: 0 when the answer was
+// written whole; 3, with one line on standard error, when the setup could
+// not be read as a run reads it or standard output would not take it all.
+int listNumbers(dos::Services& services);
+int summariseLog(dos::Services& services, const SummaryRequest& request);
+
+}  // namespace tolvarn

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "summary/LogDay.h"
+#include "summary/SummaryRequest.h"
+
+namespace tolvarn {
+
+struct SenderTally {
+  std::uint64_t forwarded = 0;
+  std::uint64_t held = 0;
+  LogMoment first = std::numeric_limits<LogMoment>::max();
+  LogMoment last = 0;
+};
+
+struct DayTally {
+  std::uint64_t forwarded = 0;
+  std::uint64_t held = 0;
+};
+
+// Looks a sender up by its bytes as read, without a copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+// What the lines of one or more activity logs add up to. Memory grows with
+// the senders and the days, not with the lines.
+class LogTally {
+ public:
+  explicit LogTally(const SummaryRequest& request) : since_(request.since), until_(request.until) {}
+
+  // A file begins: its lines count from 1, and a failure line, which has no
+  // date of its own, takes the day of the dated line before it in the file.
+  void beginSource(std::string name);
+  // One line, without its line end.
+  void addLine(std::string_view line);
+  void endSource();
+
+  std::uint64_t headers = 0;
+  std::uint64_t forwarded = 0;
+  std::uint64_t held = 0;
+  LogDay firstDay = 0;  // of the period the counted lines cover; 0 when none
+  LogDay lastDay = 0;
+  // By the failure's lines, joined by " / ".
+  std::map<std::string, std::uint64_t> failures;
+  std::unordered_map<std::string, SenderTally, TextHash, std::equal_to<>> senders;
+  std::map<LogDay, DayTally> days;
+  std::uint64_t unknownLines = 0;
+  std::string firstUnknownSource;
+  std::uint64_t firstUnknownLine = 0;
+
+ private:
+  bool counts(LogDay day) const;
+  void countDay(LogDay day);
+  void countEntry(LogDay day, std::uint32_t time, std::string_view sender, bool held);
+  void finishFailure();
+
+  std::optional<LogDay> since_;
+  std::optional<LogDay> until_;
+  std::string source_;
+  std::uint64_t lineNumber_ = 0;
+  LogDay sourceDay_ = 0;  // of the last dated line of this file
+  std::string failure_;   // the failure being read, until a line that is none of it
+  bool failureCounts_ = false;
+  LogDay cachedDay_ = 0;  // consecutive entries mostly share their day
+  DayTally* cachedTally_ = nullptr;
+};
+
+}  // namespace tolvarn

@@ -1,0 +1,186 @@
+#include "summary/SummaryReport.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Printable.h"
+
+namespace tolvarn {
+
+namespace {
+
+constexpr std::size_t SendersOnTerminal = 20;
+constexpr std::size_t SenderColumn = 14;  // twelve columns and their quotes
+constexpr std::size_t CountColumn = 9;
+constexpr char ForwardedMark = '=';
+constexpr char HeldMark = '#';
+
+using Sender = std::pair<const std::string, SenderTally>;
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string count(std::uint64_t value) { return rightAligned(std::to_string(value), CountColumn); }
+
+std::string shownId(const std::string& id) {
+  if (id.empty() || id.front() == ' ' || id.back() == ' ') return inQuotes(id);
+  return printable(id);
+}
+
+// Most faxes first; of two alike, the smaller id first.
+std::vector<const Sender*> sendersInOrder(const LogTally& tally) {
+  std::vector<const Sender*> order;
+  order.reserve(tally.senders.size());
+  for (const Sender& sender : tally.senders) order.push_back(&sender);
+  std::sort(order.begin(), order.end(), [](const Sender* a, const Sender* b) {
+    const std::uint64_t totalA = a->second.forwarded + a->second.held;
+    const std::uint64_t totalB = b->second.forwarded + b->second.held;
+    if (totalA != totalB) return totalA > totalB;
+    return a->first < b->first;
+  });
+  return order;
+}
+
+std::string onListText(const ListNow& list, const std::string& id, bool csv) {
+  if (!list.entries) return csv ? "" : "?";
+  return list.entries->count(id) != 0 ? "yes" : "no";
+}
+
+// RFC 4180: a field in double quotes when it holds a comma, a quote, a line
+// end or blanks at its ends; records end in CR LF.
+std::string csvField(const std::string& field) {
+  const bool quoted = field.find_first_of(",\"\r\n") != std::string::npos ||
+                      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  if (!quoted) return field;
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string csvRecord(std::initializer_list<std::string> fields) {
+  std::string out;
+  bool first = true;
+  for (const std::string& field : fields) {
+    if (!first) out += ',';
+    out += csvField(field);
+    first = false;
+  }
+  return out + "\r\n";
+}
+
+std::string csvReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list) {
+  if (request.byDay) {
+    std::string out = csvRecord({"day", "forwarded", "held"});
+    for (const auto& [day, counts] : tally.days) {
+      out +=
+          csvRecord({dayText(day), std::to_string(counts.forwarded), std::to_string(counts.held)});
+    }
+    return out;
+  }
+  std::string out =
+      csvRecord({"sender", "forwarded", "held", "first_seen", "last_seen", "on_list"});
+  for (const Sender* sender : sendersInOrder(tally)) {
+    const SenderTally& counts = sender->second;
+    out += csvRecord({sender->first, std::to_string(counts.forwarded), std::to_string(counts.held),
+                      momentText(counts.first), momentText(counts.last),
+                      onListText(list, sender->first, true)});
+  }
+  return out;
+}
+
+std::string plural(std::uint64_t value, const std::string& one, const std::string& more) {
+  return std::to_string(value) + " " + (value == 1 ? one : more);
+}
+
+std::string headReport(const LogTally& tally) {
+  std::string out = "period: ";
+  out += tally.firstDay == 0 ? std::string("none, no dated line")
+                             : dayText(tally.firstDay) + " to " + dayText(tally.lastDay);
+  out += "\nlog started anew: " + plural(tally.headers, "time", "times") + "\n";
+  out += "forwarded: " + plural(tally.forwarded, "fax", "faxes") + "\n";
+  out += "held: " + plural(tally.held, "fax", "faxes") + "\n";
+  std::uint64_t failures = 0;
+  for (const auto& [message, times] : tally.failures) failures += times;
+  out += "failures: " + std::to_string(failures) + "\n";
+  std::vector<std::pair<std::string, std::uint64_t>> byCount(tally.failures.begin(),
+                                                             tally.failures.end());
+  std::stable_sort(byCount.begin(), byCount.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [message, times] : byCount) {
+    out += count(times) + "  " + printable(message) + "\n";
+  }
+  if (tally.unknownLines > 0) {
+    out += "lines not understood: " + std::to_string(tally.unknownLines) +
+           ", the first of them line " + std::to_string(tally.firstUnknownLine) + " of " +
+           printable(tally.firstUnknownSource) + "\n";
+  }
+  return out;
+}
+
+std::string sendersReport(const LogTally& tally, const ListNow& list, const ReportTarget& target) {
+  std::string out = "\n" + padded("sender", SenderColumn) + rightAligned("forwarded", 11) +
+                    rightAligned("held", CountColumn) + "  " + padded("first seen", 21) +
+                    padded("last seen", 21) + "on the list\n";
+  const std::vector<const Sender*> order = sendersInOrder(tally);
+  const std::size_t shown =
+      target.terminal ? std::min(order.size(), SendersOnTerminal) : order.size();
+  for (std::size_t i = 0; i < shown; ++i) {
+    const SenderTally& counts = order[i]->second;
+    out += padded(shownId(order[i]->first), SenderColumn) + "  " + count(counts.forwarded) +
+           count(counts.held) + "  " + momentText(counts.first) + "  " + momentText(counts.last) +
+           "  " + onListText(list, order[i]->first, false) + "\n";
+  }
+  if (shown < order.size()) {
+    out += "and " + plural(order.size() - shown, "sender", "senders") +
+           " more (all of them when standard output is no terminal, or with --csv)\n";
+  }
+  if (!list.entries && !order.empty()) out += "on the list: ? (" + list.unreadable + ")\n";
+  return out;
+}
+
+std::size_t marks(std::uint64_t faxes, std::uint64_t most, std::size_t room) {
+  if (faxes == 0) return 0;
+  if (most <= room) return faxes;
+  return std::max<std::size_t>(1, faxes * room / most);
+}
+
+std::string daysReport(const LogTally& tally, const ReportTarget& target) {
+  const std::string head =
+      "day       " + rightAligned("forwarded", 11) + rightAligned("held", CountColumn) + "  ";
+  std::uint64_t most = 0;
+  for (const auto& [day, counts] : tally.days) {
+    most = std::max(most, counts.forwarded + counts.held);
+  }
+  const std::size_t columns = static_cast<std::size_t>(std::max(target.columns, 40));
+  const std::size_t room = columns - head.size() - 1;
+  std::string out = "\n" + head + std::string(1, ForwardedMark) + " forwarded, " +
+                    std::string(1, HeldMark) + " held\n";
+  for (const auto& [day, counts] : tally.days) {
+    out += dayText(day) + "  " + count(counts.forwarded) + count(counts.held) + "  " +
+           std::string(marks(counts.forwarded, most, room), ForwardedMark) +
+           std::string(marks(counts.held, most, room), HeldMark) + "\n";
+  }
+  if (most > room) out += "the longest bar: " + plural(most, "fax", "faxes") + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string summaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+                          const ReportTarget& target) {
+  if (request.csv) return csvReport(tally, request, list);
+  std::string out = headReport(tally);
+  out += request.byDay ? daysReport(tally, target) : sendersReport(tally, list, target);
+  return out;
+}
+
+}  // namespace tolvarn
