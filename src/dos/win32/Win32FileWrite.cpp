@@ -42,7 +42,7 @@ Result<Handle> Win32FileSystem::createFile(const std::string& name, std::uint8_t
   // A created file is open for reading and writing in compatibility mode, as
   // function 3Ch opens it, so no other open may share it. Windows empties an
   // existing file only once the open has passed the other opens' modes.
-  const std::wstring path = wideName(name);
+  const std::wstring path = win32Path(name);
   if (replace && isReadOnlyFile(path)) return Error::of(code::AccessDenied);
   HANDLE handle = openRetrying(
       [&] {
@@ -115,7 +115,7 @@ Result<void> Win32FileSystem::truncate(Handle handle) {
 
 Result<void> Win32FileSystem::remove(const std::string& name) {
   if (devicePath(name, false)) return Error::of(code::AccessDenied);
-  const std::wstring path = wideName(name);
+  const std::wstring path = win32Path(name);
   if (isReadOnlyFile(path)) return Error::of(code::AccessDenied);
   if (!DeleteFileW(path.c_str())) return errorFromWin32(GetLastError());
   return {};

@@ -44,12 +44,12 @@ Result<std::string> Win32FileSystem::hostName(const std::string& name) {
   if (auto device = devicePath(name, false)) return utf8Of(*device);
   // DOS names are Windows names: a missing file is where a creation would
   // put it, as long as its directory is there.
-  const std::wstring wide = wideName(name);
-  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    return utf8Of(longFormOf(wide));
+  const std::wstring path = win32Path(name);
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return utf8Of(shownPath(longFormOf(path)));
   }
   const DWORD failure = GetLastError();
-  if (failure == ERROR_FILE_NOT_FOUND) return utf8Of(wide);
+  if (failure == ERROR_FILE_NOT_FOUND) return utf8Of(shownPath(path));
   return errorFromWin32(failure);
 }
 
