@@ -56,6 +56,9 @@ for text in FAXHOOK.BAT LICENSE.TXT NUMBERS.DAT README.TXT TOLVARN.CFG; do
 done
 check "FAXHOOK.BAT changes to its own folder first" \
   "$(sed -n '2p' "$folder/FAXHOOK.BAT" | tr -d '\r')" 'CD /D "%~dp0"'
+# shellcheck disable=SC2016 # the backquotes of a Markdown code block
+shown=$(tr -d '\r' <"$folder/README.TXT" | sed -n '/^```bat$/,/^```$/p' | sed '1d;$d' | cksum)
+check "README.TXT shows the FAXHOOK.BAT beside it" "$shown" "$(tr -d '\r' <"$folder/FAXHOOK.BAT" | cksum)"
 
 exe="$folder/TOLVARN.EXE"
 check "architecture" "$("$tools-w64-mingw32-objdump" -f "$exe" | sed -n 's/.*file format //p')" \
