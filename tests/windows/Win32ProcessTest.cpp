@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "WindowsScratch.h"
@@ -125,27 +126,57 @@ TEST_F(Break, EndsAReadThatWaitsOnAPipe) {
   CloseHandle(readEnd);
 }
 
+// A pipe that no one writes to, and a guard that frees a read of it which
+// is still waiting after 3 seconds, counting it as one a break missed.
+class WaitingPipe {
+ public:
+  WaitingPipe() {
+    CreatePipe(&readEnd, &writeEnd, nullptr, 0);
+    rescuer_ = std::thread([this] {
+      const auto deadline = std::chrono::steady_clock::now() + milliseconds(3000);
+      while (!ended && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      if (ended) return;
+      missed = true;
+      DWORD written = 0;
+      WriteFile(writeEnd, "x", 1, &written, nullptr);
+    });
+  }
+  ~WaitingPipe() {
+    ended = true;
+    rescuer_.join();
+    CloseHandle(writeEnd);
+    CloseHandle(readEnd);
+  }
+  WaitingPipe(const WaitingPipe&) = delete;
+  WaitingPipe& operator=(const WaitingPipe&) = delete;
+
+  // A file system whose standard input is the pipe.
+  std::unique_ptr<Win32FileSystem> readingFiles() const {
+    const HANDLE savedInput = GetStdHandle(STD_INPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, readEnd);
+    auto files = std::make_unique<Win32FileSystem>();
+    SetStdHandle(STD_INPUT_HANDLE, savedInput);
+    return files;
+  }
+
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  std::atomic<bool> ended{false};  // the read has ended
+  std::atomic<bool> missed{false};
+
+ private:
+  std::thread rescuer_;
+};
+
 // The same window held open: the break comes inside the wait's guard but
 // before any read has begun, as when the run is put aside between its check
 // and its read. The cancel finds nothing then; it is tried again until the
 // read that follows has ended.
 TEST_F(Break, ACancelThatFindsNoReadYetIsTriedAgainUntilTheReadEnds) {
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  WaitingPipe pipe;
   installBreakHandler();
-  std::atomic<bool> ended{false};
-  std::atomic<bool> rescued{false};
-  std::thread rescuer([&] {
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds(3000);
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(milliseconds(5));
-    }
-    if (ended) return;
-    rescued = true;
-    DWORD written = 0;
-    WriteFile(writeEnd, "x", 1, &written, nullptr);
-  });
   std::thread breaker;
   BOOL done = FALSE;
   DWORD failure = 0;
@@ -155,19 +186,16 @@ TEST_F(Break, ACancelThatFindsNoReadYetIsTriedAgainUntilTheReadEnds) {
     std::this_thread::sleep_for(milliseconds(100));
     char buffer[4];
     DWORD got = 0;
-    done = ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr);
+    done = ReadFile(pipe.readEnd, buffer, sizeof buffer, &got, nullptr);
     failure = GetLastError();
-    ended = true;
+    pipe.ended = true;
   }
   breaker.join();
-  rescuer.join();
   removeBreakHandler();
-  EXPECT_FALSE(rescued);
+  EXPECT_FALSE(pipe.missed);
   EXPECT_FALSE(done);
   EXPECT_EQ(failure, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
   EXPECT_TRUE(takePendingBreak());
-  CloseHandle(writeEnd);
-  CloseHandle(readEnd);
 }
 
 // A break that comes between the read's check for a break and the start of
@@ -176,19 +204,11 @@ TEST_F(Break, ACancelThatFindsNoReadYetIsTriedAgainUntilTheReadEnds) {
 // counted.
 TEST_F(Break, EndsAReadItMeetsAtItsStart) {
   constexpr int Rounds = 300;
-  int missed = 0;
   for (int round = 0; round < Rounds; ++round) {
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
-    const HANDLE savedInput = GetStdHandle(STD_INPUT_HANDLE);
-    SetStdHandle(STD_INPUT_HANDLE, readEnd);
-    Win32FileSystem files;
-    SetStdHandle(STD_INPUT_HANDLE, savedInput);
+    WaitingPipe pipe;
+    const std::unique_ptr<Win32FileSystem> files = pipe.readingFiles();
     installBreakHandler();
-
     std::atomic<bool> reading{false};
-    std::atomic<bool> ended{false};
     std::thread breaker([&] {
       while (!reading) {
       }
@@ -198,30 +218,16 @@ TEST_F(Break, EndsAReadItMeetsAtItsStart) {
       while (spin < (round % 50) * 20) spin = spin + 1;
       onControlEvent(CTRL_BREAK_EVENT);
     });
-    std::thread rescuer([&] {
-      const auto deadline = std::chrono::steady_clock::now() + milliseconds(3000);
-      while (!ended && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(5));
-      }
-      if (ended) return;
-      ++missed;
-      DWORD written = 0;
-      WriteFile(writeEnd, "x", 1, &written, nullptr);
-    });
     std::uint8_t buffer[16];
     reading = true;
-    const Result<std::size_t> read = files.read(StandardInput, buffer);
-    ended = true;
+    const Result<std::size_t> read = files->read(StandardInput, buffer);
+    pipe.ended = true;
     breaker.join();
-    rescuer.join();
     removeBreakHandler();
     takePendingBreak();
     EXPECT_FALSE(read.ok()) << "round " << round;
-    CloseHandle(writeEnd);
-    CloseHandle(readEnd);
-    if (missed > 0) break;
+    ASSERT_FALSE(pipe.missed) << "round " << round;
   }
-  EXPECT_EQ(missed, 0);
 }
 
 // Only a wait is ended: a file on the disk still reads while a break is
