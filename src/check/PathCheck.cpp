@@ -53,7 +53,7 @@ std::string placeLine(const CheckedFile& file) {
   if (file.role->item != 0) line += inQuotes(file.configured) + " -> ";
   if (file.state == State::Device && file.fullName.empty()) return line + "a device";
   line += file.fullName.empty() ? std::string("no DOS name") : printable(file.fullName);
-  if (!file.host.empty()) line += " -> " + printable(file.host);
+  if (!file.host.empty()) line += " -> " + printableName(file.host);
   return line + suffixOf(file.state);
 }
 
@@ -89,7 +89,7 @@ void reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
     std::string dosName;
     if (failureOf([&] { dosName = fullFileName(files, "C:\\" + name); })) continue;
     if (lastComponentOf(dosName) != dosComponent) continue;
-    const std::string entry = printable(directory + name);
+    const std::string entry = printableName(directory + name);
     if (dos::capitals(name) == dosComponent) {
       report.warning("the host entry " + entry + " is a link that leads out of its drive or " +
                          "nowhere, so a run cannot use it as " + printable(dosComponent),

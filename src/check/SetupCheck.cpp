@@ -40,7 +40,7 @@ std::string nameOf(const CheckedFile& file) {
 // has a full name and a host path.
 std::string deviceOf(const CheckedFile& file) {
   if (file.fullName.empty()) return inQuotes(file.configured);
-  return printable(file.fullName) + " (" + printable(file.host) + ")";
+  return printable(file.fullName) + " (" + printableName(file.host) + ")";
 }
 
 std::string failureText(ErrorNumber number) {

@@ -4,6 +4,16 @@
 
 namespace tolvarn {
 
+namespace {
+
+void appendEscape(std::string& out, unsigned char byte) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+  out += escape;
+}
+
+}  // namespace
+
 std::string printable(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -15,11 +25,29 @@ std::string printable(std::string_view text) {
     } else if (c == '\n') {
       out += "\\n";
     } else if (byte < 0x20 || byte >= 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
+      appendEscape(out, byte);
     } else {
       out += c;
+    }
+  }
+  return out;
+}
+
+std::string printableName(std::string_view name) {
+  constexpr unsigned char C1Lead = 0xC2;
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const bool c1 = byte == C1Lead && i + 1 < name.size() &&
+                    static_cast<unsigned char>(name[i + 1]) < 0xA0 &&
+                    static_cast<unsigned char>(name[i + 1]) >= 0x80;
+    if (byte < 0x80) {
+      out += printable(name.substr(i, 1));
+    } else if (c1) {
+      appendEscape(out, byte);
+      appendEscape(out, static_cast<unsigned char>(name[++i]));
+    } else {
+      out += name[i];
     }
   }
   return out;

@@ -193,6 +193,19 @@ expect_absent T/faxin.log
 expect_present T/numbers.txt
 end_case
 
+# --check names the host's folder as the console shows it: in the OEM code
+# page (437 under Wine), not as escapes. The configuration names the folder
+# in its DOS form, the same code page's capital.
+begin_case CheckShowsANonAsciiFolderAsTheConsoleDoes
+forward_files
+mkdir -p "$case_dir/T/Fäxe"
+mv "$case_dir/T/FAXIN.LOG" "$case_dir/T/Fäxe/FAXIN.LOG"
+put T/TOLVARN.CFG 'T:\\F\0216XE\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+(cd "$case_dir/T" && wine "$TOLVARN_EXE" --check </dev/null >"$case_dir/.output" 2>/dev/null)
+shown=$(LC_ALL=C grep -a '^fax reception log' "$case_dir/.output" | sed 's/.* -> //' | tr -d '\r')
+[ "$shown" = "$(printf 'T:\\F\204xe\\FAXIN.LOG')" ] || fail "the folder shows as '$shown'"
+end_case
+
 begin_case SecondRunRightAfterASuccessfulOne
 forward_files
 run_in T 1 "$no_match_report"

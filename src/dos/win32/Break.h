@@ -6,9 +6,10 @@ namespace tolvarn::dos::win32 {
 
 // The console's control events as DOS's keyboard interrupt saw the keys:
 // Ctrl+Break notes a pending break and nothing else, and so does closing
-// the console, logging off or shutting down, which gives the run a moment to
-// reach its next step and end as a break does. Ctrl+C is ignored: the
-// console tells it from Ctrl+Break, and to the run it is no break.
+// the console or shutting down, which gives the run a moment to reach its
+// next step and end as a break does. Ctrl+C is ignored: the console tells it
+// from Ctrl+Break, and to the run it is no break. A logoff is ignored too:
+// only services see it, when any user logs off.
 void installBreakHandler();
 void removeBreakHandler();
 // True once per noted break.

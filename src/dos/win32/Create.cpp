@@ -44,7 +44,7 @@ Result<Handle> Win32FileSystem::createFile(const std::string& name, std::uint8_t
   // A created file is open for reading and writing in compatibility mode, as
   // function 3Ch opens it, so no other open may share it. Windows empties an
   // existing file only once the open has passed the other opens' modes.
-  const std::wstring path = wideName(name);
+  const std::wstring path = win32Path(name);
   if (replace && isReadOnlyFile(path)) return Error::of(code::AccessDenied);
   HANDLE handle = openRetrying(
       [&] {

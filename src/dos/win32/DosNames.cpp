@@ -21,6 +21,38 @@ constexpr DeviceEntry Devices[] = {
     {"LPT3", L"\\\\.\\LPT3"},
 };
 
+// The last component of a name without its extension: what makes it a
+// device.
+std::string_view baseName(std::string_view dosName) {
+  const std::size_t start = dosName.find_last_of("\\/:");
+  const std::string_view last =
+      start == std::string_view::npos ? dosName : dosName.substr(start + 1);
+  return last.substr(0, last.find('.'));
+}
+
+// A name Windows would open as a device of its own, which DOS knows as an
+// ordinary file: a port past DOS's (COM0, COM5 to COM9, LPT0, LPT4 to
+// LPT9), CONIN$ and CONOUT$.
+bool isWindowsOnlyDevice(std::string_view base) {
+  if (sameIgnoringCase(base, "CONIN$") || sameIgnoringCase(base, "CONOUT$")) return true;
+  if (base.size() != 4 || base[3] < '0' || base[3] > '9') return false;
+  const char digit = base[3];
+  if (sameIgnoringCase(base.substr(0, 3), "COM")) return digit == '0' || digit > '4';
+  if (sameIgnoringCase(base.substr(0, 3), "LPT")) return digit == '0' || digit > '3';
+  return false;
+}
+
+std::wstring fullPathOf(const std::wstring& name) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(name.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return name;
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
 std::wstring fullPathOfDrive(char letter) {
   const wchar_t drive[3] = {static_cast<wchar_t>(letter), L':', 0};
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -99,6 +131,28 @@ std::wstring wideName(std::string_view dosName) {
   return wide;
 }
 
+std::wstring win32Path(std::string_view dosName) {
+  const std::wstring wide = wideName(dosName);
+  if (!isWindowsOnlyDevice(baseName(dosName))) return wide;
+  // Windows takes a name in the \\?\ form as it stands, devices and all: a
+  // full path, its directory resolved here.
+  const std::size_t split = wide.find_last_of(L"\\/:");
+  const std::wstring last = split == std::wstring::npos ? wide : wide.substr(split + 1);
+  std::wstring directory = fullPathOf(split == std::wstring::npos ? L"." : wide.substr(0, split + 1));
+  for (wchar_t& c : directory) {
+    if (c == L'/') c = L'\\';
+  }
+  if (directory.empty() || directory.back() != L'\\') directory += L'\\';
+  if (directory.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + directory.substr(2) + last;
+  return L"\\\\?\\" + directory + last;
+}
+
+std::wstring shownPath(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+  return path;
+}
+
 std::optional<std::string> oemName(std::wstring_view name) {
   if (name.empty()) return std::string();
   const int size = static_cast<int>(name.size());
@@ -122,9 +176,7 @@ std::optional<std::string> dosNameOf(std::wstring_view longName, std::wstring_vi
 }
 
 std::optional<std::wstring> devicePath(std::string_view dosName, bool forReading) {
-  const std::size_t start = dosName.find_last_of("\\/:");
-  std::string_view last = start == std::string_view::npos ? dosName : dosName.substr(start + 1);
-  last = last.substr(0, last.find('.'));
+  const std::string_view last = baseName(dosName);
   if (sameIgnoringCase(last, "CON")) return std::wstring(forReading ? L"CONIN$" : L"CONOUT$");
   for (const DeviceEntry& device : Devices) {
     if (sameIgnoringCase(last, device.name)) return std::wstring(device.path);

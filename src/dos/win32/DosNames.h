@@ -22,6 +22,13 @@ bool driveExists(char letter);
 Result<std::string> currentDirectory(char letter);
 
 std::wstring wideName(std::string_view dosName);
+// The Win32 path of a file's DOS name: its wide form, or the \\?\ form of its
+// full path when Windows would take its last component for a device that
+// DOS does not have (COM5, LPT4, CONIN$ and the like), so that it is the
+// ordinary file DOS would see.
+std::wstring win32Path(std::string_view dosName);
+// A path as a user writes it: without the \\?\ prefix.
+std::wstring shownPath(const std::wstring& path);
 // The OEM form of a Win32 name; nothing when a character has none.
 std::optional<std::string> oemName(std::wstring_view name);
 

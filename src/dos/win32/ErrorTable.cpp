@@ -18,6 +18,8 @@ constexpr std::uint16_t WriteFaultExtended = 29;
 
 // ERROR_DISK_QUOTA_EXCEEDED, which not every set of headers names.
 constexpr DWORD DiskQuotaExceeded = 1295;
+// DOS's own code for a network name that went away during the call.
+constexpr std::uint16_t NetworkNameDeleted = 64;
 
 Error critical(Critical kind, std::uint16_t extended) {
   return Error{code::CriticalFailure, extended, kind, false};
@@ -42,7 +44,9 @@ Error errorFromWin32(std::uint32_t lastError) {
     return deniedBecause(code::CannotMakeEntry);
   }
   switch (lastError) {
-    case ERROR_INVALID_FUNCTION: return Error::of(code::InvalidFunction);
+    case ERROR_INVALID_FUNCTION:
+    // A call DOS could not have carried out as asked.
+    case ERROR_INVALID_PARAMETER: return Error::of(code::InvalidFunction);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_NAME: return Error::of(code::FileNotFound);
     case ERROR_PATH_NOT_FOUND:
@@ -55,7 +59,12 @@ Error errorFromWin32(std::uint32_t lastError) {
     case ERROR_ACCESS_DENIED:
     case ERROR_NETWORK_ACCESS_DENIED: return Error::of(code::AccessDenied);
     case ERROR_CANNOT_MAKE: return deniedBecause(code::CannotMakeEntry);
-    case ERROR_SHARING_VIOLATION: return deniedBecause(code::SharingViolation);
+    case ERROR_SHARING_VIOLATION:
+    // Another program maps the file into its memory: it holds the file.
+    case ERROR_USER_MAPPED_FILE: return deniedBecause(code::SharingViolation);
+    // Another program is deleting the file: no one may open it any more.
+    case ERROR_DELETE_PENDING: return Error::of(code::AccessDenied);
+    case ERROR_NETNAME_DELETED: return Error::of(NetworkNameDeleted);
     case ERROR_LOCK_VIOLATION: return deniedBecause(code::LockViolation);
     case ERROR_INVALID_HANDLE: return Error::of(code::InvalidHandle);
     // Windows says ERROR_NO_DATA of a pipe whose reader has gone; Wine says
@@ -78,7 +87,11 @@ Error errorFromWin32(std::uint32_t lastError) {
     case ERROR_NOT_DOS_DISK:
     case ERROR_UNRECOGNIZED_MEDIA: return critical(Critical::UnknownMedia, UnknownMediaExtended);
     case ERROR_OUT_OF_PAPER: return critical(Critical::OutOfPaper, OutOfPaperExtended);
-    case ERROR_WRITE_FAULT: return critical(Critical::WriteFault, WriteFaultExtended);
+    case ERROR_WRITE_FAULT:
+    // A write to a pipe whose reader has gone, as to a device no longer
+    // there. A read meets the end of the data instead, and never asks.
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return critical(Critical::WriteFault, WriteFaultExtended);
     case ERROR_BAD_COMMAND:
     case ERROR_CRC:
     case ERROR_BAD_LENGTH:
@@ -91,6 +104,15 @@ Error errorFromWin32(std::uint32_t lastError) {
     case ERROR_IO_DEVICE: return critical(Critical::GeneralFailure, GeneralFailureCode);
     default: return Error::of(GeneralFailureCode);
   }
+}
+
+std::optional<Error> listingBrokenOffBy(std::uint32_t lastError) {
+  if (lastError == ERROR_NO_MORE_FILES) return std::nullopt;
+  const Error error = errorFromWin32(lastError);
+  if (error.critical != Critical::None) return error;
+  // DOS read the directory from the disk itself: any failure there was the
+  // critical error of a read, whatever the code says.
+  return critical(Critical::GeneralFailure, error.extended);
 }
 
 }  // namespace tolvarn::dos::win32

@@ -43,8 +43,9 @@ Win32FileSystem::Win32FileSystem(Win32FileSystemOptions options) : options_(opti
     // A standard handle the process was started without is no handle.
     if (file.handle == nullptr || file.handle == INVALID_HANDLE_VALUE) continue;
     file.owned = false;
-    file.characterDevice = GetFileType(file.handle) == FILE_TYPE_CHAR;
-    file.disk = GetFileType(file.handle) == FILE_TYPE_DISK;
+    const DWORD type = GetFileType(file.handle);
+    file.characterDevice = type == FILE_TYPE_CHAR;
+    file.disk = type == FILE_TYPE_DISK;
     file.console = isConsole(file.handle);
     file.access = Access::ReadWrite;
     handles_[number] = file;
@@ -86,7 +87,7 @@ Result<Handle> Win32FileSystem::addHandle(OpenFile file) {
 
 Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sharing sharing) {
   const std::optional<std::wstring> device = devicePath(name, access == Access::Read);
-  const std::wstring path = device ? *device : wideName(name);
+  const std::wstring path = device ? *device : win32Path(name);
   if (!device && access != Access::Read && isReadOnlyFile(path)) {
     return Error::of(code::AccessDenied);
   }
@@ -106,8 +107,9 @@ Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sha
 
   OpenFile file;
   file.handle = handle;
-  file.characterDevice = GetFileType(handle) == FILE_TYPE_CHAR;
-  file.disk = GetFileType(handle) == FILE_TYPE_DISK;
+  const DWORD type = GetFileType(handle);
+  file.characterDevice = type == FILE_TYPE_CHAR;
+  file.disk = type == FILE_TYPE_DISK;
   file.console = isConsole(handle);
   file.access = access;
   return addHandle(file);
@@ -196,7 +198,7 @@ Result<FileId> Win32FileSystem::fileId(const std::string& name) {
   if (devicePath(name, true)) return Error::of(code::InvalidFunction);
   // No access and every sharing: the identity is asked for while the file
   // may be open in any mode.
-  HANDLE handle = CreateFileW(wideName(name).c_str(), 0,
+  HANDLE handle = CreateFileW(win32Path(name).c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastError();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ class DirectorySearch final : public SearchState {
   std::uint8_t attributes = 0;
   std::vector<Entry> entries;
   std::size_t next = 0;
+  // Where the listing broke off after its last entry, if it did: the
+  // search meets it there instead of its end.
+  std::optional<Error> brokenOff;
+};
+
+struct Listing {
+  std::vector<Entry> entries;
+  std::optional<Error> brokenOff;
 };
 
 // The entry's DOS attributes: Win32 keeps DOS's bits. A reparse point or a
@@ -38,27 +47,26 @@ std::uint8_t dosAttributes(DWORD attributes) {
                                     attribute::Directory | attribute::Archive));
 }
 
-Result<std::vector<Entry>> readDirectory(const std::wstring& directory) {
+Result<Listing> readDirectory(const std::wstring& directory) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW((directory + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD failure = GetLastError();
     // An empty directory (a drive's root has no "." entry) holds nothing.
-    if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_NO_MORE_FILES) {
-      return std::vector<Entry>{};
-    }
+    if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_NO_MORE_FILES) return Listing{};
     return errorFromWin32(failure);
   }
-  std::vector<Entry> entries;
+  Listing listing;
   do {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     const std::optional<std::string> dosName = dosNameOf(name, found.cAlternateFileName);
     if (!dosName) continue;
-    entries.push_back(Entry{*dosName, dosAttributes(found.dwFileAttributes)});
+    listing.entries.push_back(Entry{*dosName, dosAttributes(found.dwFileAttributes)});
   } while (FindNextFileW(search, &found));
+  listing.brokenOff = listingBrokenOffBy(GetLastError());
   FindClose(search);
-  return entries;
+  return listing;
 }
 
 Result<FoundEntry> nextEntry(DirectorySearch& search) {
@@ -69,6 +77,7 @@ Result<FoundEntry> nextEntry(DirectorySearch& search) {
     if ((entry.attributes & passedOver & ~search.attributes) != 0) continue;
     return FoundEntry{entry.dosName};
   }
+  if (search.brokenOff) return *search.brokenOff;
   return Error::of(code::NoMoreFiles);
 }
 
@@ -85,18 +94,21 @@ Result<FoundEntry> Win32FileSystem::findFirst(const std::string& pattern, std::u
   // name to match.
   if (lastComponent.empty()) return Error::of(code::FileNotFound);
 
-  Result<std::vector<Entry>> entries = readDirectory(wideName(directory));
-  if (!entries.ok()) return entries.error();
+  Result<Listing> listing = readDirectory(wideName(directory));
+  if (!listing.ok()) return listing.error();
 
   auto state = std::make_unique<DirectorySearch>();
   state->pattern = templateOf(lastComponent);
   state->attributes = attributes;
-  state->entries = std::move(entries.value());
+  state->entries = std::move(listing.value().entries);
+  state->brokenOff = listing.value().brokenOff;
   DirectorySearch& started = *state;
   search.state = std::move(state);
 
   const Result<FoundEntry> first = nextEntry(started);
-  // DOS tells an empty first search from a finished one.
+  // DOS tells an empty first search from a finished one. A listing that
+  // broke off before any match is an empty one: a lookup never fails on it,
+  // and a deletion finds nothing to delete.
   if (!first.ok()) return Error::of(code::FileNotFound);
   return first;
 }

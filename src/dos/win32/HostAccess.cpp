@@ -13,12 +13,16 @@ namespace tolvarn::dos::win32 {
 
 namespace {
 
-std::string utf8Of(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+// A host name in the OEM code page, as the console shows text and as DOS
+// names are; a character the code page lacks shows as '?'.
+std::string oemTextOf(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
+                                       static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), narrow.data(),
+    WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
+                        static_cast<int>(wide.size()), narrow.data(),
                         size, nullptr, nullptr);
   }
   return narrow;
@@ -40,15 +44,15 @@ std::wstring longFormOf(const std::wstring& path) {
 }  // namespace
 
 Result<std::string> Win32HostAccess::hostName(const std::string& name) {
-  if (auto device = devicePath(name, false)) return utf8Of(*device);
+  if (auto device = devicePath(name, false)) return oemTextOf(*device);
   // DOS names are Windows names: a missing file is where a creation would
   // put it, as long as its directory is there.
-  const std::wstring wide = wideName(name);
-  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    return utf8Of(longFormOf(wide));
+  const std::wstring path = win32Path(name);
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return oemTextOf(shownPath(longFormOf(path)));
   }
   const DWORD failure = GetLastError();
-  if (failure == ERROR_FILE_NOT_FOUND) return utf8Of(wide);
+  if (failure == ERROR_FILE_NOT_FOUND) return oemTextOf(shownPath(path));
   return errorFromWin32(failure);
 }
 
@@ -62,7 +66,7 @@ Result<std::vector<std::string>> Win32HostAccess::hostNamesBeside(const std::str
   std::vector<std::string> names;
   do {
     const std::wstring_view hostName(found.cFileName);
-    if (hostName != L"." && hostName != L"..") names.push_back(utf8Of(found.cFileName));
+    if (hostName != L"." && hostName != L"..") names.push_back(oemTextOf(found.cFileName));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;

@@ -39,8 +39,10 @@ void Win32Keyboard::flush() { FlushConsoleInputBuffer(input_); }
 
 void Win32Keyboard::waitKey() {
   const HANDLE waitFor[] = {input_, breakEvent()};
+  // Without the break handler there is no break to wait for.
+  const DWORD count = waitFor[1] != nullptr ? 2 : 1;
   for (;;) {
-    const DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
+    const DWORD woken = WaitForMultipleObjects(count, waitFor, FALSE, INFINITE);
     if (woken != WAIT_OBJECT_0) return;  // a break, or no console to wait on
     INPUT_RECORD record{};
     DWORD got = 0;

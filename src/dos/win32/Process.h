@@ -20,9 +20,11 @@ class Win32Process final : public Process {
   bool keepBreakNoted_ = false;
 };
 
-// From the start of the process to its end: a terminate or an abort ends it
-// with exit code 255, the fatal stop's, and never with the runtime's 3,
-// which a batch file would take for a run that failed as expected.
+// From the start of the process to its end: a terminate, an abort or a fault
+// of the processor (an access violation, an illegal instruction, a division
+// by zero, a stack overflow) ends it with exit code 255, the fatal stop's,
+// and never with the runtime's 3 nor a fault's status, which a batch file
+// would take for a run that failed as expected or for a break.
 void installLastResort();
 
 }  // namespace tolvarn::dos::win32

@@ -12,7 +12,7 @@ namespace tolvarn::dos::win32 {
 
 Result<void> Win32FileSystem::remove(const std::string& name) {
   if (devicePath(name, false)) return Error::of(code::AccessDenied);
-  const std::wstring path = wideName(name);
+  const std::wstring path = win32Path(name);
   if (isReadOnlyFile(path)) return Error::of(code::AccessDenied);
   if (!DeleteFileW(path.c_str())) return errorFromWin32(GetLastError());
   return {};

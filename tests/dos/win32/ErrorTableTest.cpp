@@ -64,7 +64,47 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"WriteFault", ERROR_WRITE_FAULT, 83, 29, Critical::WriteFault},
         TranslationCase{"Crc", ERROR_CRC, 83, 23, Critical::GeneralFailure},
         TranslationCase{"GeneralFailure", ERROR_GEN_FAILURE, 83, 31, Critical::GeneralFailure},
+        TranslationCase{"InvalidParameter", ERROR_INVALID_PARAMETER, 1, 1, Critical::None},
+        TranslationCase{"DeletePending", ERROR_DELETE_PENDING, 5, 5, Critical::None},
+        TranslationCase{"UserMappedFile", ERROR_USER_MAPPED_FILE, 5, 32, Critical::None},
+        TranslationCase{"NetworkNameDeleted", ERROR_NETNAME_DELETED, 64, 64, Critical::None},
+        TranslationCase{"BrokenPipe", ERROR_BROKEN_PIPE, 83, 29, Critical::WriteFault},
+        TranslationCase{"PipeBeingClosed", ERROR_NO_DATA, 83, 29, Critical::WriteFault},
         TranslationCase{"Unknown", ERROR_NOT_SUPPORTED, 31, 31, Critical::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How a directory listing ended: complete, or broken off by a failure that
+// the search then meets as the critical error of reading the directory.
+struct ListingEndCase {
+  const char* name;
+  DWORD lastError;
+  bool brokenOff;
+  std::uint16_t extended;
+  Critical critical;
+};
+void PrintTo(const ListingEndCase& row, std::ostream* out) { *out << row.name; }
+
+class ListingEnd : public testing::TestWithParam<ListingEndCase> {};
+
+TEST_P(ListingEnd, IsCompleteOrACriticalError) {
+  const ListingEndCase& row = GetParam();
+  const std::optional<Error> brokenOff = listingBrokenOffBy(row.lastError);
+  ASSERT_EQ(brokenOff.has_value(), row.brokenOff);
+  if (!brokenOff) return;
+  EXPECT_EQ(brokenOff->code, code::CriticalFailure);
+  EXPECT_EQ(brokenOff->extended, row.extended);
+  EXPECT_EQ(brokenOff->critical, row.critical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, ListingEnd,
+    testing::Values(
+        ListingEndCase{"Complete", ERROR_NO_MORE_FILES, false, 0, Critical::None},
+        ListingEndCase{"ShareGone", ERROR_NETNAME_DELETED, true, 64, Critical::GeneralFailure},
+        ListingEndCase{"AccessDenied", ERROR_ACCESS_DENIED, true, 5, Critical::GeneralFailure},
+        ListingEndCase{"Unknown", ERROR_NOT_SUPPORTED, true, 31, Critical::GeneralFailure},
+        ListingEndCase{"DriveNotReady", ERROR_NOT_READY, true, 21, Critical::NotReady},
+        ListingEndCase{"BadSector", ERROR_SECTOR_NOT_FOUND, true, 27, Critical::GeneralFailure}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiskFull, IsTheDiskOrTheQuotaAndNothingElse) {
@@ -122,7 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         RunNumberCase{"ReadOnlyFileOpenedToWrite", SystemCall::OpenForWriting,
                       ERROR_ACCESS_DENIED, false, error::PathFileAccessError},
         RunNumberCase{"MissingDirectory", SystemCall::OpenForReading, ERROR_PATH_NOT_FOUND,
-                      false, error::PathNotFound}),
+                      false, error::PathNotFound},
+        RunNumberCase{"WriteToAPipeWhoseReaderHasGone", SystemCall::DeviceTransfer,
+                      ERROR_NO_DATA, false, error::DeviceFault},
+        RunNumberCase{"FileHeldInAnotherProgramsMemory", SystemCall::CreateForAppending,
+                      ERROR_USER_MAPPED_FILE, false, error::PathFileAccessError},
+        RunNumberCase{"FileBeingDeleted", SystemCall::OpenForReading, ERROR_DELETE_PENDING,
+                      false, error::PathFileAccessError},
+        RunNumberCase{"ShareGoneDuringTheRead", SystemCall::FileTransfer, ERROR_NETNAME_DELETED,
+                      false, error::PathFileAccessError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

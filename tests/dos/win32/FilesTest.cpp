@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosText.h"
 #include "dos/win32/FileSystem.h"
 #include "support/win32/WindowsScratch.h"
 
@@ -198,6 +199,81 @@ TEST_F(Win32Files, DeviceNamesOpenTheDeviceInAnyDirectoryWithAnyExtension) {
   ASSERT_TRUE(created.ok());
   EXPECT_TRUE(files.close(created.value()).ok());
   EXPECT_FALSE(scratch.exists("NUL.LOG"));
+}
+
+// Windows opens more names as devices than DOS has; to DOS they are files,
+// as on the POSIX host: made, written, read, named and deleted in their
+// directory like any other.
+TEST_F(Win32Files, NamesOnlyWindowsTakesForDevicesAreOrdinaryFiles) {
+  for (const std::string name :
+       {"COM5", "com9.txt", "COM0", "LPT4", "LPT9.LOG", "lpt0", "CONIN$", "CONOUT$"}) {
+    const Result<Handle> created = files.create(scratch / name, attribute::Normal);
+    ASSERT_TRUE(created.ok()) << name;
+    EXPECT_FALSE(files.deviceInfo(created.value()).value().characterDevice) << name;
+    EXPECT_EQ(files.write(created.value(), bytesOf("data")).value(), 4u) << name;
+    ASSERT_TRUE(files.close(created.value()).ok()) << name;
+    EXPECT_TRUE(scratch.exists(name)) << name;
+
+    const Result<Handle> opened = files.open(scratch / name, Access::Read, Sharing::DenyNone);
+    ASSERT_TRUE(opened.ok()) << name;
+    EXPECT_EQ(readAll(files, opened.value()), "data") << name;
+    ASSERT_TRUE(files.close(opened.value()).ok()) << name;
+    EXPECT_TRUE(files.fileId(scratch / name).ok()) << name;
+    const Result<std::string> host = files.hostName(scratch / name);
+    ASSERT_TRUE(host.ok()) << name;
+    EXPECT_EQ(host.value().find("\\\\?\\"), std::string::npos) << host.value();
+    EXPECT_TRUE(sameIgnoringCase(host.value().substr(host.value().rfind('\\') + 1), name))
+        << host.value();
+
+    EXPECT_TRUE(files.remove(scratch / name).ok()) << name;
+    EXPECT_FALSE(scratch.exists(name)) << name;
+  }
+}
+
+// The same names relative to the current directory and to a drive's.
+TEST_F(Win32Files, NamesOnlyWindowsTakesForDevicesResolveFromTheCurrentDirectory) {
+  wchar_t saved[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  const std::wstring here(scratch.dosPath().begin(), scratch.dosPath().end());
+  ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
+  const std::string drive = scratch.dosPath().substr(0, 2);
+  for (const std::string& name : {std::string("COM7"), drive + "LPT5.TXT"}) {
+    const Result<Handle> created = files.create(name, attribute::Normal);
+    ASSERT_TRUE(created.ok()) << name;
+    ASSERT_TRUE(files.close(created.value()).ok()) << name;
+  }
+  SetCurrentDirectoryW(saved);
+  EXPECT_TRUE(scratch.exists("COM7"));
+  EXPECT_TRUE(scratch.exists("LPT5.TXT"));
+}
+
+// A pipe whose reader has gone fails a write as a device no longer there
+// would; one whose writer has gone has simply ended.
+TEST(Win32Pipes, AWriteAfterTheReaderIsAWriteFaultAReadAfterTheWriterAnEnd) {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  CloseHandle(readEnd);
+  const HANDLE savedOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, writeEnd);
+  Win32FileSystem writing;
+  SetStdHandle(STD_OUTPUT_HANDLE, savedOutput);
+  const Result<std::size_t> written = writing.write(StandardOutput, bytesOf("report"));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().code, code::CriticalFailure);
+  EXPECT_EQ(written.error().critical, Critical::WriteFault);
+  CloseHandle(writeEnd);
+
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  DWORD put = 0;
+  WriteFile(writeEnd, "last", 4, &put, nullptr);
+  CloseHandle(writeEnd);
+  const HANDLE savedInput = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, readEnd);
+  Win32FileSystem reading;
+  SetStdHandle(STD_INPUT_HANDLE, savedInput);
+  EXPECT_EQ(readAll(reading, StandardInput), "last");
+  CloseHandle(readEnd);
 }
 
 TEST_F(Win32Files, AFileIsNoDeviceAndHasNoRawMode) {

@@ -266,9 +266,11 @@ TEST_F(ConsoleInput, AFunctionKeyIsAKey) {
 }
 
 TEST_F(ConsoleInput, WaitKeyEndsAtABreak) {
+  installBreakHandler();
   onControlEvent(CTRL_BREAK_EVENT);
   Win32Keyboard keyboard(input);
   keyboard.waitKey();
+  removeBreakHandler();
   EXPECT_TRUE(keyboard.takeBreak());
 }
 

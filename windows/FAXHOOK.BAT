@@ -1,0 +1,25 @@
+@ECHO OFF
+CD /D "%~dp0"
+REM Run after each received fax: TOLVARN decides whether it is forwarded.
+REM IF ERRORLEVEL n holds for n and every code above it, so the highest
+REM code is asked first.
+TOLVARN.EXE
+IF ERRORLEVEL 255 GOTO FATAL
+IF ERRORLEVEL 3 GOTO FAILED
+IF ERRORLEVEL 2 GOTO KEEP
+IF ERRORLEVEL 1 GOTO FORWARD
+ECHO TOLVARN in %~dp0 was broken off with Ctrl+Break
+GOTO END
+:FATAL
+ECHO TOLVARN in %~dp0 stopped on a failure it could not handle
+GOTO END
+:FAILED
+ECHO TOLVARN failed: see %~dp0TOLVARN.LOG
+GOTO END
+:KEEP
+ECHO The sender is on the number list in %~dp0NUMBERS.DAT: not forwarded
+GOTO END
+:FORWARD
+ECHO Forwarding the fax
+REM Your forwarding command here.
+:END
