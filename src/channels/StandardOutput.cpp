@@ -31,7 +31,8 @@ void writeAnswer(dos::FileSystem& files, std::string_view text) {
   std::span<const std::uint8_t> bytes = dos::bytesOf(text);
   while (!bytes.empty()) {
     const dos::Result<std::size_t> stored = files.write(dos::StandardOutput, bytes);
-    if (!stored.ok() && stored.error().code == dos::code::BrokenPipe) return;
+    // The reader has gone ("| head"): what it did not want is not owed.
+    if (!stored.ok() && stored.error().extended == dos::code::BrokenPipe) return;
     if (!stored.ok()) {
       raiseSystemFailure(device ? SystemCall::DeviceTransfer : SystemCall::FileTransfer,
                          stored.error(), true);

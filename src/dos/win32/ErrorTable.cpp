@@ -67,11 +67,6 @@ Error errorFromWin32(std::uint32_t lastError) {
     case ERROR_NETNAME_DELETED: return Error::of(NetworkNameDeleted);
     case ERROR_LOCK_VIOLATION: return deniedBecause(code::LockViolation);
     case ERROR_INVALID_HANDLE: return Error::of(code::InvalidHandle);
-    // Windows says ERROR_NO_DATA of a pipe whose reader has gone; Wine says
-    // ERROR_PIPE_NOT_CONNECTED.
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED: return Error::of(code::BrokenPipe);
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return Error::of(code::OutOfMemory);
     case ERROR_INVALID_DRIVE: return Error::of(code::InvalidDrive);
@@ -87,11 +82,15 @@ Error errorFromWin32(std::uint32_t lastError) {
     case ERROR_NOT_DOS_DISK:
     case ERROR_UNRECOGNIZED_MEDIA: return critical(Critical::UnknownMedia, UnknownMediaExtended);
     case ERROR_OUT_OF_PAPER: return critical(Critical::OutOfPaper, OutOfPaperExtended);
-    case ERROR_WRITE_FAULT:
+    case ERROR_WRITE_FAULT: return critical(Critical::WriteFault, WriteFaultExtended);
     // A write to a pipe whose reader has gone, as to a device no longer
-    // there. A read meets the end of the data instead, and never asks.
+    // there; the extended code tells that the reader went, so that an answer
+    // cut short by "| more" can end quietly. A read meets the end of the data
+    // instead, and never asks. Windows says ERROR_NO_DATA of a pipe whose
+    // reader has gone; Wine says ERROR_PIPE_NOT_CONNECTED.
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return critical(Critical::WriteFault, WriteFaultExtended);
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return critical(Critical::WriteFault, code::BrokenPipe);
     case ERROR_BAD_COMMAND:
     case ERROR_CRC:
     case ERROR_BAD_LENGTH:

@@ -48,9 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"SharingViolation", ERROR_SHARING_VIOLATION, 5, 32, Critical::None},
         TranslationCase{"LockViolation", ERROR_LOCK_VIOLATION, 5, 33, Critical::None},
         TranslationCase{"FileExists", ERROR_FILE_EXISTS, 80, 80, Critical::None},
-        TranslationCase{"BrokenPipe", ERROR_BROKEN_PIPE, 109, 109, Critical::None},
-        TranslationCase{"PipeClosing", ERROR_NO_DATA, 109, 109, Critical::None},
-        TranslationCase{"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, 109, 109, Critical::None},
+        TranslationCase{"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, 83, 109,
+                        Critical::WriteFault},
         TranslationCase{"AlreadyExists", ERROR_ALREADY_EXISTS, 80, 80, Critical::None},
         TranslationCase{"CannotMake", ERROR_CANNOT_MAKE, 5, 82, Critical::None},
         TranslationCase{"DiskFull", ERROR_DISK_FULL, 5, 82, Critical::None},
@@ -68,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"DeletePending", ERROR_DELETE_PENDING, 5, 5, Critical::None},
         TranslationCase{"UserMappedFile", ERROR_USER_MAPPED_FILE, 5, 32, Critical::None},
         TranslationCase{"NetworkNameDeleted", ERROR_NETNAME_DELETED, 64, 64, Critical::None},
-        TranslationCase{"BrokenPipe", ERROR_BROKEN_PIPE, 83, 29, Critical::WriteFault},
-        TranslationCase{"PipeBeingClosed", ERROR_NO_DATA, 83, 29, Critical::WriteFault},
+        TranslationCase{"BrokenPipe", ERROR_BROKEN_PIPE, 83, 109, Critical::WriteFault},
+        TranslationCase{"PipeBeingClosed", ERROR_NO_DATA, 83, 109, Critical::WriteFault},
         TranslationCase{"Unknown", ERROR_NOT_SUPPORTED, 31, 31, Critical::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
