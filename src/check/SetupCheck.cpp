@@ -93,6 +93,8 @@ class SetupCheck {
   ChannelTable channels_;
   CheckReport report_;
   Configuration configuration_;
+  // TOLVARN.CFG begins with a byte-order mark, so its first path is wrong.
+  bool configurationMarked_ = false;
 };
 
 void SetupCheck::run() {
@@ -193,7 +195,16 @@ void SetupCheck::checkKind(const CheckedFile& file) {
         }
         break;
       case State::Missing:
-        report_.note(name + " does not exist yet: a run creates it, with its header");
+        if (!file.unusableLink) {
+          report_.note(name + " does not exist yet: a run creates it, with its header");
+        }
+        break;
+      case State::File:
+        if (file.readOnly) {
+          report_.error(name + " is read-only: a run cannot append to it and ends in error 75",
+                        "let tolvarn write the file (on a POSIX host its owner's write "
+                        "permission)");
+        }
         break;
       case State::Directory:
         report_.error(
@@ -216,7 +227,16 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                         ": a run reads the device, not a file, and does not decide",
                     "correct " + std::string(file.role->name) + "'s path in TOLVARN.CFG");
       break;
+    case State::File:
+      if (file.role == &FaxLogRole && file.readOnly) {
+        report_.error(name + " is read-only: a run decides and logs the fax, then cannot " +
+                          "delete it and ends in error 75, and the next run decides it again",
+                      "let tolvarn delete the file (on a POSIX host its owner's write "
+                      "permission)");
+      }
+      break;
     case State::Missing:
+      if (file.unusableLink || configurationMarked_) break;
       if (file.role == &FaxLogRole) {
         report_.note("there is no fax reception log " + printable(file.fullName) +
                      " now, as between two faxes: a run now would end in error 53");
@@ -319,15 +339,20 @@ std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& lis
                    read.items.push_back(item);
                    if (isEndMarker(item)) {
                      read.endMarker = true;
-                     return;
+                     break;
                    }
+                 }
+                 // What follows the marker (an entry appended with >>) is never read.
+                 while (read.endMarker && read.afterMarker.size() < MaxSurveyedItems) {
+                   readItems(channels_, NumberListChannel, target);
+                   if (!item.empty()) read.afterMarker.push_back(item);
                  }
                });
   if (failed && failed != error::InputPastEndOfFile) {
     reportReadFailure(list, *failed);
     return std::nullopt;
   }
-  read.endOfData = failed.has_value();
+  read.endOfData = failed.has_value() && !read.endMarker;
   reportNumberListItems(read, nameOf(list), report_);
   return read;
 }
@@ -384,7 +409,13 @@ void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel, b
 void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings) {
   const std::string name = nameOf(file);
   const bool isList = file.role == &NumberListRole;
-  if (!shape.byteOrderMark.empty()) {
+  if (!shape.byteOrderMark.empty() && file.role == &ConfigurationRole) {
+    configurationMarked_ = true;
+    report_.error(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
+                      "), which a run reads as part of the path of the fax reception log: a " +
+                      "run never finds that file",
+                  "save the file as plain text (ASCII), without a byte-order mark");
+  } else if (!shape.byteOrderMark.empty()) {
     report_.warning(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
                         "), which a run reads as part of its first item",
                     "save the file as plain text (ASCII), without a byte-order mark");

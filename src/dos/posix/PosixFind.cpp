@@ -65,7 +65,7 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     const std::uint8_t found = attributesOf(status);
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
-    return FoundEntry{dosName};
+    return FoundEntry{dosName, found};
   }
   return Error::of(code::NoMoreFiles);
 }
