@@ -473,11 +473,10 @@ void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) 
 
 }  // namespace
 
-int checkSetup(dos::Services& services) {
+OptionAnswer checkSetup(dos::Services& services) {
   SetupCheck check(services.files, services.process.version());
   check.run();
-  writeToHandle(services.files, dos::StandardOutput, check.report().text());
-  return check.report().exitCode();
+  return {check.report().text(), check.report().exitCode()};
 }
 
 }  // namespace tolvarn

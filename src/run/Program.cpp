@@ -8,17 +8,32 @@
 
 namespace tolvarn {
 
-int runProgram(dos::Services& services, std::span<const std::string> arguments) {
-  switch (optionOf(arguments)) {
-    case Option::Help: writeToHandle(services.files, dos::StandardOutput, helpText()); return 0;
-    case Option::Version:
-      writeToHandle(services.files, dos::StandardOutput, versionText());
-      return 0;
+namespace {
+
+// What an option prints, and its exit code once that is printed.
+OptionAnswer answerTo(Option option, dos::Services& services) {
+  switch (option) {
+    case Option::Help: return {std::string(helpText()), 0};
+    case Option::Version: return {versionText(), 0};
     case Option::Check: return checkSetup(services);
     case Option::Run: break;
   }
-  Run run(services);
-  return run.execute(runSequence);
+  return {{}, 0};
+}
+
+}  // namespace
+
+int runProgram(dos::Services& services, std::span<const std::string> arguments) {
+  const Option option = optionOf(arguments);
+  if (option == Option::Run) {
+    Run run(services);
+    return run.execute(runSequence);
+  }
+  // An answer that could not be written (a full disk) is a failure: a
+  // script that reads it would read nothing.
+  const OptionAnswer answer = answerTo(option, services);
+  if (!writeToHandle(services.files, dos::StandardOutput, answer.text)) return 3;
+  return answer.exitCode;
 }
 
 }  // namespace tolvarn
