@@ -201,9 +201,10 @@ void SetupCheck::checkKind(const CheckedFile& file) {
         break;
       case State::File:
         if (file.readOnly) {
-          report_.error(name + " is read-only: a run cannot append to it and ends in error 75",
-                        "let tolvarn write the file (on a POSIX host its owner's write "
-                        "permission)");
+          report_.error(name + " is read-only, or this account may not write it: a run " +
+                            "cannot append to it and ends in error 75",
+                        "let tolvarn write the file (on a POSIX host: its owner's write "
+                        "permission, and the file writable for the account that runs tolvarn)");
         }
         break;
       case State::Directory:
@@ -229,10 +230,11 @@ void SetupCheck::checkKind(const CheckedFile& file) {
       break;
     case State::File:
       if (file.role == &FaxLogRole && file.readOnly) {
-        report_.error(name + " is read-only: a run decides and logs the fax, then cannot " +
-                          "delete it and ends in error 75, and the next run decides it again",
-                      "let tolvarn delete the file (on a POSIX host its owner's write "
-                      "permission)");
+        report_.error(name + " is read-only, or this account may not write it: a run " +
+                          "decides and logs the fax, then cannot delete it and ends in error " +
+                          "75, and the next run decides it again",
+                      "let tolvarn delete the file (on a POSIX host: its owner's write "
+                      "permission, and the file writable for the account that runs tolvarn)");
       }
       break;
     case State::Missing:

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -200,13 +201,14 @@ std::vector<BrokenSetup> setups() {
       {"ReadOnlyActivityLog",
        with({{"TOLVARN.LOG", "<readonly:**** TOLVARN LOG Created on 12-23-2026 at 14:02:13 "
                              "****\r\n \r\n>"}}),
-       {"error: the activity log C:\\TOLVARN.LOG is read-only: a run cannot append to it and "
-        "ends in error 75"},
+       {"error: the activity log C:\\TOLVARN.LOG is read-only, or this account may not write "
+        "it: a run cannot append to it and ends in error 75"},
        3},
       {"ReadOnlyFaxLog",
        with({{"FAXIN.LOG", "<readonly:" + faxLog(Sender) + ">"}}),
-       {"error: the fax reception log C:\\FAXIN.LOG is read-only: a run decides and logs the "
-        "fax, then cannot delete it and ends in error 75, and the next run decides it again"},
+       {"error: the fax reception log C:\\FAXIN.LOG is read-only, or this account may not "
+        "write it: a run decides and logs the fax, then cannot delete it and ends in error 75, "
+        "and the next run decides it again"},
        3},
       {"ConfigurationWithAByteOrderMark",
        with({{"TOLVARN.CFG", "\xEF\xBB\xBF" "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
@@ -458,6 +460,40 @@ TEST_P(SetupCheckAgainstRun, PredictsTheRunsExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(Setups, SetupCheckAgainstRun, ::testing::ValuesIn(setups()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The check tells what the account it runs as may do: an activity log that
+// another account owns fails that account's runs, and its check.
+TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotWriteTheLog) {
+  if (geteuid() != 0 || getpwnam("uucp") == nullptr) GTEST_SKIP() << "needs root and uucp";
+  const std::vector<std::string> asUucp{"setpriv", "--reuid=uucp", "--regid=uucp",
+                                        "--clear-groups", tolvarnBinary()};
+  const Files files = with({{"TOLVARN.LOG", "**** TOLVARN LOG ****\r\n \r\n"}});
+  ScratchDir checked;
+  ScratchDir ran;
+  for (const ScratchDir* dir : {&checked, &ran}) {
+    writeFiles(*dir, files);
+    // The account may change the directory and its other files, not the log.
+    std::filesystem::permissions(dir->path(), std::filesystem::perms::all);
+    for (const auto& [name, bytes] : files) {
+      if (name != "TOLVARN.LOG") {
+        std::filesystem::permissions(*dir / name, std::filesystem::perms::all);
+      }
+    }
+  }
+
+  std::vector<std::string> check = asUucp;
+  check.push_back("--check");
+  const BinaryRun checkRun = runProgram(check, checked.path());
+  const BinaryRun run = runProgram(asUucp, ran.path());
+
+  EXPECT_EQ(checkRun.exitCode, 3) << checkRun.output;
+  EXPECT_THAT(linesOf(checkRun.output),
+              ::testing::Contains("error: the activity log C:\\TOLVARN.LOG is read-only, or this "
+                                  "account may not write it: a run cannot append to it and ends "
+                                  "in error 75"))
+      << checkRun.output;
+  EXPECT_EQ(run.exitCode, 3);
+}
 
 // Names as a run takes them: relative to the working directory's place in
 // drive C:, whose root TOLVARN_DRIVE_C names, and a leading backslash from

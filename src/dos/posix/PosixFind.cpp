@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos/DosText.h"
 #include "dos/NamePattern.h"
@@ -61,8 +63,14 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     if (!search.seen.insert(dosName).second) continue;
 
     struct stat status {};
-    if (!names.resolve(search.dosDirectory + dosName, &status).ok()) continue;
-    const std::uint8_t found = attributesOf(status);
+    const Result<std::string> host = names.resolve(search.dosDirectory + dosName, &status);
+    if (!host.ok()) continue;
+    std::uint8_t found = attributesOf(status);
+    // A file this process may not write is read-only to it, whoever owns it.
+    if (found == attribute::Normal &&
+        ::faccessat(AT_FDCWD, host.value().c_str(), W_OK, AT_EACCESS) != 0) {
+      found = attribute::ReadOnly;
+    }
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
     return FoundEntry{dosName, found};
