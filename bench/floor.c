@@ -6,6 +6,10 @@
  * an fsync, deletes the fax log, writes the plain report to standard output
  * and exits with 1 (not on the list) or 2 (on it).
  *
+ * Built with FLOOR_LOCKS, it holds a write lock on the whole activity log
+ * (an open-file-description lock, as tolvarn's) from before the write until
+ * the close, through the sync: runs together then take turns as tolvarn's do.
+ *
  * It knows only the inputs the benchmark writes: lines ended by CR LF,
  * unquoted list items, relative paths (a backslash is taken as a slash).
  * Any failure exits with 3. */
@@ -109,6 +113,12 @@ static int matchList(const char *list, const char *senderId, size_t idLength) {
 static void appendEntry(const char *activityLog, const char *senderId, size_t idLength, int code) {
   int fd = open(activityLog, O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) fail("cannot open", activityLog);
+#ifdef FLOOR_LOCKS
+  struct flock lock = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+  while (fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    if (errno != EINTR) fail("cannot lock", activityLog);
+  }
+#endif
   struct timespec now;
   struct tm local;
   clock_gettime(CLOCK_REALTIME, &now);

@@ -4,7 +4,7 @@
 // broken program fails the benchmark instead of looking fast. Then the
 // throughput of tolvarn --summary on a large activity log.
 //
-//   tolvarn_bench [--quick] FLOOR TOLVARN SCRATCH
+//   tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -37,6 +37,8 @@ struct Case {
   std::size_t entryLength;
   int faxLines;
   int rounds;
+  // The floor holds the activity log's lock through its sync, as tolvarn.
+  bool lockedFloor = false;
 };
 
 struct Contender {
@@ -52,6 +54,7 @@ struct UsageError : std::runtime_error {
 struct Options {
   bool quick = false;
   std::string floor;
+  std::string lockedFloor;
   std::string tolvarn;
   std::string scratch;
 };
@@ -100,7 +103,8 @@ Usage measure(const Case& c, CaseDirectory& directory, const Command& command, c
 // strace is cleared when strace gives no count (as where tracing is not allowed).
 TableRow runCase(const Case& c, const std::string& root, const Options& options, bool& strace) {
   TableRow row{c.label, {}, {}};
-  const Contender contenders[] = {{"floor", options.floor, &row.floor},
+  const Contender contenders[] = {
+      {"floor", c.lockedFloor ? options.lockedFloor : options.floor, &row.floor},
                                   {"tolvarn", options.tolvarn, &row.tolvarn}};
   if (mkdir(root.c_str(), 0755) != 0) throw std::runtime_error("cannot create " + root);
   std::vector<CaseDirectory> directories;
@@ -148,10 +152,13 @@ Options parse(int argc, char** argv) {
       paths.push_back(argument);
     }
   }
-  if (paths.size() != 3) throw UsageError("usage: tolvarn_bench [--quick] FLOOR TOLVARN SCRATCH");
+  if (paths.size() != 4) {
+    throw UsageError("usage: tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH");
+  }
   options.floor = absolute(paths[0]);
-  options.tolvarn = absolute(paths[1]);
-  options.scratch = absolute(paths[2]);
+  options.lockedFloor = absolute(paths[1]);
+  options.tolvarn = absolute(paths[2]);
+  options.scratch = absolute(paths[3]);
   return options;
 }
 
@@ -165,6 +172,7 @@ int benchmark(const Options& options) {
       {"list of 500", 500, 12, 1, single},
       {"16 MB list (items of 32766 B)", 500, LongestItem, 1, large},
       {"20 runs at once, list of 500", 500, 12, ConcurrentRuns, together},
+      {"20 runs at once, floor locked as tolvarn", 500, 12, ConcurrentRuns, together, true},
   };
   bool strace = onPath("strace");
 

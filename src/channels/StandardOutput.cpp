@@ -16,13 +16,14 @@ void writeStandardOutput(dos::FileSystem& files, std::string_view text) {
   }
 }
 
-void writeToHandle(dos::FileSystem& files, dos::Handle handle, std::string_view text) {
+bool writeToHandle(dos::FileSystem& files, dos::Handle handle, std::string_view text) {
   std::span<const std::uint8_t> bytes = dos::bytesOf(text);
   while (!bytes.empty()) {
     const dos::Result<std::size_t> stored = files.write(handle, bytes);
-    if (!stored.ok() || stored.value() == 0) return;
+    if (!stored.ok() || stored.value() == 0) return false;
     bytes = bytes.subspan(std::min(stored.value(), bytes.size()));
   }
+  return true;
 }
 
 void writeAnswer(dos::FileSystem& files, std::string_view text) {

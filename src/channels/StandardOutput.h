@@ -12,8 +12,9 @@ void writeStandardOutput(dos::FileSystem& files, std::string_view text);
 
 // Text for the person or tool that started the program (the options' output,
 // the closing line of a failed run), in as few writes as the handle takes.
-// What the handle refuses is dropped: nothing here can fail either.
-void writeToHandle(dos::FileSystem& files, dos::Handle handle, std::string_view text);
+// What the handle refuses is dropped, and nothing is raised; false when not
+// all of it was written (a full disk, /dev/full).
+bool writeToHandle(dos::FileSystem& files, dos::Handle handle, std::string_view text);
 
 // An option's answer, which is worth nothing unless it arrives whole: a write
 // that stores nothing raises 61 (57 on a device), one that is refused raises

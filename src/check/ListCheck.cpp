@@ -35,7 +35,15 @@ std::string trimmed(const std::string& text) {
 void reportEnd(const NumberListItems& list, const std::string& name, CheckReport& report) {
   const std::size_t limit = MaxNumberListItems;
   const std::size_t markerAt = list.endMarker ? list.items.size() : 0;
-  if (list.endMarker && markerAt <= limit) return;
+  if (list.endMarker && markerAt <= limit) {
+    const std::size_t after = list.afterMarker.size();
+    if (after == 0) return;
+    report.warning(name + " holds " + std::to_string(after) + (after == 1 ? " item" : " items") +
+                       " after its end marker EOF, from " + inQuotes(list.afterMarker[0]) +
+                       " on: a run never reads them",
+                   "put every entry before the line that holds EOF");
+    return;
+  }
 
   const std::size_t entries = list.endMarker ? markerAt - 1 : list.items.size();
   if (entries < limit) {

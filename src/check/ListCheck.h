@@ -11,6 +11,7 @@ namespace tolvarn {
 // The number list as a run reads it, item by item.
 struct NumberListItems {
   std::vector<std::string> items;  // in file order, the end marker last when there is one
+  std::vector<std::string> afterMarker;  // the items after the end marker
   bool endMarker = false;
   bool endOfData = false;  // the data ended before an end marker: the next read fails (62)
 };

@@ -74,12 +74,14 @@ void reportShortened(const CheckedFile& file, CheckReport& report) {
 
 // Host entries beside the missing `fullName` (whose host path is `hostPath`)
 // that would be its last component but that a run cannot see: names that are
-// no 8.3 names, and links that lead out of the drive or nowhere.
-void reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
+// no 8.3 names, and links that lead out of the drive or nowhere, which a run
+// can neither read nor replace. True when there is such a link.
+bool reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
                          const std::string& fullName, const std::string& hostPath,
                          CheckReport& report) {
   const dos::Result<std::vector<std::string>> beside = host.hostNamesBeside(fullName);
-  if (!beside.ok()) return;
+  if (!beside.ok()) return false;
+  bool link = false;
   const std::string dosComponent = lastComponentOf(fullName);
   const std::size_t separator = hostPath.find_last_of("\\/");
   const std::string directory =
@@ -91,9 +93,10 @@ void reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
     if (lastComponentOf(dosName) != dosComponent) continue;
     const std::string entry = printableName(directory + name);
     if (dos::capitals(name) == dosComponent) {
-      report.warning("the host entry " + entry + " is a link that leads out of its drive or " +
-                         "nowhere, so a run cannot use it as " + printable(dosComponent),
-                     "put the file itself there, or a link that stays inside the drive");
+      link = true;
+      report.error("the host entry " + entry + " is a link that leads out of its drive or " +
+                       "nowhere, so a run cannot use it as " + printable(dosComponent),
+                   "put the file itself there, or a link that stays inside the drive");
     } else {
       report.warning("the host entry " + entry + " would be " + printable(dosComponent) +
                          ", but its name is no 8.3 name, so a run cannot see it",
@@ -101,6 +104,7 @@ void reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
                          ") and write that name in TOLVARN.CFG");
     }
   }
+  return link;
 }
 
 // The first directory of a full name that does not exist: C:\FAX of
@@ -121,7 +125,7 @@ void reportMissingDirectory(dos::FileSystem& files, dos::HostAccess& host, const
                    printable(file.fullName) + " does not exist: a run ends in error 76",
                "make the directory, or correct " + pathOfRole(*file.role));
   const dos::Result<std::string> hostPath = host.hostName(missing);
-  if (hostPath.ok()) reportHiddenEntries(files, host, missing, hostPath.value(), report);
+  if (hostPath.ok()) (void)reportHiddenEntries(files, host, missing, hostPath.value(), report);
 }
 
 // What an existing name is: an ordinary file is what the run's lookups find.
@@ -186,11 +190,15 @@ void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile
   if (id.ok()) {
     file.fileId = id.value();
     file.state = kindOf(channels, full);
+    dos::Search search;
+    const dos::Result<dos::FoundEntry> entry = files.findFirst(full, dos::attribute::Normal, search);
+    file.readOnly = file.state == State::File && entry.ok() &&
+                    (entry.value().attributes & dos::attribute::ReadOnly) != 0;
   } else if (id.error().code == dos::code::InvalidFunction) {
     file.state = State::Device;
   } else {
     file.state = State::Missing;
-    reportHiddenEntries(files, hostAccess, full, file.host, report);
+    file.unusableLink = reportHiddenEntries(files, hostAccess, full, file.host, report);
   }
 }
 

@@ -28,6 +28,8 @@ struct CheckedFile {
   std::string fullName;  // the full DOS name; empty when there is none
   std::string host;      // where it lies on the host, or would be made; may be empty
   std::optional<dos::FileId> fileId;
+  bool readOnly = false;       // an ordinary file with the read-only attribute
+  bool unusableLink = false;  // missing, but a host link in its place leads out of the drive
 };
 
 // Finds where the path leads, adds the line that tells it, and reports what

@@ -30,6 +30,9 @@ using State = CheckedFile::State;
 constexpr std::size_t MaxSurveyedItems = 100000;
 // The most data a check reads of one file (holes, which hold none, skipped).
 constexpr std::uint64_t CheckReadLimit = std::uint64_t{64} << 20;
+// How much of what follows the end marker a check looks at: enough to find
+// an entry appended after it, not the rest of a file a run never reads.
+constexpr std::uint64_t AfterMarkerSurvey = std::uint64_t{64} << 10;
 
 std::string nameOf(const CheckedFile& file) {
   if (file.role == &ConfigurationRole) return "TOLVARN.CFG";
@@ -91,6 +94,7 @@ class SetupCheck {
   }
   void limitReads();
   void reportCutShort();
+  void surveyAfterMarker(NumberListItems& read);
   template <typename Open>
   void checkShape(const CheckedFile& file, Open&& open, int channel, bool lineEndings);
   void reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings);
@@ -101,12 +105,33 @@ class SetupCheck {
   CheckReport report_;
   Configuration configuration_;
   std::set<std::string> cutShort_;  // the files already said to be read in part
+  // TOLVARN.CFG begins with a byte-order mark, so its first path is wrong.
+  bool configurationMarked_ = false;
 };
 
 void SetupCheck::limitReads() {
   for (const int number : {ConfigurationChannel, FaxLogChannel, NumberListChannel}) {
     if (Channel* channel = channels_.find(number)) channel->readLimit = CheckReadLimit;
   }
+}
+
+// What follows the marker (an entry appended with >>) is never read by a
+// run: its first part is looked at, and its end or a failure there is no
+// finding of its own.
+void SetupCheck::surveyAfterMarker(NumberListItems& read) {
+  Channel* const channel = channels_.find(NumberListChannel);
+  const std::uint64_t surveyEnd = channel->bytesRead + AfterMarkerSurvey;
+  const bool surveyBound = channel->readLimit == 0 || surveyEnd < channel->readLimit;
+  if (surveyBound) channel->readLimit = surveyEnd;
+  std::string item;
+  std::string* const target[] = {&item};
+  (void)failureOf([&] {
+    while (read.afterMarker.size() < MaxSurveyedItems) {
+      readItems(channels_, NumberListChannel, target);
+      if (!item.empty()) read.afterMarker.push_back(item);
+    }
+  });
+  if (surveyBound) channel->limitReached = false;
 }
 
 void SetupCheck::reportCutShort() {
@@ -219,7 +244,17 @@ void SetupCheck::checkKind(const CheckedFile& file) {
         }
         break;
       case State::Missing:
-        report_.note(name + " does not exist yet: a run creates it, with its header");
+        if (!file.unusableLink) {
+          report_.note(name + " does not exist yet: a run creates it, with its header");
+        }
+        break;
+      case State::File:
+        if (file.readOnly) {
+          report_.error(name + " is read-only, or this account may not write it: a run " +
+                            "cannot append to it and ends in error 75",
+                        "let tolvarn write the file (on a POSIX host: its owner's write "
+                        "permission, and the file writable for the account that runs tolvarn)");
+        }
         break;
       case State::Directory:
         report_.error(
@@ -242,7 +277,17 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                         ": a run reads the device, not a file, and does not decide",
                     "correct " + std::string(file.role->name) + "'s path in TOLVARN.CFG");
       break;
+    case State::File:
+      if (file.role == &FaxLogRole && file.readOnly) {
+        report_.error(name + " is read-only, or this account may not write it: a run " +
+                          "decides and logs the fax, then cannot delete it and ends in error " +
+                          "75, and the next run decides it again",
+                      "let tolvarn delete the file (on a POSIX host: its owner's write "
+                      "permission, and the file writable for the account that runs tolvarn)");
+      }
+      break;
     case State::Missing:
+      if (file.unusableLink || configurationMarked_) break;
       if (file.role == &FaxLogRole) {
         report_.note("there is no fax reception log " + printable(file.fullName) +
                      " now, as between two faxes: a run now would end in error 53");
@@ -345,15 +390,16 @@ std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& lis
                    read.items.push_back(item);
                    if (isEndMarker(item)) {
                      read.endMarker = true;
-                     return;
+                     break;
                    }
                  }
+                 if (read.endMarker) surveyAfterMarker(read);
                });
   if (failed && failed != error::InputPastEndOfFile) {
     reportReadFailure(list, *failed);
     return std::nullopt;
   }
-  read.endOfData = failed.has_value();
+  read.endOfData = failed.has_value() && !read.endMarker;
   reportNumberListItems(read, nameOf(list), report_);
   return read;
 }
@@ -410,7 +456,13 @@ void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel, b
 void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings) {
   const std::string name = nameOf(file);
   const bool isList = file.role == &NumberListRole;
-  if (!shape.byteOrderMark.empty()) {
+  if (!shape.byteOrderMark.empty() && file.role == &ConfigurationRole) {
+    configurationMarked_ = true;
+    report_.error(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
+                      "), which a run reads as part of the path of the fax reception log: a " +
+                      "run never finds that file",
+                  "save the file as plain text (ASCII), without a byte-order mark");
+  } else if (!shape.byteOrderMark.empty()) {
     report_.warning(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
                         "), which a run reads as part of its first item",
                     "save the file as plain text (ASCII), without a byte-order mark");
@@ -468,11 +520,10 @@ void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) 
 
 }  // namespace
 
-int checkSetup(dos::Services& services) {
+OptionAnswer checkSetup(dos::Services& services) {
   SetupCheck check(services.files, services.host, services.process.version());
   check.run();
-  writeToHandle(services.files, dos::StandardOutput, check.report().text());
-  return check.report().exitCode();
+  return {check.report().text(), check.report().exitCode()};
 }
 
 }  // namespace tolvarn

@@ -57,6 +57,7 @@ struct FileId {
 // One entry found by find-first/find-next.
 struct FoundEntry {
   std::string name;  // the 8.3 name as the directory holds it, e.g. "FAXIN.LOG"
+  std::uint8_t attributes = attribute::Normal;
 };
 
 // The state of one directory search (what DOS keeps in the disk transfer

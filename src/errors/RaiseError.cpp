@@ -9,7 +9,7 @@ namespace {
 // A fixed pair per raising place: the segment from the source file's name,
 // the offset from the line, so the same failure always shows the same
 // address, whichever compiler built the program and from whichever folder
-// (a function's name as source_location spells it differs by compiler).
+// (a function's name as a compiler spells it differs by compiler).
 std::uint16_t segmentOf(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -22,9 +22,8 @@ std::uint16_t segmentOf(std::string_view path) {
 
 }  // namespace
 
-void RaiseError(ErrorNumber number, std::source_location where) {
-  throw RaisedError{number, segmentOf(where.file_name()),
-                    static_cast<std::uint16_t>(where.line())};
+void RaiseError(ErrorNumber number, SourcePlace where) {
+  throw RaisedError{number, segmentOf(where.file), static_cast<std::uint16_t>(where.line)};
 }
 
 }  // namespace tolvarn

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "errors/ErrorNumber.h"
 
@@ -15,8 +14,20 @@ struct RaisedError {
   std::uint16_t offset;
 };
 
+// Where a raise is written, taken at the call as std::source_location
+// would take it; the compilers' builtins, since clang 14 with libstdc++ 12
+// has no std::source_location.
+struct SourcePlace {
+  const char* file;
+  unsigned line;
+
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Abandons the operation in progress for good.
-[[noreturn]] void RaiseError(ErrorNumber number,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseError(ErrorNumber number, SourcePlace where = SourcePlace::current());
 
 }  // namespace tolvarn

@@ -85,7 +85,7 @@ ErrorNumber systemFailureNumber(SystemCall call, const dos::Error& failure, bool
 }
 
 void raiseSystemFailure(SystemCall call, const dos::Error& failure, bool extendedError,
-                        std::source_location where) {
+                        SourcePlace where) {
   RaiseError(systemFailureNumber(call, failure, extendedError), where);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <source_location>
-
 #include "dos/Result.h"
 #include "errors/ErrorNumber.h"
+#include "errors/RaiseError.h"
 
 namespace tolvarn {
 
@@ -27,8 +26,8 @@ enum class SystemCall {
 ErrorNumber systemFailureNumber(SystemCall call, const dos::Error& failure, bool extendedError);
 
 // Raises that number.
-[[noreturn]] void raiseSystemFailure(
-    SystemCall call, const dos::Error& failure, bool extendedError,
-    std::source_location where = std::source_location::current());
+[[noreturn]] void raiseSystemFailure(SystemCall call, const dos::Error& failure,
+                                     bool extendedError,
+                                     SourcePlace where = SourcePlace::current());
 
 }  // namespace tolvarn

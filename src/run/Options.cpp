@@ -158,6 +158,13 @@ std::string_view helpText() {
   return text;
 }
 
-std::string versionText() { return std::string("tolvarn ") + TOLVARN_VERSION + "\n"; }
+std::string versionText() {
+  return std::string("tolvarn ") + TOLVARN_VERSION +
+         "\n"
+         "Copyright (C) 2026 The TOLVARN developers\n"
+         "License MIT: the Expat licence <https://opensource.org/license/mit>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace tolvarn

@@ -14,6 +14,13 @@ namespace {
 // Nothing was read or touched: a mistyped option must never run.
 constexpr int Refused = 3;
 
+// Prints an option's answer. One that could not be written whole (a full
+// disk) is a failure: a script that reads it would read nothing.
+int answer(dos::Services& services, const OptionAnswer& answer) {
+  if (!writeToHandle(services.files, dos::StandardOutput, answer.text)) return 3;
+  return answer.exitCode;
+}
+
 }  // namespace
 
 int runProgram(dos::Services& services, std::span<const std::string> arguments) {
@@ -24,11 +31,9 @@ int runProgram(dos::Services& services, std::span<const std::string> arguments) 
                     "tolvarn: " + command.refusal + "; nothing was done\n" +
                         std::string(usageLine()));
       return Refused;
-    case Option::Help: writeToHandle(services.files, dos::StandardOutput, helpText()); return 0;
-    case Option::Version:
-      writeToHandle(services.files, dos::StandardOutput, versionText());
-      return 0;
-    case Option::Check: return checkSetup(services);
+    case Option::Help: return answer(services, {std::string(helpText()), 0});
+    case Option::Version: return answer(services, {versionText(), 0});
+    case Option::Check: return answer(services, checkSetup(services));
     case Option::List: return listNumbers(services);
     case Option::Summary: return summariseLog(services, command.summary);
     case Option::Run: break;

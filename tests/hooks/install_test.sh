@@ -1,11 +1,12 @@
 #!/bin/bash
-# What cmake --install puts in place for the hooks, and that hook.conf tells
-# the defaults that the scripts hold.
+# What cmake --install puts in place for the hooks, that hook.conf tells
+# the defaults that the scripts hold, and that an install under another
+# prefix than the configured one (or staged with DESTDIR) names its own
+# files, so that its hook decides a fax.
 #
-# Arguments: cmake, the build folder, the configured installed bin folder.
+# Arguments: cmake, the build folder.
 cmake=$1
 build=$2
-bindir=$3
 case_name=install
 failures=0
 fail() {
@@ -57,12 +58,48 @@ while IFS= read -r line; do
         fail "no script has the default $assignment"
 done < <(grep -E '^#[A-Z_]+=' "$conf")
 
-# The glue finds the core where it is installed.
+# The glue finds the core, and the core the program and the settings, where
+# this install put them.
+expect_paths() { # root-of-the-files prefix sysconfdir
+    local root=$1 named=$2 etc=$3
+    grep -q -x -F "TOLVARN_HOOK=$named/bin/tolvarn-hook" "$root$named/share/tolvarn/mgetty/new_fax" ||
+        fail "new_fax does not name the installed tolvarn-hook"
+    grep -q -x -F "TOLVARN_PROGRAM=$named/bin/tolvarn" "$root$named/bin/tolvarn-hook" ||
+        fail "tolvarn-hook does not name the installed tolvarn"
+    grep -q -F "conf=\${TOLVARN_HOOK_CONF:-$etc/tolvarn/hook.conf}" "$root$named/bin/tolvarn-hook" ||
+        fail "tolvarn-hook does not name the installed hook.conf"
+    [ -f "$root$etc/tolvarn/hook.conf" ] || fail "no hook.conf in $etc/tolvarn"
+}
 case_name=install/paths
-grep -q -x -F "TOLVARN_HOOK=$bindir/tolvarn-hook" "$prefix/share/tolvarn/mgetty/new_fax" ||
-    fail "new_fax does not name the installed tolvarn-hook"
-grep -q -x -F "TOLVARN_PROGRAM=$bindir/tolvarn" "$prefix/bin/tolvarn-hook" ||
-    fail "tolvarn-hook does not name the installed tolvarn"
+expect_paths "" "$prefix" "$prefix/etc"
+
+# Staged with DESTDIR: the files name the prefix, not the staging folder;
+# the configuration of a prefix under /opt lies under /etc/opt.
+case_name=install/destdir
+stage=$prefix/stage
+DESTDIR=$stage "$cmake" --install "$build" --prefix /opt/tolvarn >"$prefix/install.out" 2>&1 ||
+    fail "cmake --install with DESTDIR: $(cat "$prefix/install.out")"
+expect_paths "$stage" /opt/tolvarn /etc/opt/tolvarn
+stray=$(grep -I -l -F "$stage" -r "$stage")
+[ -z "$stray" ] || fail "the staging folder is named in $stray"
+
+# The relocated hook decides a fax with the relocated program and settings.
+case_name=install/relocated-decision
+dir=$prefix/decisions
+mkdir "$dir"
+cp "$prefix/share/tolvarn/skel/TOLVARN.CFG" "$dir/"
+printf '+46315550199\r\nEOF\r\n' >"$dir/NUMBERS.DAT"
+printf 'TOLVARN_DIR=%s\n' "$dir" >>"$prefix/etc/tolvarn/hook.conf"
+for id in +46315550199 +46705550123; do
+    out=$(PATH=/usr/bin:/bin "$prefix/bin/tolvarn-hook" "$id" </dev/null 2>&1)
+    code=$?
+    case $id:$code:$out in
+    +46315550199:2:hold | +46705550123:1:forward) ;;
+    *) fail "$id: exit code $code, printed [$out]" ;;
+    esac
+done
+[ "$(grep -c 'from +46' "$dir/TOLVARN.LOG" 2>/dev/null)" -eq 2 ] ||
+    fail "the activity log does not hold both faxes"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -89,7 +89,7 @@ expect_result '' 3
 [ -n "$err" ] || fail "no message on standard error"
 
 # Usage: an id that looks like an option is decided only after --.
-for args in '' '-x' '--normalise' '--help' 'a b c'; do
+for args in '' '-x' '--normalise' '--help x' 'a b c'; do
     case_name="usage/[$args]"
     # shellcheck disable=SC2086 # the words are the arguments
     run_hook $args
@@ -98,6 +98,24 @@ for args in '' '-x' '--normalise' '--help' 'a b c'; do
     usage:*) ;;
     *) fail "no usage on standard error: [$err]" ;;
     esac
+done
+
+# --help and --version answer on standard output, and fail when that cannot
+# be written.
+for option in --help --version; do
+    case_name="answer/$option"
+    run_hook "$option"
+    [ "$code" -eq 0 ] || fail "exit code $code, expected 0"
+    [ -z "$err" ] || fail "wrote to standard error: [$err]"
+    case $option:$out in
+    --help:usage:*) ;;
+    "--version:tolvarn-hook $("$program" --version | head -n 1 | cut -d ' ' -f 2)"*) ;;
+    *) fail "printed [$out]" ;;
+    esac
+    case_name="answer/$option/full"
+    TOLVARN_HOOK_CONF=$conf "$hook" "$option" >/dev/full 2>/dev/null
+    code=$?
+    [ "$code" -eq 3 ] || fail "exit code $code on a full device, expected 3"
 done
 
 fresh_case decide/option-like-id-after-dashes

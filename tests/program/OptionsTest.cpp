@@ -32,7 +32,13 @@ void writeForwardSetup(const ScratchDir& dir) {
 const std::string Usage =
     "Usage: tolvarn [--check | --list | --summary [--since DATE] [--until DATE] [--by-day] "
     "[--csv] [FILE...] | --help | --version]\n";
-const std::string Version = "tolvarn [0-9]+\\.[0-9]+\\.[0-9]+\n";
+// The GNU form: name and version, copyright, licence.
+const std::string Version =
+    "tolvarn [0-9]+\\.[0-9]+\\.[0-9]+\n"
+    "Copyright \\(C\\) [0-9]+ The TOLVARN developers\n"
+    "License MIT: .*\n"
+    "This is free software: you are free to change and redistribute it\\.\n"
+    "There is NO WARRANTY, to the extent permitted by law\\.\n";
 
 struct Answer {
   std::vector<std::string> arguments;
@@ -114,6 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--summary", "--since", "12/01/2026"},
                 "--since 12/01/2026: no date; give YYYY-MM-DD or MM-DD-YYYY"},
         Refusal{{"--summary", "--bogus"}, "unknown option --bogus"}));
+
+// Every option that prints fails when its text cannot be written: a script
+// that reads it must not take nothing for an answer.
+class UnwritableAnswer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UnwritableAnswer, ExitsThreeOnAFullDevice) {
+  ScratchDir dir;
+  writeForwardSetup(dir);
+  const auto before = treeSnapshot(dir.path());
+
+  const BinaryRun run =
+      runProgram({"sh", "-c", "exec \"$@\" >/dev/full", "sh", tolvarnBinary(), GetParam()},
+                 dir.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(treeSnapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UnwritableAnswer,
+                         ::testing::Values("--help", "--version", "--check", "--list", "--summary"),
+                         [](const auto& info) { return info.param.substr(2); });
 
 class IgnoredArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
 

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,6 +61,9 @@ struct BrokenSetup {
   Files files;
   std::vector<std::string> lines;  // whole lines the check prints; "$" is drive C:'s root
   int exitCode;
+  // No fax reception log now, as between two faxes: a run fails, a check
+  // does not count that against the setup.
+  bool betweenFaxes = false;
 };
 
 std::vector<BrokenSetup> setups() {
@@ -90,7 +94,8 @@ std::vector<BrokenSetup> setups() {
         "note: there is no fax reception log C:\\FAXIN.LOG now, as between two faxes: a run now "
         "would end in error 53",
         "result: nothing looks wrong"},
-       0},
+       0,
+       true},
       {"NoConfiguration",
        {{"FAXIN.LOG", faxLog(Sender)}},
        {"TOLVARN.CFG        C:\\TOLVARN.CFG -> $/TOLVARN.CFG (not there)",
@@ -180,10 +185,45 @@ std::vector<BrokenSetup> setups() {
        3},
       {"LinkOutOfTheDrive",
        with({{"FAXIN.LOG", "<symlink:/>"}}),
-       {"warning: the host entry $/FAXIN.LOG is a link that leads out of its drive or nowhere, so "
-        "a run cannot use it as FAXIN.LOG",
-        "note: there is no fax reception log C:\\FAXIN.LOG now, as between two faxes: a run now "
-        "would end in error 53"},
+       {"error: the host entry $/FAXIN.LOG is a link that leads out of its drive or nowhere, so "
+        "a run cannot use it as FAXIN.LOG"},
+       3},
+      {"ActivityLogLinkOutOfTheDrive",
+       with({{"TOLVARN.LOG", "<symlink:/etc/hostname>"}}),
+       {"error: the host entry $/TOLVARN.LOG is a link that leads out of its drive or nowhere, "
+        "so a run cannot use it as TOLVARN.LOG"},
+       3},
+      {"ActivityLogLinkToNowhere",
+       with({{"TOLVARN.LOG", "<symlink:GONE.LOG>"}}),
+       {"error: the host entry $/TOLVARN.LOG is a link that leads out of its drive or nowhere, "
+        "so a run cannot use it as TOLVARN.LOG"},
+       3},
+      {"ReadOnlyActivityLog",
+       with({{"TOLVARN.LOG", "<readonly:**** TOLVARN LOG Created on 12-23-2026 at 14:02:13 "
+                             "****\r\n \r\n>"}}),
+       {"error: the activity log C:\\TOLVARN.LOG is read-only, or this account may not write "
+        "it: a run cannot append to it and ends in error 75"},
+       3},
+      {"ReadOnlyFaxLog",
+       with({{"FAXIN.LOG", "<readonly:" + faxLog(Sender) + ">"}}),
+       {"error: the fax reception log C:\\FAXIN.LOG is read-only, or this account may not "
+        "write it: a run decides and logs the fax, then cannot delete it and ends in error 75, "
+        "and the next run decides it again"},
+       3},
+      {"ConfigurationWithAByteOrderMark",
+       with({{"TOLVARN.CFG", "\xEF\xBB\xBF" "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
+       {"error: TOLVARN.CFG begins with a byte-order mark (the bytes EF BB BF), which a run "
+        "reads as part of the path of the fax reception log: a run never finds that file"},
+       3},
+      {"ConfigurationInUtf16",
+       with({{"TOLVARN.CFG", utf16("FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n")}}),
+       {"error: TOLVARN.CFG begins with a byte-order mark (the bytes FF FE), which a run "
+        "reads as part of the path of the fax reception log: a run never finds that file"},
+       3},
+      {"EntryAfterTheEndMarker",
+       with({{"NUMBERS.TXT", Listed + "\r\nEOF\r\n+46087654321\r\n"}}),
+       {"warning: the number list C:\\NUMBERS.TXT holds 1 item after its end marker EOF, from "
+        "\"+46087654321\" on: a run never reads them"},
        1},
       {"NumberListInLinuxLineEnds",
        with({{"NUMBERS.TXT", "+46087654321\n" + Listed + "\nEOF\n"}}),
@@ -384,6 +424,72 @@ TEST_P(SetupCheck, PrintsItsLineAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Setups, SetupCheck, ::testing::ValuesIn(setups()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The check's verdict against a real run on a copy of the same tree: a
+// check that says a run would fail is right, and one that says a run would
+// decide is right, but for the fax reception log that is absent between
+// two faxes.
+class SetupCheckAgainstRun : public ::testing::TestWithParam<BrokenSetup> {};
+
+TEST_P(SetupCheckAgainstRun, PredictsTheRunsExitCode) {
+  const BrokenSetup& setup = GetParam();
+  ScratchDir checked;
+  ScratchDir ran;
+  writeFiles(checked, setup.files);
+  writeFiles(ran, setup.files);
+
+  const CapturedRun check = runCaptured({"--check"}, checked.path());
+  const CapturedRun run = runCaptured({}, ran.path());
+
+  RecordProperty("check", check.exitCode);
+  RecordProperty("run", run.exitCode);
+  const bool runFails = run.exitCode == 3 || run.exitCode == 255;
+  if (check.exitCode == 3) {
+    EXPECT_TRUE(runFails) << "the check says a run fails; the run exits " << run.exitCode << "\n"
+                          << check.output << run.error;
+  } else if (!setup.betweenFaxes) {
+    EXPECT_FALSE(runFails) << "the check says a run decides; the run exits " << run.exitCode
+                           << "\n"
+                           << check.output << run.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, SetupCheckAgainstRun, ::testing::ValuesIn(setups()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The check tells what the account it runs as may do: an activity log that
+// another account owns fails that account's runs, and its check.
+TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotWriteTheLog) {
+  if (geteuid() != 0 || getpwnam("uucp") == nullptr) GTEST_SKIP() << "needs root and uucp";
+  const std::vector<std::string> asUucp{"setpriv", "--reuid=uucp", "--regid=uucp",
+                                        "--clear-groups", tolvarnBinary()};
+  const Files files = with({{"TOLVARN.LOG", "**** TOLVARN LOG ****\r\n \r\n"}});
+  ScratchDir checked;
+  ScratchDir ran;
+  for (const ScratchDir* dir : {&checked, &ran}) {
+    writeFiles(*dir, files);
+    // The account may change the directory and its other files, not the log.
+    std::filesystem::permissions(dir->path(), std::filesystem::perms::all);
+    for (const auto& [name, bytes] : files) {
+      if (name != "TOLVARN.LOG") {
+        std::filesystem::permissions(*dir / name, std::filesystem::perms::all);
+      }
+    }
+  }
+
+  std::vector<std::string> check = asUucp;
+  check.push_back("--check");
+  const BinaryRun checkRun = runProgram(check, checked.path());
+  const BinaryRun run = runProgram(asUucp, ran.path());
+
+  EXPECT_EQ(checkRun.exitCode, 3) << checkRun.output;
+  EXPECT_THAT(linesOf(checkRun.output),
+              ::testing::Contains("error: the activity log C:\\TOLVARN.LOG is read-only, or this "
+                                  "account may not write it: a run cannot append to it and ends "
+                                  "in error 75"))
+      << checkRun.output;
+  EXPECT_EQ(run.exitCode, 3);
+}
 
 // Names as a run takes them: relative to the working directory's place in
 // drive C:, whose root TOLVARN_DRIVE_C names, and a leading backslash from

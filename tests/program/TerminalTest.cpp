@@ -3,6 +3,8 @@
 // runs of the built program show their reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -275,6 +277,59 @@ TEST_F(TerminalTest, FatalStopDoesNotPromptWhenOutputIsRedirected) {
   EXPECT_EQ(out.find("Press any key"), std::string::npos) << out;
   EXPECT_NE(out.find("\r\nBad file name in module TOLVARN1 at address "), std::string::npos);
 }
+
+// A terminal that takes no control sequences gets the report as plain lines
+// where the cursor stands: the shell's lines stay, nothing is coloured.
+class DumbTerminalTest : public TerminalTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  // `command` with TERM as the case wants it: dumb, or not set at all.
+  std::string withTerm(const std::string& command) const {
+    return (GetParam() == "dumb" ? "TERM=dumb " : "env -u TERM ") + command;
+  }
+  bool shows(const std::string& text) const {
+    for (const auto& line : pane->lines()) {
+      if (line == text) return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(DumbTerminalTest, ReportIsPlainText) {
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("FAXIN.LOG", faxLog("+46705550123"));
+  dir.write("NUMBERS.TXT", NumberList);
+  ASSERT_TRUE(pane->run("echo BEFORE; " + withTerm(TOLVARN_BINARY) + "; echo \"exit $?\""));
+  ASSERT_TRUE(pane->waitUntil([&] { return shows("exit 1"); })) << pane->dump();
+  const auto lines = pane->lines();
+  const auto before = std::find(lines.begin(), lines.end(), "BEFORE");
+  ASSERT_NE(before, lines.end()) << "the run cleared the screen\n" << pane->dump();
+  ASSERT_GE(lines.end() - before, 9) << pane->dump();
+  const std::vector<std::string> report(before + 1, before + 9);
+  EXPECT_EQ(report, (std::vector<std::string>{"NO MATCH DETECTED", "", "TOLVARN V1.00 beta",
+                                              report[3], "", "EXITING WITH ERRORLEVEL 1", "",
+                                              "exit 1"}))
+      << pane->dump();
+  for (const auto& line : pane->cells()) {
+    for (const PaneCell& cell : line) {
+      EXPECT_EQ(cell.foreground, 39) << pane->dump();
+      EXPECT_EQ(cell.background, 49) << pane->dump();
+    }
+  }
+}
+
+TEST_P(DumbTerminalTest, FatalStopPromptStillWaitsForOneKey) {
+  writeFatalStopFiles();
+  ASSERT_TRUE(pane->begin(withTerm(TOLVARN_BINARY) + "; echo \"exit $?\""));
+  ASSERT_TRUE(pane->waitUntil([&] { return shows("Press any key to return to system"); }))
+      << pane->dump();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(shows("exit 255")) << "the prompt did not wait\n" << pane->dump();
+  ASSERT_TRUE(pane->press("x"));
+  ASSERT_TRUE(pane->finish()) << pane->dump();
+  ASSERT_TRUE(pane->waitUntil([&] { return shows("exit 255"); })) << pane->dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, DumbTerminalTest, ::testing::Values("dumb", "unset"));
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -60,6 +60,11 @@ void writeFiles(const ScratchDir& dir, const Files& files) {
       std::filesystem::create_symlink(markedTarget(bytes, "symlink"), dir / name);
     } else if (bytes.starts_with("<hardlink:")) {
       std::filesystem::create_hard_link(dir / markedTarget(bytes, "hardlink"), dir / name);
+    } else if (bytes.starts_with("<readonly:")) {
+      dir.write(name, markedTarget(bytes, "readonly"));
+      std::filesystem::permissions(dir / name, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
     } else {
       dir.write(name, bytes);
     }

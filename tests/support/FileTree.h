@@ -13,7 +13,8 @@ namespace tolvarn::test {
 
 // Path -> bytes. A path ending in "/" is a directory; the bytes "<socket>"
 // and "<fifo>" make a socket or a FIFO, "<symlink:TARGET>" a symbolic link
-// to TARGET, "<hardlink:PATH>" a second name of PATH in the tree.
+// to TARGET, "<hardlink:PATH>" a second name of PATH in the tree,
+// "<readonly:BYTES>" a file of BYTES whose owner may not write it.
 using Files = std::map<std::string, std::string>;
 
 // `files` with `changes` made: "<none>" takes a path away.

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "dos/posix/TerminalGlyphs.h"
 
 namespace tolvarn::dos::posix {
 
@@ -24,6 +27,12 @@ bool colorsWanted() {
   return noColor == nullptr || *noColor == '\0';
 }
 
+// A terminal that takes no control sequences: TERM=dumb, or no TERM at all.
+bool dumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+}
+
 }  // namespace
 
 PosixConsole::PosixConsole() : PosixConsole(STDOUT_FILENO) {}
@@ -33,6 +42,7 @@ PosixConsole::PosixConsole(int descriptor) : PosixConsole(descriptor, isatty(des
 PosixConsole::PosixConsole(int descriptor, bool terminal)
     : descriptor_(descriptor),
       terminal_(terminal),
+      plain_(terminal_ && dumbTerminal()),
       size_(terminal_ ? terminalSize(descriptor) : ScreenSize{}),
       display_(size_, colorsWanted()) {}
 
@@ -45,27 +55,44 @@ void PosixConsole::cursor(int& line, int& column) {
 
 void PosixConsole::putCells(int line, int column, std::string_view bytes,
                             std::uint8_t attribute) {
-  if (terminal_) display_.putCells(line, column, bytes, attribute);
+  if (plain_) {
+    // The text alone, a new line wherever the run writes on another line.
+    if (plainLine_ != 0 && line != plainLine_) plainOutput_ += "\r\n";
+    plainLine_ = line;
+    for (char c : bytes) plainOutput_ += terminalGlyph(static_cast<std::uint8_t>(c));
+  } else if (terminal_) {
+    display_.putCells(line, column, bytes, attribute);
+  }
 }
 
 void PosixConsole::clearLines(int top, int bottom, std::uint8_t attribute) {
-  if (terminal_) display_.clearLines(top, bottom, attribute);
+  if (terminal_ && !plain_) display_.clearLines(top, bottom, attribute);
 }
 
 void PosixConsole::scrollUp(int top, int bottom, std::uint8_t attribute) {
-  if (terminal_) display_.scrollUp(top, bottom, attribute);
+  if (terminal_ && !plain_) display_.scrollUp(top, bottom, attribute);
 }
 
 void PosixConsole::moveCursor(int line, int column) {
-  if (terminal_) display_.moveCursor(line, column);
+  if (terminal_ && !plain_) display_.moveCursor(line, column);
 }
 
 void PosixConsole::flush() {
-  if (terminal_) send(display_.takeOutput());
+  if (plain_) {
+    send(plainOutput_);
+    plainOutput_.clear();
+  } else if (terminal_) {
+    send(display_.takeOutput());
+  }
 }
 
 void PosixConsole::release() {
-  if (terminal_) send(display_.release());
+  if (plain_) {
+    if (plainLine_ != 0) plainOutput_ += "\r\n";
+    flush();
+  } else if (terminal_) {
+    send(display_.release());
+  }
 }
 
 void PosixConsole::send(const std::string& bytes) {

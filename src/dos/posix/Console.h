@@ -6,7 +6,9 @@
 namespace tolvarn::dos::posix {
 
 // The display drawn on the terminal of standard output. When standard output
-// is not a terminal there is no display to draw on, and nothing is drawn.
+// is not a terminal there is no display to draw on, and nothing is drawn; on
+// a terminal that takes no control sequences (TERM=dumb or none) the text
+// alone is written, line by line.
 class PosixConsole final : public Console {
  public:
   PosixConsole();
@@ -32,8 +34,11 @@ class PosixConsole final : public Console {
 
   int descriptor_;
   bool terminal_;
+  bool plain_;
   ScreenSize size_;
   TerminalDisplay display_;
+  std::string plainOutput_;
+  int plainLine_ = 0;  // the line last written on, 0 before any
 };
 
 }  // namespace tolvarn::dos::posix

@@ -10,8 +10,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos/DosText.h"
 #include "dos/NamePattern.h"
@@ -72,10 +72,17 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
 
     const std::optional<HostEntry> entry = names.entryIn(search.directory, dosName);
     if (!entry) continue;
-    const std::uint8_t found = attributesOf(entry->status);
+    std::uint8_t found = attributesOf(entry->status);
+    // A file this process may not write is read-only to it, whoever owns it.
+    // A link followed inside the drive is asked of where it leads.
+    const int writable =
+        entry->link ? ::faccessat(AT_FDCWD, entry->target.c_str(), W_OK, AT_EACCESS)
+                    : ::faccessat(search.directory.descriptor.get(), entry->name.c_str(), W_OK,
+                                  AT_EACCESS);
+    if (found == attribute::Normal && writable != 0) found = attribute::ReadOnly;
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
-    return FoundEntry{dosName};
+    return FoundEntry{dosName, found};
   }
   return Error::of(code::NoMoreFiles);
 }

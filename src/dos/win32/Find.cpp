@@ -75,7 +75,7 @@ Result<FoundEntry> nextEntry(DirectorySearch& search) {
     const Entry& entry = search.entries[search.next++];
     if (!matches(search.pattern, templateOf(entry.dosName))) continue;
     if ((entry.attributes & passedOver & ~search.attributes) != 0) continue;
-    return FoundEntry{entry.dosName};
+    return FoundEntry{entry.dosName, entry.attributes};
   }
   if (search.brokenOff) return *search.brokenOff;
   return Error::of(code::NoMoreFiles);

@@ -163,12 +163,13 @@ TEST_F(SharingTest, AConflictThatClearsDuringTheRetryIsWaitedFor) {
   second = layer(milliseconds(2000));
   const Result<Handle> held = first->open("C:\\DATA.TXT", Access::Write, Sharing::Compatibility);
   ASSERT_TRUE(held.ok());
+  // Timed from before the holder starts its 50 ms, which it may begin at once.
+  const auto start = steady_clock::now();
   std::thread holder([&] {
     std::this_thread::sleep_for(milliseconds(50));
     EXPECT_TRUE(first->close(held.value()).ok());
   });
 
-  const auto start = steady_clock::now();
   const Result<Handle> wanted =
       second->open("C:\\DATA.TXT", Access::ReadWrite, Sharing::Compatibility);
   const milliseconds waited = since(start);
