@@ -26,6 +26,7 @@ expect_file() {
     fi
 }
 expect_file bin/tolvarn-hook 755
+expect_file bin/tolvarn-wire-mgetty 755
 expect_file share/tolvarn/mgetty/new_fax 755
 expect_file share/tolvarn/hylafax/FaxDispatch 644
 expect_file share/tolvarn/skel/TOLVARN.CFG 644
@@ -63,6 +64,8 @@ grep -q -x -F "TOLVARN_HOOK=$bindir/tolvarn-hook" "$prefix/share/tolvarn/mgetty/
     fail "new_fax does not name the installed tolvarn-hook"
 grep -q -x -F "TOLVARN_PROGRAM=$bindir/tolvarn" "$prefix/bin/tolvarn-hook" ||
     fail "tolvarn-hook does not name the installed tolvarn"
+grep -q -x -F "glue=${bindir%/bin}/share/tolvarn/mgetty/new_fax" "$prefix/bin/tolvarn-wire-mgetty" ||
+    fail "tolvarn-wire-mgetty does not name the installed glue"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
