@@ -332,6 +332,37 @@ case_name=wiring/lost-in-upgrade
 cp -p "$pristine" /etc/mgetty/new_fax
 /usr/local/bin/tolvarn-hook --check >/dev/null && fail "--check exited 0 after the script was replaced"
 
+# What the command refuses, leaving the files as they were: a diversion to a
+# link of someone else's, a link without a diversion, a script of another
+# language, no script at all.
+refusal_row() {
+    local name=$1 before
+    case_name=wiring/refuses/$name
+    cp -p "$pristine" /etc/mgetty/new_fax
+    case $name in
+    foreign-link)
+        dpkg-divert --local --rename --divert /etc/mgetty/new_fax.distrib --add /etc/mgetty/new_fax >/dev/null
+        ln -s /bin/true /etc/mgetty/new_fax
+        ;;
+    plain-link) rm /etc/mgetty/new_fax && ln -s "$glue" /etc/mgetty/new_fax ;;
+    perl-script) printf '#!/usr/bin/perl\nprint "fax\\n";\n' >/etc/mgetty/new_fax ;;
+    no-script) rm /etc/mgetty/new_fax ;;
+    esac
+    before=$(cd /etc/mgetty && ls -l --time-style=+ . && cat new_fax* 2>/dev/null; dpkg-divert --list /etc/mgetty/new_fax)
+    /usr/local/bin/tolvarn-wire-mgetty >"$scratch/wire.out" 2>&1 && fail "exited 0: $(cat "$scratch/wire.out")"
+    [ "$(cd /etc/mgetty && ls -l --time-style=+ . && cat new_fax* 2>/dev/null; dpkg-divert --list /etc/mgetty/new_fax)" = "$before" ] ||
+        fail "changed /etc/mgetty or the diversions"
+    if [ "$name" = foreign-link ]; then
+        rm /etc/mgetty/new_fax
+        dpkg-divert --local --rename --remove /etc/mgetty/new_fax >/dev/null
+    fi
+    rm -f /etc/mgetty/new_fax
+    cp -p "$pristine" /etc/mgetty/new_fax
+}
+for name in foreign-link plain-link perl-script no-script; do
+    refusal_row "$name"
+done
+
 # The older wiring by a diversion and a link, converted by the same command.
 case_name=wiring/from-diversion
 dpkg-divert --local --rename --divert /etc/mgetty/new_fax.distrib --add /etc/mgetty/new_fax >/dev/null
