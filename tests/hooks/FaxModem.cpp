@@ -1,9 +1,9 @@
 // A Class 2 or Class 2.0 fax modem on a pseudo-terminal, for a real mgetty to
 // receive one scripted call from. It prints the terminal's name on the first
 // line of standard output, answers every AT command with OK, rings once the
-// line has been quiet for half a second, and on ATA plays the call: the sender's
-// id, PAGES pages on AT+FDR, then the hangup code. What mgetty sends goes to
-// standard error, one command a line.
+// line has been quiet for half a second, and on ATA plays the call: the
+// sender's id, PAGES pages on AT+FDR, then the hangup code. What mgetty sends
+// goes to standard error, one command a line.
 //
 //   fax_modem CLASS PAGES HANGUP-CODE SENDER-ID
 //
@@ -46,7 +46,10 @@ constexpr Dialect class20{"+FCO", "+FTI:", "+FCS:", "+FPS:", "+FHS:"};
 class Modem {
  public:
   Modem(int master, const Dialect& dialect, int pages, int hangupCode, std::string id)
-      : master_(master), dialect_(dialect), pages_(pages), hangupCode_(hangupCode),
+      : master_(master),
+        dialect_(dialect),
+        pages_(pages),
+        hangupCode_(hangupCode),
         id_(std::move(id)) {}
 
   // Plays the call; returns whether mgetty got to the hangup.
@@ -134,9 +137,7 @@ class Modem {
     respond("OK");
   }
 
-  void respond(const std::string& text) {
-    send("\r\n" + text + "\r\n");
-  }
+  void respond(const std::string& text) { send("\r\n" + text + "\r\n"); }
 
   void send(std::string_view bytes) {
     while (!bytes.empty()) {
