@@ -4,24 +4,25 @@
 # from a scripted Class 2 and Class 2.0 modem (fax_modem) on a
 # pseudo-terminal. Everything happens in a private mount and PID namespace:
 # a /dev of its own holds the modem's line and a /dev/console that is a
-# file; /etc/mgetty, mgetty's log, lock and spool directories, the dpkg
-# database and the install prefix are private copies, so that the machine's
-# files stay as they are.
+# file; /etc, /usr and /var are overlays and /run a fresh one, so that the
+# machine's files stay as they are.
 #
 # First a recording notify script shows how mgetty calls it; then the
 # installed glue, wired into mgetty-fax's own script by tolvarn-wire-mgetty,
 # decides a table of calls, and the wiring is undone, lost, converted from a
 # diversion and left behind by a removed tolvarn.
+# Last, mgetty-fax is upgraded under the wired script, as dpkg does it.
 #
 # Arguments: fax_modem, cmake, the build folder, the configured install
-# prefix.
+# prefix, the folder that keeps the downloaded mgetty-fax package.
 fax_modem=$1
 cmake=$2
 build=$3
 prefix=$4
+package_cache=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "${5:-}" != --inside ]; then
+if [ "${6:-}" != --inside ]; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "SKIP: needs root: mgetty runs as root in namespaces of its own"
         exit 77
@@ -74,14 +75,12 @@ mknod -m 666 /dev/urandom c 1 9
 mknod -m 666 /dev/tty c 5 0
 : >/dev/console
 : >/dev/ttyFAX
-overlay /etc/mgetty
-overlay /var/lib/dpkg
-overlay /usr/local
-overlay /var/spool/fax/incoming
-mount -t tmpfs tmpfs /var/log/mgetty
+# dpkg, mgetty and the install write only there.
+overlay /etc
+overlay /usr
+overlay /var
 mount -t tmpfs tmpfs /run
 mkdir /run/lock
-mount --bind /dev/null /var/log/wtmp
 
 if ! "$cmake" --install "$build" --prefix /usr/local >"$scratch/install.out" 2>&1; then
     cat "$scratch/install.out"
@@ -138,9 +137,12 @@ others() {
 receive() {
     local class=$1 pages=$2 code=$3 id=$4 line waited=0
     : >/dev/console
-    "$fax_modem" "$class" "$pages" "$code" "$id" >"$scratch/pty" 2>"$scratch/modem.log" &
+    rm -f "$scratch/pty"
+    "$fax_modem" "$class" "$pages" "$code" "$id" >"$scratch/pty.new" 2>"$scratch/modem.log" &
     local modem=$!
-    while ! line=$(head -n 1 "$scratch/pty") || [ -z "$line" ]; do sleep 0.05; done
+    while ! line=$(head -n 1 "$scratch/pty.new" 2>/dev/null) || [ -z "$line" ]; do sleep 0.05; done
+    # The page files of this call are those newer than this.
+    mv "$scratch/pty.new" "$scratch/pty"
     mount --bind "$line" /dev/ttyFAX
     (cd "$workdir" && exec env -i PATH="$mgetty_path" MGETTY_SITE=harness \
         timeout 90 /usr/sbin/mgetty -C "$([ "$class" = 2 ] && echo cls2 || echo c2.0)" ttyFAX \
@@ -335,6 +337,11 @@ cp -p "$pristine" /etc/mgetty/new_fax
 # What the command refuses, leaving the files as they were: a diversion to a
 # link of someone else's, a link without a diversion, a script of another
 # language, no script at all.
+# What /etc/mgetty holds, and the diversion of its script.
+mgetty_files() {
+    (cd /etc/mgetty && ls -l --time-style=+ . && find . -maxdepth 1 -type f -exec md5sum {} + | sort)
+    dpkg-divert --list /etc/mgetty/new_fax
+}
 refusal_row() {
     local name=$1 before
     case_name=wiring/refuses/$name
@@ -348,10 +355,9 @@ refusal_row() {
     perl-script) printf '#!/usr/bin/perl\nprint "fax\\n";\n' >/etc/mgetty/new_fax ;;
     no-script) rm /etc/mgetty/new_fax ;;
     esac
-    before=$(cd /etc/mgetty && ls -l --time-style=+ . && cat new_fax* 2>/dev/null; dpkg-divert --list /etc/mgetty/new_fax)
+    before=$(mgetty_files)
     /usr/local/bin/tolvarn-wire-mgetty >"$scratch/wire.out" 2>&1 && fail "exited 0: $(cat "$scratch/wire.out")"
-    [ "$(cd /etc/mgetty && ls -l --time-style=+ . && cat new_fax* 2>/dev/null; dpkg-divert --list /etc/mgetty/new_fax)" = "$before" ] ||
-        fail "changed /etc/mgetty or the diversions"
+    [ "$(mgetty_files)" = "$before" ] || fail "changed /etc/mgetty or the diversions"
     if [ "$name" = foreign-link ]; then
         rm /etc/mgetty/new_fax
         dpkg-divert --local --rename --remove /etc/mgetty/new_fax >/dev/null
@@ -374,6 +380,69 @@ out=$(/usr/local/bin/tolvarn-wire-mgetty 2>&1) || fail "tolvarn-wire-mgetty: $ou
 [ ! -e /etc/mgetty/new_fax.distrib ] || fail "new_fax.distrib is still there"
 { [ -f /etc/mgetty/new_fax ] && [ ! -L /etc/mgetty/new_fax ]; } || fail "new_fax is not a file"
 cmp -s "$scratch/wired" /etc/mgetty/new_fax || fail "the converted script is not mgetty-fax's with the line"
+decide_row 2 1 0 '+46 31 555 01 99' hold "$listed"
+
+# ---------------------------------------------------------------------------
+# Upgrades of mgetty-fax under the wired script: the package itself again,
+# and newer versions (rebuilt from it) whose script differs, the edited one
+# kept or the new one taken. The package is kept in the build folder, so
+# that a rerun downloads nothing.
+cached_package() {
+    find "$package_cache" -maxdepth 1 -name 'mgetty-fax_*.deb' | head -n 1
+}
+case_name=upgrade/package
+mkdir -p "$package_cache"
+deb=$(cached_package)
+if [ -z "$deb" ]; then
+    (cd "$package_cache" && apt-get download mgetty-fax) >"$scratch/download" 2>&1
+    deb=$(cached_package)
+fi
+if [ -z "$deb" ]; then
+    fail "apt-get download mgetty-fax gave no package: $(cat "$scratch/download")"
+    finish
+fi
+newer_package() {
+    local version=$1 tree=$scratch/package-$1
+    dpkg-deb -R "$deb" "$tree"
+    sed -i "s/^Version: .*/Version: $version/" "$tree/DEBIAN/control"
+    printf '# as of %s\n' "$version" >>"$tree/etc/mgetty/new_fax"
+    dpkg-deb -b "$tree" "$scratch/mgetty-fax-$version.deb" >/dev/null
+}
+version=$(dpkg-deb -f "$deb" Version)
+newer_package "$version+1"
+newer_package "$version+2"
+# No service starts.
+printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d
+chmod 755 /usr/sbin/policy-rc.d
+install_package() {
+    DEBIAN_FRONTEND=noninteractive dpkg "$@" </dev/null >"$scratch/dpkg.out" 2>&1 ||
+        fail "dpkg $*: $(tail -n 5 "$scratch/dpkg.out")"
+}
+cp -p "$pristine" /etc/mgetty/new_fax
+/usr/local/bin/tolvarn-wire-mgetty >/dev/null 2>&1
+cp -p /etc/mgetty/new_fax "$scratch/wired"
+
+case_name=upgrade/same-version
+install_package -i "$deb"
+cmp -s "$scratch/wired" /etc/mgetty/new_fax || fail "the wired script changed"
+
+case_name=upgrade/edited-script-kept
+install_package -i --force-confold "$scratch/mgetty-fax-$version+1.deb"
+cmp -s "$scratch/wired" /etc/mgetty/new_fax || fail "the wired script changed"
+/usr/local/bin/tolvarn-hook --check >/dev/null || fail "--check warned"
+decide_row 2.0 1 0 '+46 31 555 01 99' hold "$listed"
+
+case_name=upgrade/new-script-taken
+install_package -i --force-confnew "$scratch/mgetty-fax-$version+2.deb"
+cmp -s "$scratch/package-$version+2/etc/mgetty/new_fax" /etc/mgetty/new_fax ||
+    fail "the new script is not in place"
+check=$(/usr/local/bin/tolvarn-hook --check) && fail "--check exited 0 without the line"
+grep -q '^warning: /etc/mgetty/new_fax does not start tolvarn' <<<"$check" || fail "--check said [$check]"
+decide_row 2 1 0 '+46 31 555 01 99' unwired
+case_name=upgrade/wired-again
+/usr/local/bin/tolvarn-wire-mgetty >/dev/null 2>&1 || fail "tolvarn-wire-mgetty failed"
+sed 2d /etc/mgetty/new_fax | cmp -s - "$scratch/package-$version+2/etc/mgetty/new_fax" ||
+    fail "the new script with the line is not the new script but for line 2"
 decide_row 2 1 0 '+46 31 555 01 99' hold "$listed"
 
 finish
