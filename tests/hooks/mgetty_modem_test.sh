@@ -4,7 +4,7 @@
 # from a scripted Class 2 and Class 2.0 modem (fax_modem) on a
 # pseudo-terminal. Everything happens in a private mount and PID namespace:
 # a /dev of its own holds the modem's line and a /dev/console that is a
-# file; /etc, /usr and /var are overlays and /run a fresh one, so that the
+# file; /etc, /usr and /var are overlays and /run a fresh tmpfs, so that the
 # machine's files stay as they are.
 #
 # First a recording notify script shows how mgetty calls it; then the
