@@ -21,21 +21,8 @@ here=$(dirname "$0")
 
 skip_unless_root "faxrcvd runs as the fax user uucp"
 
-# The package is kept in the build folder, so that a rerun downloads nothing.
-cached_package() {
-    find "$package_cache" -maxdepth 1 -name 'hylafax-server_*.deb' | head -n 1
-}
-mkdir -p "$package_cache"
-deb=$(cached_package)
-if [ -z "$deb" ]; then
-    (cd "$package_cache" && apt-get download hylafax-server) >"$scratch/download" 2>&1
-    deb=$(cached_package)
-    if [ -z "$deb" ]; then
-        cat "$scratch/download"
-        echo "FAIL: apt-get download hylafax-server gave no package (are the apt lists there?)"
-        exit 1
-    fi
-fi
+# The package is kept in the build folder.
+deb=$(cached_package hylafax-server "$package_cache") || exit 1
 dpkg-deb -x "$deb" "$scratch/package"
 
 # The spool as faxsetup and Debian's init script leave it: bin from the

@@ -385,22 +385,8 @@ decide_row 2 1 0 '+46 31 555 01 99' hold "$listed"
 # ---------------------------------------------------------------------------
 # Upgrades of mgetty-fax under the wired script: the package itself again,
 # and newer versions (rebuilt from it) whose script differs, the edited one
-# kept or the new one taken. The package is kept in the build folder, so
-# that a rerun downloads nothing.
-cached_package() {
-    find "$package_cache" -maxdepth 1 -name 'mgetty-fax_*.deb' | head -n 1
-}
-case_name=upgrade/package
-mkdir -p "$package_cache"
-deb=$(cached_package)
-if [ -z "$deb" ]; then
-    (cd "$package_cache" && apt-get download mgetty-fax) >"$scratch/download" 2>&1
-    deb=$(cached_package)
-fi
-if [ -z "$deb" ]; then
-    fail "apt-get download mgetty-fax gave no package: $(cat "$scratch/download")"
-    finish
-fi
+# kept or the new one taken. The package is kept in the build folder.
+deb=$(cached_package mgetty-fax "$package_cache") || exit 1
 newer_package() {
     local version=$1 tree=$scratch/package-$1
     dpkg-deb -R "$deb" "$tree"
