@@ -104,13 +104,10 @@ port ttyFAX
 EOF
 
 # Mail goes to a stub that keeps it: mgetty's own notice and Debian's
-# script both send with sendmail.
+# script both send with /usr/sbin/sendmail. (Without one, mgetty can die of
+# SIGPIPE writing its notice, before it runs the notify program.)
 make_stub sendmail 0 input
-if [ -e /usr/sbin/sendmail ]; then
-    mount --bind "$stubs/sendmail" /usr/sbin/sendmail
-else
-    cp "$stubs/sendmail" /usr/local/bin/sendmail
-fi
+cp "$stubs/sendmail" /usr/sbin/sendmail
 make_stub alert
 make_stub failing 5
 make_stub logger
@@ -375,6 +372,9 @@ dpkg-divert --local --rename --divert /etc/mgetty/new_fax.distrib --add /etc/mge
 ln -s "$glue" /etc/mgetty/new_fax
 check=$(/usr/local/bin/tolvarn-hook --check) && fail "--check exited 0 on the diversion"
 grep -q '^warning: /etc/mgetty/new_fax is a link' <<<"$check" || fail "--check said [$check]"
+# Until it is converted, the default forwarder reaches the diverted script.
+decide_row 2.0 1 0 '+46 8 765 4321' forward '+4687654321'
+case_name=wiring/from-diversion
 out=$(/usr/local/bin/tolvarn-wire-mgetty 2>&1) || fail "tolvarn-wire-mgetty: $out"
 [ -z "$(dpkg-divert --listpackage /etc/mgetty/new_fax)" ] || fail "the diversion is still there"
 [ ! -e /etc/mgetty/new_fax.distrib ] || fail "new_fax.distrib is still there"

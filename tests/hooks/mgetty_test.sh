@@ -113,6 +113,20 @@ forward_fails no-program '+46 8 765 4321' \
     'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 4 (see the system log, tag tolvarn)'
 make_stub forward
 
+# The older wiring, a link to the glue in mgetty-fax's place, with the
+# default forwarder: the glue, started again as its own forwarder, decides
+# nothing twice and hands the fax to the diverted script, here absent.
+case_name=mgetty/own-forwarder
+forget_calls
+prepare_case "$dir" "$conf" plain '+46 8 765 4321' "FORWARD_COMMAND=$new_fax" "ALERT_COMMAND=$stubs/alert"
+deliver 0 '+46 8 765 4321'
+expect_entry "$dir" '+4687654321' forward
+if [ -e /etc/mgetty/new_fax.distrib ]; then
+    echo "SKIP $case_name: this machine has an /etc/mgetty/new_fax.distrib"
+else
+    expect_one_call alert 'tolvarn: FORWARD_COMMAND failed with exit code 1: a received fax was not forwarded (see the system log, tag tolvarn)'
+fi
+
 # Twenty faxes at once, every second one from a sender on the list.
 case_name=mgetty/20-at-once
 forget_calls
