@@ -36,11 +36,11 @@ set(TOLVARN_BINDIR "${bindir}")
 set(TOLVARN_DATADIR "${datadir}/tolvarn")
 set(TOLVARN_HOOK_CONF "${sysconfdir}/tolvarn/hook.conf")
 set(stage "${TOLVARN_HOOKS_STAGE}")
-foreach(file tolvarn-hook mgetty/new_fax hylafax/FaxDispatch hook.conf)
+foreach(file tolvarn-hook tolvarn-wire-mgetty mgetty/new_fax hylafax/FaxDispatch hook.conf)
   configure_file("${TOLVARN_HOOKS_SOURCE}/${file}" "${stage}/${file}" @ONLY)
 endforeach()
 
-file(INSTALL "${stage}/tolvarn-hook" DESTINATION "${bindir}"
+file(INSTALL "${stage}/tolvarn-hook" "${stage}/tolvarn-wire-mgetty" DESTINATION "${bindir}"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 file(INSTALL "${stage}/mgetty/new_fax" DESTINATION "${datadir}/tolvarn/mgetty"

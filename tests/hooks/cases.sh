@@ -6,7 +6,8 @@
 #   row NAME SENDER-ID SITUATION OUTCOME LOGGED-ID
 #
 # SITUATION   plain           the decision directory as installed
-#             failed-receive  the server reports a failed receive
+#             broken-off      the receive ended in error after 2 pages
+#             no-pages        the receive ended in error before any page
 #             lf-list         the number list has LF line ends
 #             lf-list-held    the same, with ON_ERROR=hold
 #             leftover        a fax log of an earlier failed run is there
@@ -33,7 +34,9 @@ cases() {
     row spaced-listed '+46 70 555 0123' plain hold '+46705550123'
     row same-first-12-columns '+46 70 555 0999' plain forward '+46705550999'
     row longer-than-12 '0046 70 555 0123' plain hold '046705550123'
-    row failed-receive '+46 8 765 4321' failed-receive undecided -
+    row broken-off '+46 8 765 4321' broken-off forward '+4687654321'
+    row broken-off-listed '+46315550199' broken-off hold '+46315550199'
+    row broken-off-no-pages '+46315550199' no-pages undecided -
     row lf-only-list '+46315550199' lf-list error-forward -
     row lf-only-list-held '+46315550199' lf-list-held error-hold -
     row leftover-fax-log '+46 8 765 4321' leftover forward '+4687654321'

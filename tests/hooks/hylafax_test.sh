@@ -21,21 +21,8 @@ here=$(dirname "$0")
 
 skip_unless_root "faxrcvd runs as the fax user uucp"
 
-# The package is kept in the build folder, so that a rerun downloads nothing.
-cached_package() {
-    find "$package_cache" -maxdepth 1 -name 'hylafax-server_*.deb' | head -n 1
-}
-mkdir -p "$package_cache"
-deb=$(cached_package)
-if [ -z "$deb" ]; then
-    (cd "$package_cache" && apt-get download hylafax-server) >"$scratch/download" 2>&1
-    deb=$(cached_package)
-    if [ -z "$deb" ]; then
-        cat "$scratch/download"
-        echo "FAIL: apt-get download hylafax-server gave no package (are the apt lists there?)"
-        exit 1
-    fi
-fi
+# The package is kept in the build folder.
+deb=$(cached_package hylafax-server "$package_cache") || exit 1
 dpkg-deb -x "$deb" "$scratch/package"
 
 # The spool as faxsetup and Debian's init script leave it: bin from the
@@ -98,7 +85,7 @@ field() {
 printf "$format" Sender
 cat "$1.sender"
 printf '\n'
-field Pages 2
+field Pages "$(cat "$1.pages")"
 field Quality Normal
 field Page 'ISO A4'
 field Received '2025:12:23 10:30:00'
@@ -114,12 +101,13 @@ dir=$scratch/tolvarn
 conf=$scratch/hook.conf
 
 # Delivers fax number N (five digits) from this sender, with this error
-# message of the receive.
+# message of the receive and this page count (2 unless given).
 deliver() {
     local n=$1 id=$2 msg=$3 file=recvq/fax$1.tif
     printf 'II*\0' >"$spool/$file"
     printf '%s' "$id" >"$spool/$file.sender"
-    chown uucp:uucp "$spool/$file" "$spool/$file.sender"
+    echo "${4:-2}" >"$spool/$file.pages"
+    chown uucp:uucp "$spool/$file" "$spool/$file.sender" "$spool/$file.pages"
     (cd "$spool" && setpriv --reuid=uucp --regid=uucp --clear-groups \
         env -i PATH="$stubs:/usr/bin:/bin" TMPDIR="$spool/tmp" TOLVARN_HOOK_CONF="$conf" \
         bin/faxrcvd "$file" ttyS0 "0000$n" "$msg" 5550100 'CALLER NAME' \
@@ -165,10 +153,10 @@ check_row() {
     prepare_case "$dir" "$conf" "$situation" "$id" "TOLVARN_HOOK=$scratch/bin/tolvarn-hook" \
         "ALERT_COMMAND=$stubs/alert" FORWARD_MAILTO=forward@example.org FORWARD_FAXNUMBER=5550100
     [ "$situation" = no-program ] || sed -i "s|^TOLVARN_PROGRAM=.*|TOLVARN_PROGRAM=$scratch/bin/tolvarn|" "$conf"
-    [ "$situation" = failed-receive ] && msg='RSPREC error/got DCN'
+    case $situation in broken-off | no-pages) msg='RSPREC error/got DCN' ;; esac
     serial=$((serial + 1))
     n=$(printf '%05d' "$serial")
-    deliver "$n" "$id" "$msg"
+    if [ "$situation" = no-pages ]; then deliver "$n" "$id" "$msg" 0; else deliver "$n" "$id" "$msg"; fi
 
     case $outcome in
     forward) want_mail='forward@example.org ' ;;

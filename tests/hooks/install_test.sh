@@ -27,6 +27,7 @@ expect_file() {
     fi
 }
 expect_file bin/tolvarn-hook 755
+expect_file bin/tolvarn-wire-mgetty 755
 expect_file share/tolvarn/mgetty/new_fax 755
 expect_file share/tolvarn/hylafax/FaxDispatch 644
 expect_file share/tolvarn/skel/TOLVARN.CFG 644
@@ -69,6 +70,8 @@ expect_paths() { # root-of-the-files prefix sysconfdir
     grep -q -F "conf=\${TOLVARN_HOOK_CONF:-$etc/tolvarn/hook.conf}" "$root$named/bin/tolvarn-hook" ||
         fail "tolvarn-hook does not name the installed hook.conf"
     [ -f "$root$etc/tolvarn/hook.conf" ] || fail "no hook.conf in $etc/tolvarn"
+    grep -q -x -F "glue=$named/share/tolvarn/mgetty/new_fax" "$root$named/bin/tolvarn-wire-mgetty" ||
+        fail "tolvarn-wire-mgetty does not name the installed glue"
 }
 case_name=install/paths
 expect_paths "" "$prefix" "$prefix/etc"

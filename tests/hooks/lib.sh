@@ -188,3 +188,22 @@ write_conf() {
 shell_quoted() {
     printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
 }
+
+# Prints the path of a Debian package of this name kept in this folder,
+# downloading it first when it is not there yet, so that a rerun downloads
+# nothing. Ends the test when apt-get gives none.
+cached_package() {
+    local name=$1 cache=$2 deb
+    mkdir -p "$cache"
+    deb=$(find "$cache" -maxdepth 1 -name "${name}_*.deb" | head -n 1)
+    if [ -z "$deb" ]; then
+        (cd "$cache" && apt-get download "$name") >"$scratch/download" 2>&1
+        deb=$(find "$cache" -maxdepth 1 -name "${name}_*.deb" | head -n 1)
+    fi
+    if [ -z "$deb" ]; then
+        cat "$scratch/download" >&2
+        echo "FAIL: apt-get download $name gave no package (are the apt lists there?)" >&2
+        exit 1
+    fi
+    printf '%s\n' "$deb"
+}

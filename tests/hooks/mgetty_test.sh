@@ -31,12 +31,15 @@ make_stub logger
 # mgetty builds the command line with the id between single quotes, after
 # dropping any quote from it; a quote that remains here is escaped instead,
 # so that the glue receives every byte of the id.
+# A hangup code not 0 with pages is a receive that broke off after them; 70
+# with none, one that broke off before the first page.
 deliver() {
-    local hangup=$1 id=$2
+    local hangup=$1 id=$2 count=2 files=$pages
+    [ "${3:-}" = no-pages ] && count=0 files=
     (cd / && env -i PATH="$stubs:/usr/sbin:/usr/bin:/sbin:/bin" \
         CALLER_ID=5550100 CALLED_ID=5550199 CALL_DATE=1223 CALL_TIME=1030 \
         DEVICE=ttyS0 TOLVARN_HOOK_CONF="$conf" \
-        /bin/sh -c "$new_fax $hangup $(shell_quoted "$id") 2 $pages >$scratch/out 2>&1 </dev/null")
+        /bin/sh -c "$new_fax $hangup $(shell_quoted "$id") $count $files >$scratch/out 2>&1 </dev/null")
 }
 
 check_row() {
@@ -45,11 +48,12 @@ check_row() {
     forget_calls
     prepare_case "$dir" "$conf" "$situation" "$id" \
         "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
-    [ "$situation" = failed-receive ] && hangup=70
-    deliver "$hangup" "$id"
+    case $situation in broken-off | no-pages) hangup=70 ;; esac
+    deliver "$hangup" "$id" "$situation"
 
-    case $outcome in
-    forward | undecided | error-forward)
+    case $situation:$outcome in
+    no-pages:undecided) expect_one_call forward 70 "$id" 0 ;;
+    *:forward | *:error-forward)
         # shellcheck disable=SC2086
         expect_one_call forward "$hangup" "$id" 2 $pages
         ;;
@@ -78,7 +82,7 @@ deliver 0 '+46315550199'
 alerted=0
 for record in $(calls_of logger); do
     call_is "$record" -t tolvarn -p user.err -- \
-        'tolvarn could not decide a received fax; it was forwarded (see the system log, tag tolvarn)' &&
+        'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 1 (see the system log, tag tolvarn)' &&
         alerted=$((alerted + 1))
     call_is "$record" -t tolvarn -p user.err -- 'FORWARD_COMMAND failed with exit code 1' &&
         forward_failure=logged
@@ -86,6 +90,42 @@ done
 [ "$alerted" -eq 1 ] || fail "the alert was logged $alerted times, expected once"
 [ "${forward_failure:-}" = logged ] || fail "the failed FORWARD_COMMAND was not logged"
 make_stub forward
+
+# A forwarder that fails: the alert tells it, whatever the fax was handed on
+# for. Situation, sender id, the alert.
+forward_fails() {
+    local situation=$1 id=$2 hangup=0
+    case_name=mgetty/forward-fails/$situation
+    forget_calls
+    make_stub forward 4
+    prepare_case "$dir" "$conf" "$situation" "$id" \
+        "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
+    [ "$situation" = no-pages ] && hangup=70
+    deliver "$hangup" "$id" "$situation"
+    [ "$(count_calls forward)" -eq 1 ] || fail "forward called $(count_calls forward) times, expected once"
+    expect_one_call alert "$3"
+}
+forward_fails plain '+46 8 765 4321' \
+    'tolvarn: FORWARD_COMMAND failed with exit code 4: a received fax was not forwarded (see the system log, tag tolvarn)'
+forward_fails no-pages '+46 8 765 4321' \
+    'tolvarn: FORWARD_COMMAND failed with exit code 4: a received fax was not forwarded (see the system log, tag tolvarn)'
+forward_fails no-program '+46 8 765 4321' \
+    'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 4 (see the system log, tag tolvarn)'
+make_stub forward
+
+# The older wiring, a link to the glue in mgetty-fax's place, with the
+# default forwarder: the glue, started again as its own forwarder, decides
+# nothing twice and hands the fax to the diverted script, here absent.
+case_name=mgetty/own-forwarder
+forget_calls
+prepare_case "$dir" "$conf" plain '+46 8 765 4321' "FORWARD_COMMAND=$new_fax" "ALERT_COMMAND=$stubs/alert"
+deliver 0 '+46 8 765 4321'
+expect_entry "$dir" '+4687654321' forward
+if [ -e /etc/mgetty/new_fax.distrib ]; then
+    echo "SKIP $case_name: this machine has an /etc/mgetty/new_fax.distrib"
+else
+    expect_one_call alert 'tolvarn: FORWARD_COMMAND failed with exit code 1: a received fax was not forwarded (see the system log, tag tolvarn)'
+fi
 
 # Twenty faxes at once, every second one from a sender on the list.
 case_name=mgetty/20-at-once

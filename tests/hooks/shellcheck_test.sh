@@ -11,7 +11,7 @@ command -v shellcheck >/dev/null || {
     exit 1
 }
 status=0
-shellcheck -s sh "$hooks_source/tolvarn-hook" "$hooks_source/mgetty/new_fax" \
+shellcheck -s sh "$hooks_source/tolvarn-hook" "$hooks_source/tolvarn-wire-mgetty" "$hooks_source/mgetty/new_fax" \
     "$hooks_source/hylafax/FaxDispatch" "$hooks_source/hook.conf" || status=1
 shellcheck -x -s bash "$tests"/*_test.sh || status=1
 [ "$status" -eq 0 ] && echo "all scripts clean"
