@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ConfigurationFile, testing::ValuesIn(Configurati
                            return info.param.name;
                          });
 
+// Another program's view of the file needs drive C: on the scratch directory.
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
   InputFixture fixture;
   fixture.drive.directory.makeDirectory("RUN");
@@ -75,6 +77,7 @@ TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
   EXPECT_EQ(channel->fullName, "C:\\RUN\\TOLVARN.CFG");
   EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
 }
+#endif
 
 TEST(Configuration, MissingFileIs53) {
   for (DriveKind kind : BothDrives) {

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Records, FaxLog, testing::ValuesIn(RecordCases),
                            return info.param.name;
                          });
 
+// Another program's view of the file needs drive C: on the scratch directory.
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(FaxLogRecord, OpensSharedOnChannel1) {
   InputFixture fixture;
   fixture.drive.directory.write("FAXIN.LOG", "1,2,3");
@@ -75,6 +77,7 @@ TEST(FaxLogRecord, OpensSharedOnChannel1) {
   ASSERT_NE(channel, nullptr);
   EXPECT_TRUE(writableByAnotherProgram(channel->fullName));
 }
+#endif
 
 TEST(FaxLogRecord, SharedOpenNeedsDos3) {
   for (DriveKind kind : BothDrives) {

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, NumberListFile, testing::ValuesIn(ListCases),
                            return info.param.name;
                          });
 
+// Another program's view of the file needs drive C: on the scratch directory.
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(NumberList, OpensPlainOnChannel3AndStaysOpen) {
   InputFixture fixture;
   fixture.drive.directory.write("NUMBERS.TXT", "+1\r\nEOF\r\n");
@@ -81,6 +83,7 @@ TEST(NumberList, OpensPlainOnChannel3AndStaysOpen) {
   ASSERT_NE(channel, nullptr);
   EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
 }
+#endif
 
 TEST(NumberList, MissingFileIs53) {
   for (DriveKind kind : BothDrives) {

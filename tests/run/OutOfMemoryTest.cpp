@@ -41,6 +41,8 @@ class NoRoomForChannels {
   ~NoRoomForChannels() { refusedFrom = 0; }
 };
 
+// The run's files need drive C: on the scratch directory.
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
   ScratchDrive drive;
   const ScratchDir& scratch = drive.directory;
@@ -61,6 +63,7 @@ TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
   EXPECT_TRUE(scratch.exists("FAXIN.LOG"));
   EXPECT_FALSE(scratch.exists("TOLVARN.LOG"));
 }
+#endif
 
 void throwsALibraryFault(Run& run) {
   run.armTrap();

@@ -7,10 +7,12 @@
 #include "errors/RaiseError.h"
 #include "input/ItemReader.h"
 #include "support/Raised.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
 #include "support/TestDrive.h"
 #include "support/TestHost.h"
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
+#include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#endif
 
 namespace tolvarn::test {
 
@@ -32,6 +34,7 @@ inline ItemsRead readCount(ChannelTable& channels, int channel, int count) {
   return read;
 }
 
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 // Whether another program could open the file for writing now: a plain read
 // bars writers, a shared one does not.
 inline bool writableByAnotherProgram(const std::string& dosName) {
@@ -49,6 +52,7 @@ struct InputFixture {
   HostFileSystem files;
   ChannelTable channels;
 };
+#endif
 
 // The same on a drive of either kind: the program's readers work alike on
 // the real host and on the in-memory DOS file system.
