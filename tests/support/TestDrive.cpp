@@ -71,7 +71,7 @@ class ScratchRootedFiles final : public ForwardingFileSystem {
 
   dos::Result<std::string> currentDirectory(char letter) override {
     auto directory = inner_.currentDirectory(letter);
-    if (!directory.ok() || dos::capitals(std::string(1, letter)) != "C") return directory;
+    if (!directory.ok() || (letter != 'C' && letter != 'c')) return directory;
     const std::string root = root_.substr(3);  // without C:\ as DOS tells it
     const std::string inside = directory.value();
     if (dos::capitals(inside).rfind(root, 0) != 0) return directory;
@@ -130,18 +130,15 @@ struct HostDrive {
   std::wstring workingDirectory;
 };
 
-TestDrive::TestDrive(DriveKind kind) : kind_(kind) {
-  if (kind == DriveKind::Host) {
-    // No other program holds the drive's files, so a conflict is one at once.
-    host_ = std::make_unique<HostDrive>();
-    files_ = std::make_unique<ScratchRootedFiles>(std::make_unique<HostFileSystem>(WithoutRetry),
-                                                  host_->directory.dosPath());
-  } else {
-    auto memory = std::make_unique<MemoryFileSystem>();
-    memory_ = memory.get();
-    files_ = std::move(memory);
-  }
+namespace {
+
+// The Win32 host's files, the root of C: in the scratch directory.
+std::unique_ptr<dos::FileSystem> filesOn(const HostDrive& drive) {
+  return std::make_unique<ScratchRootedFiles>(std::make_unique<HostFileSystem>(WithoutRetry),
+                                              drive.directory.dosPath());
 }
+
+}  // namespace
 
 #else
 
@@ -152,22 +149,26 @@ namespace {
 
 std::string onHost(std::string_view relative) { return std::string(relative); }
 
+// The host's file system reads the drive variables when it is made.
+std::unique_ptr<dos::FileSystem> filesOn(const HostDrive&) {
+  return std::make_unique<HostFileSystem>(WithoutRetry);
+}
+
 }  // namespace
+
+#endif
 
 TestDrive::TestDrive(DriveKind kind) : kind_(kind) {
   if (kind == DriveKind::Host) {
-    // The host's file system reads the drive variables when it is made. No
-    // other program holds the drive's files, so a conflict is one at once.
+    // No other program holds the drive's files, so a conflict is one at once.
     host_ = std::make_unique<HostDrive>();
-    files_ = std::make_unique<HostFileSystem>(WithoutRetry);
+    files_ = filesOn(*host_);
   } else {
     auto memory = std::make_unique<MemoryFileSystem>();
     memory_ = memory.get();
     files_ = std::move(memory);
   }
 }
-
-#endif
 
 const char* nameOf(DriveKind kind) { return kind == DriveKind::Host ? "on the host" : "in memory"; }
 
