@@ -7,6 +7,10 @@
 #include "support/Forwarding.h"
 #include "support/InputTesting.h"
 #include "support/TestHost.h"
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
+#include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#endif
 
 namespace tolvarn::test {
 namespace {
@@ -133,6 +137,7 @@ TEST(FullFileName, ForbiddenCharactersAnywhere) {
   }
 }
 
+// The drive variables lay C: and D: over scratch directories.
 #if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(FullFileName, ThroughTheHostDrives) {
   ScratchDir driveC;

@@ -4,7 +4,6 @@
 
 #include "input/Configuration.h"
 #include "support/InputTesting.h"
-#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -61,23 +60,20 @@ INSTANTIATE_TEST_SUITE_P(Files, ConfigurationFile, testing::ValuesIn(Configurati
                            return info.param.name;
                          });
 
-// Another program's view of the file needs drive C: on the scratch directory.
-#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
-  InputFixture fixture;
-  fixture.drive.directory.makeDirectory("RUN");
-  fixture.drive.directory.write("RUN/tolvarn.cfg", "A,B,C");
-  fixture.drive.environment.enter(fixture.drive.directory / "RUN");
-  HostFileSystem files;
-  ChannelTable channels(files, dos::Version{5, 0});
+  TestDrive drive(DriveKind::Host);
+  drive.makeDirectory("RUN");
+  drive.write("RUN/tolvarn.cfg", "A,B,C");
+  drive.enter("RUN");
+  const std::unique_ptr<dos::FileSystem> files = drive.hostFilesAnew();
+  ChannelTable channels(*files, dos::Version{5, 0});
 
   openConfiguration(channels);
   const Channel* channel = channels.find(ConfigurationChannel);
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->fullName, "C:\\RUN\\TOLVARN.CFG");
-  EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
+  EXPECT_FALSE(writableByAnotherProgram(drive, channel->fullName));
 }
-#endif
 
 TEST(Configuration, MissingFileIs53) {
   for (DriveKind kind : BothDrives) {

@@ -6,7 +6,6 @@
 #include "input/ItemReader.h"
 #include "support/InputTesting.h"
 #include "support/ScriptedFiles.h"
-#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {

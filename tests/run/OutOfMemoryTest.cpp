@@ -12,8 +12,7 @@
 #include "run/RunSequence.h"
 #include "support/ProgramFiles.h"
 #include "support/RunHarness.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
+#include "support/TestDrive.h"
 
 namespace {
 std::size_t refusedFrom = 0;  // 0: every block is given
@@ -41,11 +40,8 @@ class NoRoomForChannels {
   ~NoRoomForChannels() { refusedFrom = 0; }
 };
 
-// The run's files need drive C: on the scratch directory.
-#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
-  ScratchDrive drive;
-  const ScratchDir& scratch = drive.directory;
+  TestDrive scratch(DriveKind::Host);
   scratch.write("TOLVARN.CFG", LocalConfiguration);
   scratch.write("FAXIN.LOG", "fax\r\n");
   scratch.write("NUMBERS.TXT", numberList({}));
@@ -63,7 +59,6 @@ TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
   EXPECT_TRUE(scratch.exists("FAXIN.LOG"));
   EXPECT_FALSE(scratch.exists("TOLVARN.LOG"));
 }
-#endif
 
 void throwsALibraryFault(Run& run) {
   run.armTrap();

@@ -234,6 +234,26 @@ void TestDrive::makeSystemEntry(std::string_view relative) const {
 #endif
 }
 
+void TestDrive::enter(std::string_view relative) const {
+  if (memory_ != nullptr) {
+    memory_->setCurrentDirectory('C', dosNameOf(relative).substr(3));
+    return;
+  }
+#ifdef _WIN32
+  const std::string path = host_->directory / onHost(relative);
+  if (!SetCurrentDirectoryW(std::wstring(path.begin(), path.end()).c_str())) {
+    throw std::runtime_error("cannot enter " + path);
+  }
+#else
+  host_->environment.enter(hostPath(relative));
+#endif
+}
+
+std::unique_ptr<dos::FileSystem> TestDrive::hostFilesAnew() const {
+  if (host_ == nullptr) throw std::logic_error("a memory drive has no host files");
+  return filesOn(*host_);
+}
+
 std::string TestDrive::hostPath(std::string_view relative) const {
   if (host_ == nullptr) throw std::logic_error("a memory drive has no host path");
   return host_->directory / onHost(relative);

@@ -39,6 +39,12 @@ class TestDrive {
   // An entry that is no ordinary file: a FIFO on a POSIX host, a file with
   // the system attribute on Windows and in memory.
   void makeSystemEntry(std::string_view relative) const;
+  // Makes a directory of the drive the current one (on the host, the working
+  // directory) until the drive goes.
+  void enter(std::string_view relative) const;
+  // A new file system of the host over this drive, as another program or a
+  // later run sees it, which takes the current directory as it is now.
+  std::unique_ptr<dos::FileSystem> hostFilesAnew() const;
   // The host path of a name on a host drive.
   std::string hostPath(std::string_view relative) const;
 

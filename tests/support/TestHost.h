@@ -53,6 +53,15 @@ inline constexpr bool HostListsLongNamesByShortNames = false;
 #endif
 
 #ifdef _WIN32
+// A write in the compatibility mode asks Windows to share the file with
+// nobody, so it fails while another program reads the file in any mode.
+inline constexpr bool HostCompatibilityWritesShareNothing = true;
+#else
+// A write in the compatibility mode passes a reader that shares the file.
+inline constexpr bool HostCompatibilityWritesShareNothing = false;
+#endif
+
+#ifdef _WIN32
 // Windows's share modes bind every program, so a test reads no file that a
 // run holds open for writing in a mode that shares nothing.
 inline constexpr bool TestReadsPassTheSharing = false;
@@ -60,9 +69,5 @@ inline constexpr bool TestReadsPassTheSharing = false;
 // The run's sharing is held by locks that a test's plain reads never ask for.
 inline constexpr bool TestReadsPassTheSharing = true;
 #endif
-
-// The host's file system for one that must not wait: an open that another's
-// sharing mode bars fails at once instead of trying again for a while.
-inline HostFileSystem hostFileSystemWithoutRetry() { return HostFileSystem(WithoutRetry); }
 
 }  // namespace tolvarn::test
