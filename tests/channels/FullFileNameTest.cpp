@@ -7,6 +7,10 @@
 #include "support/Forwarding.h"
 #include "support/InputTesting.h"
 #include "support/TestHost.h"
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
+#include "support/ScratchDir.h"
+#include "support/ScratchDrive.h"
+#endif
 
 namespace tolvarn::test {
 namespace {
@@ -107,8 +111,8 @@ class FullFileNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(FullFileNames, FollowTheNameRules) {
   const NameCase& nameCase = GetParam();
-  InputFixture fixture;
-  ToldDrives drives(fixture.files);
+  DriveFixture fixture(DriveKind::Host);
+  ToldDrives drives(fixture.drive.files());
   std::string full;
   EXPECT_EQ(raisedBy([&] { full = fullFileName(drives, nameCase.input); }), nameCase.error);
   EXPECT_EQ(full, nameCase.full);
@@ -120,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FullFileNames, testing::ValuesIn(NameCases),
                          });
 
 TEST(FullFileName, ForbiddenCharactersAnywhere) {
-  InputFixture fixture;
-  ToldDrives drives(fixture.files);
+  DriveFixture fixture(DriveKind::Host);
+  ToldDrives drives(fixture.drive.files());
   std::string forbidden = "\"+,:;<=>[]|";
   for (char c = 1; c < 0x20; ++c) forbidden += c;
   for (char c : forbidden) {
@@ -133,6 +137,8 @@ TEST(FullFileName, ForbiddenCharactersAnywhere) {
   }
 }
 
+// The drive variables lay C: and D: over scratch directories.
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(FullFileName, ThroughTheHostDrives) {
   ScratchDir driveC;
   ScratchDir driveD;
@@ -147,6 +153,7 @@ TEST(FullFileName, ThroughTheHostDrives) {
   EXPECT_EQ(fullFileName(files, "d:in.log"), "D:\\IN.LOG");
   EXPECT_EQ(raisedBy([&] { (void)fullFileName(files, "E:IN.LOG"); }), error::DeviceUnavailable);
 }
+#endif
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -14,8 +14,8 @@ namespace tolvarn::test {
 namespace {
 
 TextShape shapeOf(const std::string& bytes) {
-  InputFixture fixture;
-  fixture.drive.directory.write("LIST.TXT", bytes);
+  DriveFixture fixture(DriveKind::Host);
+  fixture.drive.write("LIST.TXT", bytes);
   openInput(fixture.channels, "LIST.TXT", 3, InputMode::Plain);
   return readTextShape(fixture.channels, 3);
 }

@@ -4,7 +4,6 @@
 
 #include "input/Configuration.h"
 #include "support/InputTesting.h"
-#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -62,18 +61,18 @@ INSTANTIATE_TEST_SUITE_P(Files, ConfigurationFile, testing::ValuesIn(Configurati
                          });
 
 TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
-  InputFixture fixture;
-  fixture.drive.directory.makeDirectory("RUN");
-  fixture.drive.directory.write("RUN/tolvarn.cfg", "A,B,C");
-  fixture.drive.environment.enter(fixture.drive.directory / "RUN");
-  HostFileSystem files;
-  ChannelTable channels(files, dos::Version{5, 0});
+  TestDrive drive(DriveKind::Host);
+  drive.makeDirectory("RUN");
+  drive.write("RUN/tolvarn.cfg", "A,B,C");
+  drive.enter("RUN");
+  const std::unique_ptr<dos::FileSystem> files = drive.hostFilesAnew();
+  ChannelTable channels(*files, dos::Version{5, 0});
 
   openConfiguration(channels);
   const Channel* channel = channels.find(ConfigurationChannel);
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->fullName, "C:\\RUN\\TOLVARN.CFG");
-  EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
+  EXPECT_FALSE(writableByAnotherProgram(drive, channel->fullName));
 }
 
 TEST(Configuration, MissingFileIs53) {

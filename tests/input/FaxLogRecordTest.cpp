@@ -4,6 +4,7 @@
 
 #include "input/FaxLogRecord.h"
 #include "support/InputTesting.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -66,14 +67,18 @@ INSTANTIATE_TEST_SUITE_P(Records, FaxLog, testing::ValuesIn(RecordCases),
                          });
 
 TEST(FaxLogRecord, OpensSharedOnChannel1) {
-  InputFixture fixture;
-  fixture.drive.directory.write("FAXIN.LOG", "1,2,3");
+  DriveFixture fixture(DriveKind::Host);
+  fixture.drive.write("FAXIN.LOG", "1,2,3");
   Configuration configuration;
   configuration.faxLogPath = "FAXIN.LOG";
   openFaxLog(fixture.channels, configuration);
   const Channel* channel = fixture.channels.find(FaxLogChannel);
   ASSERT_NE(channel, nullptr);
-  EXPECT_TRUE(writableByAnotherProgram(channel->fullName));
+  // Fax software that shares its log may write it on every host; one that
+  // writes in the compatibility mode shares nothing on Windows.
+  EXPECT_TRUE(writableByAnotherProgram(fixture.drive, channel->fullName, dos::Sharing::DenyNone));
+  EXPECT_EQ(writableByAnotherProgram(fixture.drive, channel->fullName),
+            !HostCompatibilityWritesShareNothing);
 }
 
 TEST(FaxLogRecord, SharedOpenNeedsDos3) {

@@ -6,22 +6,20 @@
 #include "input/ItemReader.h"
 #include "support/InputTesting.h"
 #include "support/ScriptedFiles.h"
-#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
 
 struct ReadFixture {
   explicit ReadFixture(dos::Version version = dos::Version{5, 0})
-      : files(real), channels(files, version) {}
+      : files(drive.files()), channels(files, version) {}
 
   void openWith(const std::string& bytes) {
-    drive.directory.write("DATA.TXT", bytes);
+    drive.write("DATA.TXT", bytes);
     openInput(channels, "DATA.TXT", 1, InputMode::Plain);
   }
 
-  ScratchDrive drive;
-  HostFileSystem real;
+  TestDrive drive{DriveKind::Host};
   ScriptedFiles files;
   ChannelTable channels;
 };
@@ -120,8 +118,8 @@ TEST(ReadItems, DeviceIsReadByteByByteAndCtrlZIsAByte) {
 
 TEST(ReadItems, ChannelsKeepTheirOwnPlace) {
   ReadFixture fixture;
-  fixture.drive.directory.write("ONE.TXT", "A,B,C");
-  fixture.drive.directory.write("TWO.TXT", "X,Y,Z");
+  fixture.drive.write("ONE.TXT", "A,B,C");
+  fixture.drive.write("TWO.TXT", "X,Y,Z");
   openInput(fixture.channels, "ONE.TXT", 1, InputMode::Plain);
   openInput(fixture.channels, "TWO.TXT", 2, InputMode::Plain);
   openInput(fixture.channels, "ONE.TXT", 3, InputMode::Shared);

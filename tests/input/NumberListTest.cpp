@@ -71,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(Lists, NumberListFile, testing::ValuesIn(ListCases),
                          });
 
 TEST(NumberList, OpensPlainOnChannel3AndStaysOpen) {
-  InputFixture fixture;
-  fixture.drive.directory.write("NUMBERS.TXT", "+1\r\nEOF\r\n");
+  DriveFixture fixture(DriveKind::Host);
+  fixture.drive.write("NUMBERS.TXT", "+1\r\nEOF\r\n");
   Configuration configuration;
   configuration.numberListPath = "numbers.txt";
   openNumberList(fixture.channels, configuration);
   EXPECT_EQ(matchNumberList(fixture.channels, "+1"), RunOutcome::Match);
   const Channel* channel = fixture.channels.find(NumberListChannel);
   ASSERT_NE(channel, nullptr);
-  EXPECT_FALSE(writableByAnotherProgram(channel->fullName));
+  EXPECT_FALSE(writableByAnotherProgram(fixture.drive, channel->fullName));
 }
 
 TEST(NumberList, MissingFileIs53) {

@@ -10,9 +10,7 @@
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
 #include "support/Raised.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
-#include "support/TestHost.h"
+#include "support/TestDrive.h"
 #include "system/DirectoryQueries.h"
 
 namespace tolvarn {
@@ -35,15 +33,14 @@ class RecordingClock : public test::FixedClock {
 class ActivityLogTest : public testing::Test {
  protected:
   ActivityLogTest() {
-    files = std::make_unique<test::HostFileSystem>();
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
     clock.today = {1995, 3, 14};
     clock.moments = {dos::Time{9, 26, 53, 0}, dos::Time{9, 27, 1, 60}};
   }
 
-  test::ScratchDrive drive;
-  const test::ScratchDir& scratch = drive.directory;
-  std::unique_ptr<test::HostFileSystem> files;
+  test::TestDrive drive{test::DriveKind::Host};
+  const test::TestDrive& scratch = drive;
+  dos::FileSystem* files = &drive.files();
   std::unique_ptr<ChannelTable> channels;
   RecordingClock clock;
 };

@@ -10,10 +10,8 @@
 #include "output/TextOpen.h"
 #include "output/TextWrite.h"
 #include "support/Raised.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
+#include "support/TestDrive.h"
 #include "support/ScriptedFiles.h"
-#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
@@ -23,8 +21,7 @@ using test::raisedBy;
 class TextOutputFailureTest : public testing::Test {
  protected:
   TextOutputFailureTest() {
-    host = std::make_unique<test::HostFileSystem>();
-    files = std::make_unique<test::ScriptedFiles>(*host);
+    files = std::make_unique<test::ScriptedFiles>(drive.files());
     channels = std::make_unique<ChannelTable>(*files, dos::Version{5, 0});
   }
 
@@ -32,9 +29,8 @@ class TextOutputFailureTest : public testing::Test {
     writeItems(*channels, channel, items, lineEnd);
   }
 
-  test::ScratchDrive drive;
-  const test::ScratchDir& scratch = drive.directory;
-  std::unique_ptr<test::HostFileSystem> host;
+  test::TestDrive drive{test::DriveKind::Host};
+  const test::TestDrive& scratch = drive;
   std::unique_ptr<test::ScriptedFiles> files;
   std::unique_ptr<ChannelTable> channels;
 };

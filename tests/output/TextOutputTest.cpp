@@ -12,6 +12,7 @@
 #include "support/InputTesting.h"
 #include "support/Raised.h"
 #include "support/TestDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn {
 namespace {
@@ -28,6 +29,12 @@ class TextOutputTest : public testing::TestWithParam<test::DriveKind> {
 
   void write(int channel, std::vector<std::string_view> items, bool lineEnd = true) {
     writeItems(*channels, channel, items, lineEnd);
+  }
+
+  // Whether the test may read a file the run holds open for output: not on
+  // the Win32 host, where that open shares nothing with other programs.
+  bool readableWhileOpen() const {
+    return GetParam() == test::DriveKind::Memory || test::TestReadsPassTheSharing;
   }
 
   test::TestDrive drive;
@@ -94,7 +101,9 @@ TEST_P(TextOutputTest, AppendCreatesAMissingFile) {
 TEST_P(TextOutputTest, OutputCreatesTheFileAtOnce) {
   openOutput(*channels, "new.log", 6);
   EXPECT_TRUE(scratch.exists("NEW.LOG"));
-  EXPECT_EQ(scratch.read("NEW.LOG"), "");
+  if (readableWhileOpen()) {
+    EXPECT_EQ(scratch.read("NEW.LOG"), "");
+  }
   closeChannel(*channels, 6);
   EXPECT_EQ(scratch.read("NEW.LOG"), "");
 }
@@ -123,7 +132,9 @@ TEST_P(TextOutputTest, OutputCutsTheOldContentsWhenTheFirstBytesReachTheFile) {
   openOutput(*channels, "LOG.TXT", 6);
   write(6, {"NEW"});
   // Still in the buffer: nothing has reached the file yet.
-  EXPECT_EQ(scratch.read("LOG.TXT"), "OLD CONTENTS THAT ARE LONGER");
+  if (readableWhileOpen()) {
+    EXPECT_EQ(scratch.read("LOG.TXT"), "OLD CONTENTS THAT ARE LONGER");
+  }
   closeChannel(*channels, 6);
   EXPECT_EQ(scratch.read("LOG.TXT"), "NEW\r\n");
 }

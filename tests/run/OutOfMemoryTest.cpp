@@ -12,8 +12,7 @@
 #include "run/RunSequence.h"
 #include "support/ProgramFiles.h"
 #include "support/RunHarness.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
+#include "support/TestDrive.h"
 
 namespace {
 std::size_t refusedFrom = 0;  // 0: every block is given
@@ -42,8 +41,7 @@ class NoRoomForChannels {
 };
 
 TEST(OutOfMemory, NoRoomForAChannelIsErrorSevenInTheTrap) {
-  ScratchDrive drive;
-  const ScratchDir& scratch = drive.directory;
+  TestDrive scratch(DriveKind::Host);
   scratch.write("TOLVARN.CFG", LocalConfiguration);
   scratch.write("FAXIN.LOG", "fax\r\n");
   scratch.write("NUMBERS.TXT", numberList({}));

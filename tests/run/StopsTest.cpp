@@ -7,7 +7,20 @@
 namespace tolvarn::test {
 namespace {
 
-using ::testing::MatchesRegex;
+// Whether a text is a stop line: the text, the module, an address of four
+// capital hex digits, a colon and four more. Spelt out, as GoogleTest's
+// regular expressions on Windows know no character classes.
+bool isStopLine(const std::string& line, const std::string& text) {
+  const std::string head = "\r\n" + text + " in module TOLVARN1 at address ";
+  if (line.size() != head.size() + 11 || line.compare(0, head.size(), head) != 0) return false;
+  const std::string address = line.substr(head.size(), 9);
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return line.compare(line.size() - 2, 2, "\r\n") == 0;
+}
 
 template <int Code>
 void endWith(Run& run) {
@@ -59,9 +72,8 @@ TEST(FatalStop, LineForARaiseWithNoTrap) {
   for (const Case& c : cases) {
     RunHarness harness;
     EXPECT_EQ(harness.execute(c.sequence), 255);
-    EXPECT_THAT(harness.files.standardOutput,
-                MatchesRegex(std::string("\r\n") + c.text +
-                             " in module TOLVARN1 at address [0-9A-F]{4}:[0-9A-F]{4}\r\n"));
+    EXPECT_TRUE(isStopLine(harness.files.standardOutput, c.text))
+        << harness.files.standardOutput;
     EXPECT_EQ(harness.keyboard.keysWaited, 0) << "no prompt when output is redirected";
   }
 }

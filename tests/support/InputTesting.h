@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,7 @@
 #include "errors/RaiseError.h"
 #include "input/ItemReader.h"
 #include "support/Raised.h"
-#include "support/ScratchDir.h"
-#include "support/ScratchDrive.h"
 #include "support/TestDrive.h"
-#include "support/TestHost.h"
 
 namespace tolvarn::test {
 
@@ -32,26 +30,18 @@ inline ItemsRead readCount(ChannelTable& channels, int channel, int count) {
   return read;
 }
 
-// Whether another program could open the file for writing now: a plain read
-// bars writers, a shared one does not.
-inline bool writableByAnotherProgram(const std::string& dosName) {
-  HostFileSystem other = hostFileSystemWithoutRetry();
-  auto opened = other.open(dosName, dos::Access::Write, dos::Sharing::Compatibility);
-  if (opened.ok()) (void)other.close(opened.value());
+// Whether another program could open the file for writing now in the given
+// mode: a plain read bars writers, a shared one does not.
+inline bool writableByAnotherProgram(const TestDrive& drive, const std::string& dosName,
+                                     dos::Sharing sharing = dos::Sharing::Compatibility) {
+  const std::unique_ptr<dos::FileSystem> other = drive.hostFilesAnew();
+  auto opened = other->open(dosName, dos::Access::Write, sharing);
+  if (opened.ok()) (void)other->close(opened.value());
   return opened.ok();
 }
 
-// A scratch drive with the real file system and an empty channel table.
-struct InputFixture {
-  explicit InputFixture(dos::Version version = dos::Version{5, 0}) : channels(files, version) {}
-
-  ScratchDrive drive;
-  HostFileSystem files;
-  ChannelTable channels;
-};
-
-// The same on a drive of either kind: the program's readers work alike on
-// the real host and on the in-memory DOS file system.
+// A drive of either kind with an empty channel table: the program's readers
+// work alike on the real host and on the in-memory DOS file system.
 struct DriveFixture {
   explicit DriveFixture(DriveKind kind, dos::Version version = dos::Version{5, 0})
       : drive(kind), channels(drive.files(), version) {}

@@ -9,7 +9,7 @@
 namespace tolvarn::test {
 
 class MemoryFileSystem;
-struct ScratchDrive;
+struct HostDrive;
 
 // Where a test's drive C: lies: a scratch directory on the real host, or the
 // in-memory DOS file system.
@@ -37,14 +37,20 @@ class TestDrive {
   // POSIX host.
   void makeReadOnly(std::string_view relative) const;
   // An entry that is no ordinary file: a FIFO on a POSIX host, a file with
-  // the system attribute in memory.
+  // the system attribute on Windows and in memory.
   void makeSystemEntry(std::string_view relative) const;
+  // Makes a directory of the drive the current one (on the host, the working
+  // directory) until the drive goes.
+  void enter(std::string_view relative) const;
+  // A new file system of the host over this drive, as another program or a
+  // later run sees it, which takes the current directory as it is now.
+  std::unique_ptr<dos::FileSystem> hostFilesAnew() const;
   // The host path of a name on a host drive.
   std::string hostPath(std::string_view relative) const;
 
  private:
   DriveKind kind_;
-  std::unique_ptr<ScratchDrive> scratch_;
+  std::unique_ptr<HostDrive> host_;  // the scratch directory, on the host drive
   MemoryFileSystem* memory_ = nullptr;  // the file system, on the memory drive
   std::unique_ptr<dos::FileSystem> files_;
 };

@@ -2,26 +2,72 @@
 
 // The host under the tests of the program's logic. They take the host's file
 // system and clock from here and name no host themselves, so that they run
-// unchanged on another host once this file names its classes.
+// unchanged on either host.
 
 #include <chrono>
 
+#ifdef _WIN32
+#include "dos/win32/Clock.h"
+#include "dos/win32/FileSystem.h"
+#include "dos/win32/HostAccess.h"
+#else
 #include "dos/posix/Clock.h"
 #include "dos/posix/FileSystem.h"
 #include "dos/posix/HostAccess.h"
+#endif
 
 namespace tolvarn::test {
 
+#ifdef _WIN32
+using HostFileSystem = dos::win32::Win32FileSystem;
+using HostClock = dos::win32::Win32Clock;
+using HostAccessOnHost = dos::win32::Win32HostAccess;
+inline const dos::win32::Win32FileSystemOptions WithoutRetry{.sharingRetry =
+                                                                 std::chrono::milliseconds(0)};
+// The host's own answers; Windows has one drive table for every caller.
+inline HostAccessOnHost hostAccessOver(HostFileSystem&) { return HostAccessOnHost(); }
+// Drive C: is the system's own: a test cannot lay it over a scratch directory.
+#define TOLVARN_HOST_DRIVE_C_IS_SCRATCH 0
+#else
 // Reads the drive variables and the working directory when it is made.
 using HostFileSystem = dos::posix::PosixFileSystem;
 using HostClock = dos::posix::PosixClock;
-// The host's own answers, over the drives of the file system it is made with.
 using HostAccessOnHost = dos::posix::PosixHostAccess;
-
 inline const dos::posix::PosixFileSystemOptions WithoutRetry{.sharingRetry =
                                                                  std::chrono::milliseconds(0)};
-// The host's file system for one that must not wait: an open that another's
-// sharing mode bars fails at once instead of trying again for a while.
-inline HostFileSystem hostFileSystemWithoutRetry() { return HostFileSystem(WithoutRetry); }
+// The host's own answers, over the drives of the file system it is made with.
+inline HostAccessOnHost hostAccessOver(HostFileSystem& files) {
+  return HostAccessOnHost(files.names());
+}
+// The drive variables lay drive C: over a scratch directory (ScratchDrive).
+#define TOLVARN_HOST_DRIVE_C_IS_SCRATCH 1
+#endif
+
+#ifdef _WIN32
+// A search lists a file whose name is no 8.3 name under its short name, so
+// a pattern's deletion takes it too.
+inline constexpr bool HostListsLongNamesByShortNames = true;
+#else
+// The POSIX host shows a DOS program no name that is no 8.3 name.
+inline constexpr bool HostListsLongNamesByShortNames = false;
+#endif
+
+#ifdef _WIN32
+// A write in the compatibility mode asks Windows to share the file with
+// nobody, so it fails while another program reads the file in any mode.
+inline constexpr bool HostCompatibilityWritesShareNothing = true;
+#else
+// A write in the compatibility mode passes a reader that shares the file.
+inline constexpr bool HostCompatibilityWritesShareNothing = false;
+#endif
+
+#ifdef _WIN32
+// Windows's share modes bind every program, so a test reads no file that a
+// run holds open for writing in a mode that shares nothing.
+inline constexpr bool TestReadsPassTheSharing = false;
+#else
+// The run's sharing is held by locks that a test's plain reads never ask for.
+inline constexpr bool TestReadsPassTheSharing = true;
+#endif
 
 }  // namespace tolvarn::test

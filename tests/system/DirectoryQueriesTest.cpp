@@ -131,6 +131,8 @@ TEST_P(LookupFileTest, FindsTheFirstOrdinaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, LookupFileTest, testing::ValuesIn(lookupCases));
 
+// The host's own working directory as drive C:'s current directory.
+#if TOLVARN_HOST_DRIVE_C_IS_SCRATCH
 TEST(DirectoryQueriesOnTheHost, TheEmptyPathIsTheCurrentDirectory) {
   DirectoryQueriesFixture tree(test::DriveKind::Host);
   char saved[PATH_MAX];
@@ -145,6 +147,7 @@ TEST(DirectoryQueriesOnTheHost, TheEmptyPathIsTheCurrentDirectory) {
   EXPECT_EQ(lookupFile(inFaxChannels, "faxin.log"), "FAXIN.LOG");
   EXPECT_EQ(lookupFile(inFaxChannels, "C:\\"), "ROOT.TXT");
 }
+#endif
 
 struct DeleteFailureCase {
   std::string path;
@@ -205,7 +208,7 @@ TEST_P(DirectoryQueriesTest, DeletesEveryMatchAndNothingElse) {
   EXPECT_TRUE(scratch.exists("FAX/PIPE.LOG"));
   EXPECT_TRUE(scratch.exists("FAX/SUBDIR"));
   if (GetParam() == test::DriveKind::Host) {
-    EXPECT_TRUE(scratch.exists("FAX/longfilename.txt"));
+    EXPECT_EQ(scratch.exists("FAX/longfilename.txt"), !test::HostListsLongNamesByShortNames);
   }
 
   deleteFiles(*channels, "WILD\\*.*");
