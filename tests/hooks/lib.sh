@@ -103,7 +103,7 @@ expect_no_call() {
 }
 
 # A decision directory as the package makes it: the installed TOLVARN.CFG,
-# a number list, group uucp, not writable by others. Arguments: the
+# a number list, the fax user's, not writable by others. Arguments: the
 # directory, then the ids of the list.
 make_decision_dir() {
     local dir=$1
@@ -113,7 +113,7 @@ make_decision_dir() {
     cp "$hooks_source/skel/TOLVARN.CFG" "$dir/"
     write_list "$dir" "$@"
     if [ "$(id -u)" -eq 0 ]; then
-        chgrp -R uucp "$dir"
+        chown -R uucp:uucp "$dir"
         chmod 2770 "$dir"
         chmod 660 "$dir"/*
     else
