@@ -171,6 +171,42 @@ fresh_case settings/not-shell "TOLVARN_DIR=\"$dir"
 run_hook '+46315550199'
 expect_result error 3
 
+# The settings file is data: each line is a setting, a comment or blank, and
+# anything else fails the run, naming the file and the line.
+settings_case() {
+    local name=$1 line=$2 want=$3
+    fresh_case "settings/data/$name"
+    printf '# settings\n\n   \n%s\n' "$line" >>"$conf"
+    run_hook '+46315550199'
+    case $want in
+    hold) expect_result hold 2 ;;
+    *)
+        expect_result error 3
+        case $(logged_message err) in
+        *"($conf, line 6: $want"*) ;;
+        *) fail "the error does not name the line: $(logged_message err)" ;;
+        esac
+        [ ! -e "$dir/TOLVARN.LOG" ] || fail "the program ran"
+        ;;
+    esac
+    expect_no_canary
+}
+settings_case double-quoted "SENDER_FORM=\"compact\"" hold
+settings_case single-quoted "ALERT_COMMAND='logger -t tolvarn -p user.err --'" hold
+settings_case empty-value "RUN_AS=" hold
+settings_case indented-comment "    # RUN_TIMEOUT=5" hold
+settings_case command 'touch '"$canary" 'not a setting'
+settings_case command-substitution "SENDER_FORM=\$(touch $canary)" 'not a setting'
+settings_case backquotes "SENDER_FORM=\"\`touch $canary\`\"" 'not a setting'
+settings_case two-commands "SENDER_FORM=compact; touch $canary" 'not a setting'
+settings_case unquoted-blank "ALERT_COMMAND=logger -t x" 'not a setting'
+settings_case open-quote "SENDER_FORM=\"compact" 'not a setting'
+settings_case escape "ALERT_COMMAND=\"logger \\\" x\"" 'not a setting'
+settings_case spaced-equals "SENDER_FORM = compact" 'not a setting'
+settings_case export "export SENDER_FORM=compact" 'not a setting'
+settings_case unknown-name "PATH=/tmp" 'unknown setting PATH'
+settings_case lower-case-name "sender_form=compact" 'unknown setting sender_form'
+
 fresh_case settings/unknown-form SENDER_FORM=spaced
 run_hook '+46315550199'
 expect_result error 3
