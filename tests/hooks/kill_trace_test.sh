@@ -38,15 +38,6 @@ TOLVARN_HOOK_CONF=$conf strace -qq -o "$scratch/trace" "$hook" "$killed_id" </de
 points=$(sed -n 's/^\([a-z_0-9]*\)(.*/\1/p' "$scratch/trace" | awk '{ print $1 ":" ++n[$1] }')
 echo "$(printf '%s\n' "$points" | wc -l) kill points"
 
-# Fax logs in the directory, set aside or not, that hold the id.
-kept_logs_of() {
-    local file count=0
-    for file in "$dir"/FAXIN.LOG "$dir"/FAXIN.[0-9][0-9][0-9]; do
-        [ -f "$file" ] && grep -q -F -- "$1" "$file" && count=$((count + 1))
-    done
-    echo "$count"
-}
-
 entries_of() {
     activity_entries "$dir" | grep -c -x -F -- "$1"
 }
@@ -69,7 +60,7 @@ for point in $points; do
     [ "$(entries_of "+4687654321 was forwarded")" -eq 1 ] ||
         fail "the other fax has $(entries_of "+4687654321 was forwarded") entries"
     decided=$(entries_of "$killed_id was not forwarded")
-    kept=$(kept_logs_of "$killed_id")
+    kept=$(kept_logs_of "$dir" "$killed_id")
     [ $((decided + kept)) -le 1 ] ||
         fail "the killed hook's fax: $decided entries, $kept fax logs kept"
     if [ "$(cat "$scratch/killed.out")" = hold ] && [ "$decided" -ne 1 ]; then

@@ -159,6 +159,16 @@ expect_entry() {
     [ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"
 }
 
+# How many fax logs in the directory, set aside or not, hold the id: plain
+# files only, as a run would read them. Arguments: the directory, the id.
+kept_logs_of() {
+    local file count=0
+    for file in "$1"/FAXIN.LOG "$1"/FAXIN.[0-9][0-9][0-9]; do
+        [ -f "$file" ] && [ ! -L "$file" ] && grep -q -F -- "$2" "$file" && count=$((count + 1))
+    done
+    echo "$count"
+}
+
 # Checks the names in a directory, sorted, against the given ones.
 expect_names() {
     local dir=$1 got want

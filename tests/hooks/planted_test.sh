@@ -80,15 +80,6 @@ plant_in_temporary_files() {
     planter=$!
 }
 
-# The fax logs in the directory that hold the id, set aside or not.
-kept_logs_of() {
-    local file count=0
-    for file in "$dir"/FAXIN.LOG "$dir"/FAXIN.[0-9][0-9][0-9]; do
-        [ -f "$file" ] && [ ! -L "$file" ] && grep -q -F -- "$1" "$file" && count=$((count + 1))
-    done
-    echo "$count"
-}
-
 # Delivers a fax as the caller does; prints forward, hold or error.
 deliver() {
     local caller=$1 id=$2
@@ -152,7 +143,7 @@ check_row() {
     got=$(tree_state)
     [ "$got" = "$tree_before" ] || fail "the root-only tree changed: $(diff <(echo "$tree_before") <(echo "$got"))"
     decided=$(activity_entries "$dir" | grep -c -x -F -- "$fax_id was not forwarded")
-    kept=$(kept_logs_of "$fax_id")
+    kept=$(kept_logs_of "$dir" "$fax_id")
     case $first in
     hold) [ "$decided.$kept" = 1.0 ] || fail "held with $decided entries and $kept fax logs kept" ;;
     error) [ "$((decided + kept))" -le 1 ] || fail "not decided, with $decided entries and $kept fax logs kept" ;;
