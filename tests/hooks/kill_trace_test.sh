@@ -2,10 +2,11 @@
 # shellcheck source-path=SCRIPTDIR
 # A hook killed at any point leaves nothing half done. A trace of one hook,
 # started as root as mgetty starts it, lists its system calls; then, for each
-# of them in turn, a hook is killed there by strace while a second hook for
-# another fax runs beside it. The second fax is always decided, once; the
-# first is decided once or its fax log kept, never both, never lost to the
-# next fax.
+# of them in turn, a hook is killed there by strace, and a second hook for
+# another fax comes while what the first started may still run (the program
+# takes a tenth of a second longer than it would). The second fax is always
+# decided, once; the first is decided once or its fax log kept, never both,
+# never lost to the next fax.
 #
 # Arguments: the built tolvarn, the configured hooks folder, the hooks
 # source folder.
@@ -29,13 +30,22 @@ killed_id=+46315550199
 other_id='+46 8 765 4321'
 make_stub logger
 PATH=$stubs:$PATH
-write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program"
+printf '#!/bin/sh\nsleep 0.1\nexec "%s" "$@"\n' "$program" >"$scratch/slow-tolvarn"
+chmod 755 "$scratch/slow-tolvarn"
+write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$scratch/slow-tolvarn"
 
 # The reference trace: each system call of the hook's own process, as its
-# name and how many calls of that name came before it and with it.
+# name and how many calls of that name came before it and with it. Of a run
+# of calls of one name (the bytes of the settings file, read one by one) the
+# first and the last stand for the run.
 make_decision_dir "$dir" "$killed_id"
 TOLVARN_HOOK_CONF=$conf strace -qq -o "$scratch/trace" "$hook" "$killed_id" </dev/null >/dev/null
-points=$(sed -n 's/^\([a-z_0-9]*\)(.*/\1/p' "$scratch/trace" | awk '{ print $1 ":" ++n[$1] }')
+points=$(sed -n 's/^\([a-z_0-9]*\)(.*/\1/p' "$scratch/trace" | awk '
+    { name[NR] = $1; count[NR] = ++n[$1] }
+    END {
+        for (i = 1; i <= NR; i++)
+            if (name[i] != name[i - 1] || name[i] != name[i + 1]) print name[i] ":" count[i]
+    }')
 echo "$(printf '%s\n' "$points" | wc -l) kill points"
 
 entries_of() {
@@ -46,13 +56,13 @@ killed_rounds=0
 for point in $points; do
     case_name="kill/$point"
     make_decision_dir "$dir" "$killed_id"
-    TOLVARN_HOOK_CONF=$conf strace -qq -o /dev/null \
-        -e inject="${point%:*}:signal=KILL:when=${point#*:}" \
-        "$hook" "$killed_id" </dev/null >"$scratch/killed.out" 2>/dev/null &
-    killed_job=$!
+    {
+        TOLVARN_HOOK_CONF=$conf strace -qq -o /dev/null -e trace="${point%:*}" \
+            -e inject="${point%:*}:signal=KILL:when=${point#*:}" \
+            "$hook" "$killed_id" </dev/null >"$scratch/killed.out"
+        [ "$?" -eq 137 ] && killed_rounds=$((killed_rounds + 1))
+    } 2>/dev/null
     out=$(TOLVARN_HOOK_CONF=$conf "$hook" "$other_id" </dev/null 2>&1)
-    { wait "$killed_job"; } 2>/dev/null
-    [ "$?" -eq 137 ] && killed_rounds=$((killed_rounds + 1))
     # A run whose hook was killed may still hold the lock.
     flock "$dir" true
 
