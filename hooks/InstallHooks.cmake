@@ -36,6 +36,8 @@ set(TOLVARN_BINDIR "${bindir}")
 set(TOLVARN_DATADIR "${datadir}/tolvarn")
 set(TOLVARN_HOOK_CONF "${sysconfdir}/tolvarn/hook.conf")
 set(stage "${TOLVARN_HOOKS_STAGE}")
+# Each reader of the settings holds the same reader.
+file(READ "${TOLVARN_HOOKS_SOURCE}/settings.sh" TOLVARN_READ_SETTINGS)
 foreach(file tolvarn-hook tolvarn-wire-mgetty mgetty/new_fax hylafax/FaxDispatch hook.conf)
   configure_file("${TOLVARN_HOOKS_SOURCE}/${file}" "${stage}/${file}" @ONLY)
 endforeach()

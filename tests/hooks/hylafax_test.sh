@@ -185,6 +185,26 @@ row() {
 cases
 hostile_cases
 
+# A settings file that is not data leaves the fragment's defaults, logs the
+# line, and the fax goes to the default address, FaxMaster, which faxrcvd
+# then mails once.
+case_name=hylafax/settings-not-data
+forget_calls
+prepare_case "$dir" "$conf" plain '+46315550199' "TOLVARN_HOOK=$scratch/bin/tolvarn-hook" \
+    "ALERT_COMMAND=$stubs/alert" "FORWARD_MAILTO=forward@example.org; touch $canary"
+serial=$((serial + 1))
+n=$(printf '%05d' "$serial")
+deliver "$n" '+46315550199' ''
+[ "$(mail_recipients)" = "FaxMaster " ] ||
+    fail "mailed to [$(mail_recipients)], expected FaxMaster"
+logged=0
+for record in $(calls_of logger); do
+    call_is "$record" -t tolvarn -p user.err -- "$conf, line 7: not a setting NAME=value" && logged=1
+done
+[ "$logged" -eq 1 ] || fail "the wrong line was not logged"
+expect_state_kept "0000$n"
+expect_no_canary
+
 # Twenty faxes at once, every second one from a sender on the list.
 case_name=hylafax/20-at-once
 forget_calls

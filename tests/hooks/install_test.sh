@@ -51,13 +51,21 @@ case_name=install/hook.conf
 conf=$prefix/etc/tolvarn/hook.conf
 grep -v -E '^(#.*)?$' "$conf" | grep -q . && fail "hook.conf sets something: $(grep -v -E '^(#.*)?$' "$conf")"
 settings=$(grep -c -E '^#[A-Z_]+=' "$conf")
-[ "$settings" -eq 9 ] || fail "hook.conf shows $settings settings, expected 9"
+[ "$settings" -eq 12 ] || fail "hook.conf shows $settings settings, expected 12"
 scripts=("$prefix/bin/tolvarn-hook" "$prefix/share/tolvarn/mgetty/new_fax" "$prefix/share/tolvarn/hylafax/FaxDispatch")
 while IFS= read -r line; do
     assignment=${line#\#}
     grep -q -x -F -e "$assignment" -e "        $assignment" "${scripts[@]}" ||
         fail "no script has the default $assignment"
 done < <(grep -E '^#[A-Z_]+=' "$conf")
+
+# hook.conf is data as shipped, and with every default set.
+case_name=install/hook.conf-is-data
+out=$(TOLVARN_HOOK_CONF=$conf "$prefix/bin/tolvarn-hook" --normalise '+46 31' 2>&1)
+[ "$out" = +4631 ] || fail "the shipped hook.conf: $out"
+sed 's/^#\([A-Z_]*=\)/\1/' "$conf" >"$prefix/every-default.conf"
+out=$(TOLVARN_HOOK_CONF=$prefix/every-default.conf "$prefix/bin/tolvarn-hook" --normalise '+46 31' 2>&1)
+[ "$out" = +4631 ] || fail "hook.conf with every default set: $out"
 
 # The glue finds the core, and the core the program and the settings, where
 # this install put them.

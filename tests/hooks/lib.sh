@@ -103,7 +103,7 @@ expect_no_call() {
 }
 
 # A decision directory as the package makes it: the installed TOLVARN.CFG,
-# a number list, group uucp, not writable by others. Arguments: the
+# a number list, the fax user's, not writable by others. Arguments: the
 # directory, then the ids of the list.
 make_decision_dir() {
     local dir=$1
@@ -113,7 +113,7 @@ make_decision_dir() {
     cp "$hooks_source/skel/TOLVARN.CFG" "$dir/"
     write_list "$dir" "$@"
     if [ "$(id -u)" -eq 0 ]; then
-        chgrp -R uucp "$dir"
+        chown -R uucp:uucp "$dir"
         chmod 2770 "$dir"
         chmod 660 "$dir"/*
     else
@@ -157,6 +157,16 @@ expect_entry() {
     esac
     got=$(activity_entries "$dir")
     [ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"
+}
+
+# How many fax logs in the directory, set aside or not, hold the id: plain
+# files only, as a run would read them. Arguments: the directory, the id.
+kept_logs_of() {
+    local file count=0
+    for file in "$1"/FAXIN.LOG "$1"/FAXIN.[0-9][0-9][0-9]; do
+        [ -f "$file" ] && [ ! -L "$file" ] && grep -q -F -- "$2" "$file" && count=$((count + 1))
+    done
+    echo "$count"
 }
 
 # Checks the names in a directory, sorted, against the given ones.

@@ -127,6 +127,25 @@ else
     expect_one_call alert 'tolvarn: FORWARD_COMMAND failed with exit code 1: a received fax was not forwarded (see the system log, tag tolvarn)'
 fi
 
+# A settings file that is not data leaves the glue's defaults: the fax is
+# forwarded, and the line is logged.
+case_name=mgetty/settings-not-data
+forget_calls
+prepare_case "$dir" "$conf" plain '+46315550199' "FORWARD_COMMAND=$stubs/forward" \
+    "ALERT_COMMAND=$stubs/alert" "ON_ERROR=hold; touch $canary"
+# The glue's own default forwarder is the stub.
+sed "s|^FORWARD_COMMAND=.*|FORWARD_COMMAND=$stubs/forward|" "$new_fax" >"$scratch/new_fax"
+chmod 755 "$scratch/new_fax"
+new_fax=$scratch/new_fax deliver 0 '+46315550199'
+# shellcheck disable=SC2086
+expect_one_call forward 0 '+46315550199' 2 $pages
+logged=0
+for record in $(calls_of logger); do
+    call_is "$record" -t tolvarn -p user.err -- "$conf, line 7: not a setting NAME=value" && logged=1
+done
+[ "$logged" -eq 1 ] || fail "the wrong line was not logged"
+expect_no_canary
+
 # Twenty faxes at once, every second one from a sender on the list.
 case_name=mgetty/20-at-once
 forget_calls

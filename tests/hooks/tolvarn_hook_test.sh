@@ -12,6 +12,8 @@ hooks_source=$3
 here=$(dirname "$0")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
+# shellcheck source=cases.sh
+. "$here/cases.sh"
 
 hook=$hooks_build/tolvarn-hook
 dir=$scratch/tolvarn
@@ -189,6 +191,42 @@ fresh_case settings/not-shell "TOLVARN_DIR=\"$dir"
 run_hook '+46315550199'
 expect_result error 3
 
+# The settings file is data: each line is a setting, a comment or blank, and
+# anything else fails the run, naming the file and the line.
+settings_case() {
+    local name=$1 line=$2 want=$3
+    fresh_case "settings/data/$name"
+    printf '# settings\n\n   \n%s\n' "$line" >>"$conf"
+    run_hook '+46315550199'
+    case $want in
+    hold) expect_result hold 2 ;;
+    *)
+        expect_result error 3
+        case $(logged_message err) in
+        *"($conf, line 6: $want"*) ;;
+        *) fail "the error does not name the line: $(logged_message err)" ;;
+        esac
+        [ ! -e "$dir/TOLVARN.LOG" ] || fail "the program ran"
+        ;;
+    esac
+    expect_no_canary
+}
+settings_case double-quoted "SENDER_FORM=\"compact\"" hold
+settings_case single-quoted "ALERT_COMMAND='logger -t tolvarn -p user.err --'" hold
+settings_case empty-value "RUN_AS=" hold
+settings_case indented-comment "    # RUN_TIMEOUT=5" hold
+settings_case command 'touch '"$canary" 'not a setting'
+settings_case command-substitution "SENDER_FORM=\$(touch $canary)" 'not a setting'
+settings_case backquotes "SENDER_FORM=\"\`touch $canary\`\"" 'not a setting'
+settings_case two-commands "SENDER_FORM=compact; touch $canary" 'not a setting'
+settings_case unquoted-blank "ALERT_COMMAND=logger -t x" 'not a setting'
+settings_case open-quote "SENDER_FORM=\"compact" 'not a setting'
+settings_case escape "ALERT_COMMAND=\"logger \\\" x\"" 'not a setting'
+settings_case spaced-equals "SENDER_FORM = compact" 'not a setting'
+settings_case export "export SENDER_FORM=compact" 'not a setting'
+settings_case unknown-name "PATH=/tmp" 'unknown setting PATH'
+settings_case lower-case-name "sender_form=compact" 'unknown setting sender_form'
+
 fresh_case settings/unknown-form SENDER_FORM=spaced
 run_hook '+46315550199'
 expect_result error 3
@@ -244,6 +282,87 @@ expect_result hold 2
 [ "$(cat "$dir/FAXIN.001")" = earlier ] || fail "FAXIN.001 changed"
 expect_logger_call warning "an earlier fax log that was not decided is kept as $dir/FAXIN.002"
 
+# Set-aside fax logs: the newest SET_ASIDE_KEEP stay, numbered on after the
+# newest, wrapping after 999. Arguments: the numbers there before, the
+# setting, the numbers there after; the new one holds the leftover.
+set_aside_case() {
+    local name=$1 before=$2 keep=$3 after=$4 want=$5 n
+    fresh_case "set-aside/$name" "SET_ASIDE_KEEP=$keep"
+    for n in $before; do
+        case $n in
+        *d) mkdir "$dir/FAXIN.${n%d}" && : >"$dir/FAXIN.${n%d}/inside" ;;
+        *) printf 'earlier %s\n' "$n" >"$dir/FAXIN.$n" ;;
+        esac
+    done
+    leftover_record >"$dir/FAXIN.LOG"
+    # What the fax user plants is the fax user's.
+    [ "$(id -u)" -ne 0 ] || chown -R uucp:uucp "$dir"
+    run_hook '+46315550199'
+    expect_result hold 2
+    got=$(cd "$dir" && for f in FAXIN.[0-9]*; do [ -e "$f" ] && echo "${f#FAXIN.}"; done | tr '\n' ' ')
+    [ "$got" = "$after" ] || fail "set aside: [$got], expected [$after]"
+    leftover_record | cmp -s - "$dir/FAXIN.$want" || fail "the leftover is not FAXIN.$want"
+}
+set_aside_case first '' 50 '001 ' 001
+set_aside_case next '001 002' 50 '001 002 003 ' 003
+set_aside_case wraps '998 999' 50 '001 998 999 ' 001
+set_aside_case oldest-go '998 999 001' 2 '001 002 ' 002
+set_aside_case planted-directories '004d 005d 006d' 1 '007 ' 007
+set_aside_case all-999-planted "$(seq -f '%03g' 1 999 | tr '\n' ' ')" 3 '001 998 999 ' 001
+set_aside_case keep-one '010' 1 '011 ' 011
+for keep in 0 999 -1 x 1000; do
+    fresh_case "set-aside/setting-$keep" "SET_ASIDE_KEEP=$keep"
+    run_hook '+46315550199'
+    expect_result error 3
+done
+
+# The hook believes what the program shows: exit code 1 or 2, the report's
+# closing line for that code, and the fax log gone. Each program here is a
+# script standing in for tolvarn.
+fake_program_case() {
+    local name=$1 body=$2 want=$3 code=$4
+    fresh_case "believes/$name" "TOLVARN_PROGRAM=$scratch/fake"
+    printf '#!/bin/sh\n%s\n' "$body" >"$scratch/fake"
+    chmod 755 "$scratch/fake"
+    run_hook '+46315550199'
+    expect_result "$want" "$code"
+}
+fake_program_case false 'exit 1' error 3
+fake_program_case no-closing-line 'rm FAXIN.LOG; exit 1' error 3
+fake_program_case other-closing-line 'rm FAXIN.LOG; printf "EXITING WITH ERRORLEVEL 2\r\n"; exit 1' error 3
+fake_program_case fax-log-left 'printf "EXITING WITH ERRORLEVEL 1\r\n"; exit 1' error 3
+fake_program_case closing-line-not-last 'rm FAXIN.LOG; printf "EXITING WITH ERRORLEVEL 1\r\nmore\r\n"; exit 1' error 3
+fake_program_case decided 'rm FAXIN.LOG; printf "NO MATCH\r\nEXITING WITH ERRORLEVEL 1\r\n"; exit 1' forward 1
+fake_program_case decided-hold 'rm FAXIN.LOG; printf "EXITING WITH ERRORLEVEL 2\r\n"; exit 2' hold 2
+
+# A run that takes longer than RUN_TIMEOUT is killed with its process group;
+# the fax is not decided, its fax log is kept for the next fax, and the lock
+# is free again.
+fresh_case timeout/killed RUN_TIMEOUT=1 "TOLVARN_PROGRAM=$scratch/fake"
+printf '#!/bin/sh\nsleep 100 &\necho $! >child.pid\nsleep 100\n' >"$scratch/fake"
+chmod 755 "$scratch/fake"
+run_hook '+46315550199'
+expect_result error 3
+case $(logged_message err) in
+*"ran past RUN_TIMEOUT (1 s) and was killed; $dir/TOLVARN.LOG may hold its decision"*) ;;
+*) fail "the syslog line does not say the run was killed: $(logged_message err)" ;;
+esac
+# Killed, it may wait as a zombie for its new parent.
+case $(ps -o stat= -p "$(cat "$dir/child.pid")") in
+'' | Z*) ;;
+*) fail "a process of the run is still there" ;;
+esac
+rm "$dir/child.pid"
+[ -f "$dir/FAXIN.LOG" ] || fail "the fax log was not kept"
+write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program"
+run_hook '+46315550199'
+expect_result hold 2
+[ -f "$dir/FAXIN.001" ] || fail "the kept fax log was not set aside"
+
+fresh_case timeout/setting RUN_TIMEOUT=0
+run_hook '+46315550199'
+expect_result error 3
+
 # The program runs in a session of its own: a hang-up sent to the hook's
 # process group, as a terminal or a server sends it, does not break its run.
 # The number list is a FIFO whose writer (this shell, holding it both ways)
@@ -284,6 +403,43 @@ if [ "$(id -u)" -eq 0 ]; then
         [ "$out" = forward ] || fail "the run as $user printed [$out]: $(logged_message err)"
     done
     [ "$(activity_entries "$dir" | wc -l)" -eq 3 ] || fail "not three entries: $(activity_entries "$dir")"
+
+    # Started as root, the hook works as the directory's owner, or as RUN_AS;
+    # as root only where no other account can write.
+    account_case() {
+        local name=$1 owner=$2 mode=$3 run_as=$4 want=$5 code=$6
+        fresh_case "account/$name" "TOLVARN_PROGRAM=$scratch/bin/tolvarn" "RUN_AS=$run_as"
+        chown -R "$owner" "$dir"
+        chmod "$mode" "$dir"
+        run_hook '+46315550199'
+        expect_result "$want" "$code"
+        if [ "$want" = hold ]; then
+            owners=$(stat -c %U "$dir/TOLVARN.LOG" "$dir/LASTRUN.TXT" | sort -u | tr '\n' ' ')
+            [ "$owners" = "${run_as:-${owner%:*}} " ] || fail "the run's files belong to $owners"
+        fi
+    }
+    account_case owner uucp:uucp 2770 '' hold 2
+    account_case run-as uucp:uucp 2770 uucp hold 2
+    account_case root-only root:root 700 '' hold 2
+    account_case root-group-writable root:uucp 2770 '' error 3
+    expect_logger_call err "fax from \"+46315550199\" as \"+46315550199\": error ($dir is writable by another account than root, which the run would be)"
+    account_case run-as-root-over-uucp uucp:uucp 2770 root error 3
+    account_case unknown-account uucp:uucp 2770 no-such-account error 3
+
+    # --check judges the directory as the run's account sees it: a number
+    # list that only root may read is one the run cannot read.
+    fresh_case check/as-the-run "TOLVARN_PROGRAM=$scratch/bin/tolvarn"
+    run_hook --check
+    # Where mgetty-fax is installed but not wired, --check warns of that too.
+    case $code:$(printf '%s\n' "$out" | grep -c '^warning:'):$out in
+    0:0:* | 1:1:*"warning: /etc/mgetty/new_fax does not start tolvarn's glue"*) ;;
+    *) fail "--check: exit code $code on a good setup: $out" ;;
+    esac
+    chown root:root "$dir/NUMBERS.DAT"
+    chmod 600 "$dir/NUMBERS.DAT"
+    run_hook --check
+    [ "$code" -ne 0 ] || fail "--check passed a number list the run cannot read"
+    [ -n "$out" ] || fail "--check printed nothing"
 else
     echo "SKIP sharing/root-then-uucp: needs root"
 fi
