@@ -7,6 +7,7 @@
 
 #include "dos/posix/BreakSignal.h"
 #include "dos/posix/PosixConsole.h"
+#include "dos/posix/PosixFileSystem.h"
 #include "dos/posix/PosixKeyboard.h"
 #include "dos/posix/PosixProcess.h"
 
@@ -17,7 +18,8 @@ namespace {
 struct PosixProcessTest : ::testing::Test {
   int nul = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   PosixConsole console{nul};
-  PosixProcess process{console};
+  PosixFileSystem files;
+  PosixProcess process{console, files};
   PosixKeyboard keyboard;
 
   ~PosixProcessTest() override {

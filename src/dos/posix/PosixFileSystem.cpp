@@ -66,6 +66,7 @@ PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std:
 }
 
 PosixFileSystem::~PosixFileSystem() {
+  sendHeldOutput();
   for (auto& [handle, file] : handles_) {
     if (file.rawMode) tcsetattr(file.fd, TCSANOW, &file.savedMode);
     if (file.fd > 2) ::close(file.fd);
@@ -95,6 +96,7 @@ Handle PosixFileSystem::addHandle(OpenFile file) {
 }
 
 Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sharing sharing) {
+  sendHeldOutput();
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
@@ -166,6 +168,7 @@ Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access
 }
 
 Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t> buffer) {
+  sendHeldOutput();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Write) return Error::of(code::AccessDenied);
@@ -198,6 +201,7 @@ Result<std::size_t> PosixFileSystem::hostRead(OpenFile& file, std::span<std::uin
 }
 
 Result<void> PosixFileSystem::close(Handle handle) {
+  sendHeldOutput();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->rawMode) tcsetattr(file->fd, TCSANOW, &file->savedMode);
@@ -245,6 +249,7 @@ Result<FileId> PosixFileSystem::fileId(const std::string& name) {
 }
 
 Result<void> PosixFileSystem::setRawMode(Handle handle) {
+  sendHeldOutput();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (!file->characterDevice) return Error::of(code::InvalidFunction);

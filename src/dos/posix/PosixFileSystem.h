@@ -57,6 +57,13 @@ class PosixFileSystem final : public FileSystem {
                                Search& search) override;
   Result<FoundEntry> findNext(Search& search) override;
 
+  // Writes what standard output holds back. What the run writes to a
+  // standard output that is no terminal is held while it writes nothing
+  // else, reads nothing and changes no file, and then goes in one write, so
+  // that a report of several lines costs one call; every other call sends it
+  // first, and so do the process's ending and this layer's end.
+  void sendHeldOutput();
+
  private:
   struct OpenFile {
     int fd = -1;
@@ -101,6 +108,7 @@ class PosixFileSystem final : public FileSystem {
   PosixFileSystemOptions options_;
   HostNames names_;
   std::map<Handle, OpenFile> handles_;
+  std::string heldOutput_;
 };
 
 }  // namespace tolvarn::dos::posix

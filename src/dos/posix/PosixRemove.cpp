@@ -13,6 +13,7 @@
 namespace tolvarn::dos::posix {
 
 Result<void> PosixFileSystem::remove(const std::string& name) {
+  sendHeldOutput();
   if (names_.devicePath(name)) return Error::of(code::AccessDenied);
 
   const Result<LocatedEntry> located = names_.locate(name);

@@ -24,10 +24,31 @@ int syncRetrying(const std::function<int(int)>& sync, int fd) {
 
 }  // namespace
 
+void PosixFileSystem::sendHeldOutput() {
+  // Standard output takes the text or loses it, as a screen line would.
+  std::size_t sent = 0;
+  while (sent < heldOutput_.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, heldOutput_.data() + sent, heldOutput_.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  heldOutput_.clear();
+}
+
 Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
+  if (handle == StandardOutput && !file->console) {
+    heldOutput_.append(bytes.begin(), bytes.end());
+    return bytes.size();
+  }
+  sendHeldOutput();
 
   std::size_t stored = 0;
   while (stored < bytes.size()) {
@@ -47,6 +68,7 @@ Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::u
 }
 
 Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::int64_t offset) {
+  sendHeldOutput();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
 
@@ -65,6 +87,7 @@ Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::i
 }
 
 Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
+  sendHeldOutput();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   const off_t host = ::lseek(file->fd, 0, SEEK_CUR);
@@ -85,6 +108,7 @@ Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
 }
 
 Result<void> PosixFileSystem::truncate(Handle handle) {
+  sendHeldOutput();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
