@@ -29,6 +29,13 @@ bool openableAs(const struct stat& status, Access access) {
   return !S_ISFIFO(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
 }
 
+Result<FileId> identityOf(const struct stat& status) {
+  // A device opens as often as it is asked to, under any name.
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return Error::of(code::InvalidFunction);
+  return FileId{static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+}
+
 int accessFlags(Access access) {
   switch (access) {
     case Access::Read: return O_RDONLY;
@@ -96,7 +103,7 @@ Handle PosixFileSystem::addHandle(OpenFile file) {
 }
 
 Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sharing sharing) {
-  sendHeldOutput();
+  beginCall();
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
@@ -168,7 +175,7 @@ Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access
 }
 
 Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t> buffer) {
-  sendHeldOutput();
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Write) return Error::of(code::AccessDenied);
@@ -201,7 +208,7 @@ Result<std::size_t> PosixFileSystem::hostRead(OpenFile& file, std::span<std::uin
 }
 
 Result<void> PosixFileSystem::close(Handle handle) {
-  sendHeldOutput();
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->rawMode) tcsetattr(file->fd, TCSANOW, &file->savedMode);
@@ -240,16 +247,15 @@ Result<FileId> PosixFileSystem::fileId(const std::string& name) {
   for (const auto& [handle, file] : handles_) {
     if (!file.dosName.empty() && file.dosName == name) return file.id;
   }
+  // So did the search that just found the name.
+  if (lastFound_ && lastFound_->dosName == name) return identityOf(lastFound_->located.entry.status);
   const Result<LocatedEntry> located = names_.locate(name);
   if (!located.ok()) return located.error();
-  const struct stat& st = located.value().entry.status;
-  // A device opens as often as it is asked to, under any name.
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Error::of(code::InvalidFunction);
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return identityOf(located.value().entry.status);
 }
 
 Result<void> PosixFileSystem::setRawMode(Handle handle) {
-  sendHeldOutput();
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (!file->characterDevice) return Error::of(code::InvalidFunction);

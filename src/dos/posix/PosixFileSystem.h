@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,17 @@ class PosixFileSystem final : public FileSystem {
     std::size_t aheadCount = 0;
     std::size_t aheadPosition = 0;
   };
+  // An entry a search without wildcards found, under the full DOS name that
+  // found it: the next call on that name takes it instead of resolving the
+  // name again, if nothing else happened in between.
+  struct FoundByName {
+    std::string dosName;
+    LocatedEntry located;
+  };
+
+  // Starts a call that reads, writes or changes a file: the held output goes
+  // first, and what the last search found is forgotten.
+  void beginCall();
   // create and createNew; an existing file is emptied only when `replace`.
   Result<Handle> createFile(const std::string& name, std::uint8_t attributes, bool replace);
 
@@ -109,6 +121,7 @@ class PosixFileSystem final : public FileSystem {
   HostNames names_;
   std::map<Handle, OpenFile> handles_;
   std::string heldOutput_;
+  std::optional<FoundByName> lastFound_;
 };
 
 }  // namespace tolvarn::dos::posix

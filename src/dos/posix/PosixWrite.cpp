@@ -40,15 +40,21 @@ void PosixFileSystem::sendHeldOutput() {
   heldOutput_.clear();
 }
 
+void PosixFileSystem::beginCall() {
+  sendHeldOutput();
+  lastFound_.reset();
+}
+
 Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
   if (handle == StandardOutput && !file->console) {
+    lastFound_.reset();
     heldOutput_.append(bytes.begin(), bytes.end());
     return bytes.size();
   }
-  sendHeldOutput();
+  beginCall();
 
   std::size_t stored = 0;
   while (stored < bytes.size()) {
@@ -68,7 +74,7 @@ Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::u
 }
 
 Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::int64_t offset) {
-  sendHeldOutput();
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
 
@@ -87,7 +93,7 @@ Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::i
 }
 
 Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
-  sendHeldOutput();
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   const off_t host = ::lseek(file->fd, 0, SEEK_CUR);
@@ -108,7 +114,7 @@ Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
 }
 
 Result<void> PosixFileSystem::truncate(Handle handle) {
-  sendHeldOutput();
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
