@@ -66,9 +66,6 @@ class Run {
   // console keeps the screen as it is.
   void explainFailure();
 
-  // Decided once at start, as whether standard output is the console is.
-  const bool standardInputIsConsole_;
-  const bool standardErrorTakesLine_;
   ErrorNumber lastError_ = error::None;
   TrapState trap_ = TrapState::NotInstalled;
   bool ending_ = false;

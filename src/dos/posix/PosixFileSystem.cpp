@@ -1,6 +1,7 @@
 #include "dos/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,28 +49,37 @@ int accessFlags(Access access) {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std::move(options)) {
+  // A standard descriptor closed at start gets the null device, or the first
+  // file opened would take its number and the run's standard output or error
+  // would go into that file. One poll tells which are closed.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const bool polled = ::poll(standard, 3, 0) >= 0;
   for (int fd = 0; fd <= 2; ++fd) {
-    OpenFile file;
-    file.fd = fd;
-    struct stat st {};
-    bool known = fstat(fd, &st) == 0;
-    // A standard descriptor closed at start gets the null device, or the
-    // first file opened would take its number and the run's standard output
-    // or error would go into that file.
-    if (!known && errno == EBADF) {
+    const bool closed = polled ? (standard[fd].revents & POLLNVAL) != 0
+                               : ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    if (closed) {
       const int nul = ::open("/dev/null", O_RDWR | O_NOCTTY);
       if (nul >= 0 && nul != fd) {
         ::dup2(nul, fd);
         ::close(nul);
       }
-      known = fstat(fd, &st) == 0;
     }
-    file.characterDevice = known && S_ISCHR(st.st_mode);
-    // Only a character device can be a terminal.
-    file.console = file.characterDevice && isatty(fd) != 0;
+    OpenFile file;
+    file.fd = fd;
     file.access = Access::ReadWrite;
+    file.examined = false;
     handles_[static_cast<Handle>(fd)] = std::move(file);
   }
+}
+
+void PosixFileSystem::examine(OpenFile& file) {
+  // What a standard handle is does not change while the run goes: it is
+  // asked once, the first time the run uses the handle.
+  file.examined = true;
+  struct stat st {};
+  file.characterDevice = fstat(file.fd, &st) == 0 && S_ISCHR(st.st_mode);
+  // Only a character device can be a terminal.
+  file.console = file.characterDevice && isatty(file.fd) != 0;
 }
 
 PosixFileSystem::~PosixFileSystem() {
@@ -92,7 +102,9 @@ Result<std::string> PosixFileSystem::currentDirectory(char letter) {
 
 PosixFileSystem::OpenFile* PosixFileSystem::openFile(Handle handle) {
   auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : &it->second;
+  if (it == handles_.end()) return nullptr;
+  if (!it->second.examined) examine(it->second);
+  return &it->second;
 }
 
 Handle PosixFileSystem::addHandle(OpenFile file) {

@@ -71,6 +71,7 @@ class PosixFileSystem final : public FileSystem {
     bool characterDevice = false;
     bool regularFile = false;  // only a regular file is locked and made durable
     bool console = false;      // CON: the terminal, or a terminal on a standard handle
+    bool examined = true;      // a standard handle is asked what it is at its first use
     Access access = Access::Read;
     Sharing sharing = Sharing::Compatibility;
     bool rawMode = false;  // setRawMode changed the terminal; close restores it
@@ -103,6 +104,8 @@ class PosixFileSystem final : public FileSystem {
 
   // The open file behind a handle, or nullptr when the handle is not open.
   OpenFile* openFile(Handle handle);
+  // Asks the host what a standard handle is.
+  static void examine(OpenFile& file);
   // Registers an open host file under the lowest free handle from 5 on (0 to
   // 4 are the standard handles of DOS); the host's descriptor limit bounds it.
   Handle addHandle(OpenFile file);
