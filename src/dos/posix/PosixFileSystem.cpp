@@ -19,6 +19,7 @@ namespace {
 constexpr Handle FirstFreeHandle = 5;
 // The host block of a file read ahead: the program reads 512 bytes at a time.
 constexpr std::size_t ReadAheadSize = 32 * 1024;
+constexpr off_t ReadBlock = 512;
 constexpr const char* ConsoleDevice = "/dev/tty";
 
 // Read-only is the owner-write bit, for every user: root must not write
@@ -144,6 +145,9 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
     const Result<void> locked = takeLock(opened.value().get(), lock, options_.sharingRetry);
     if (!locked.ok()) return locked.error();
     file.readsAhead = access == Access::Read && lock == FileLock::Shared;
+    // A small file needs no large block: it is read whole all the same.
+    file.aheadSize = static_cast<std::size_t>(
+        std::clamp<off_t>(status.st_size, ReadBlock, static_cast<off_t>(ReadAheadSize)));
   }
   file.fd = opened.value().release();
   file.access = access;
@@ -157,9 +161,10 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
 Result<void> PosixFileSystem::takeFifo(int fd, OpenFile& file) {
   // With nobody writing the FIFO reads as empty at once: it cannot be opened.
   // Whatever a writer put in already is kept for the first reads.
-  file.ahead.reset(new std::uint8_t[ReadAheadSize]);
+  file.aheadSize = ReadAheadSize;
+  file.ahead.reset(new std::uint8_t[file.aheadSize]);
   ssize_t got;
-  while ((got = ::read(fd, file.ahead.get(), ReadAheadSize)) < 0 && errno == EINTR) {
+  while ((got = ::read(fd, file.ahead.get(), file.aheadSize)) < 0 && errno == EINTR) {
   }
   if (got == 0) return Error::of(code::AccessDenied);
   if (got < 0 && errno != EAGAIN) return errorFromErrno(errno);
@@ -195,8 +200,9 @@ Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t>
 
   if (file->aheadPosition == file->aheadCount) {
     // Left uninitialised: the host fills only what the file holds.
-    if (!file->ahead) file->ahead.reset(new std::uint8_t[ReadAheadSize]);
-    const Result<std::size_t> got = hostRead(*file, std::span(file->ahead.get(), ReadAheadSize));
+    if (!file->ahead) file->ahead.reset(new std::uint8_t[file->aheadSize]);
+    const Result<std::size_t> got =
+        hostRead(*file, std::span(file->ahead.get(), file->aheadSize));
     file->aheadCount = got.ok() ? got.value() : 0;
     file->aheadPosition = 0;
     if (!got.ok()) return got;

@@ -85,6 +85,7 @@ class PosixFileSystem final : public FileSystem {
     // from here, as a disk cache would serve it.
     bool readsAhead = false;
     std::unique_ptr<std::uint8_t[]> ahead;  // allocated at the first read
+    std::size_t aheadSize = 0;  // the host block, fitted to a small file
     std::size_t aheadCount = 0;
     std::size_t aheadPosition = 0;
   };
