@@ -1,10 +1,11 @@
 #include "dos/posix/PosixConsole.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "dos/posix/WholeWrite.h"
 
 namespace tolvarn::dos::posix {
 
@@ -70,17 +71,7 @@ void PosixConsole::release() {
 
 void PosixConsole::send(const std::string& bytes) {
   // One write as a rule; a terminal that fails takes nothing more.
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::write(descriptor_, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+  writeWhole(descriptor_, bytes);
 }
 
 }  // namespace tolvarn::dos::posix

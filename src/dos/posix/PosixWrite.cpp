@@ -7,6 +7,7 @@
 
 #include "dos/posix/ErrnoTable.h"
 #include "dos/posix/PosixFileSystem.h"
+#include "dos/posix/WholeWrite.h"
 
 namespace tolvarn::dos::posix {
 
@@ -26,17 +27,7 @@ int syncRetrying(const std::function<int(int)>& sync, int fd) {
 
 void PosixFileSystem::sendHeldOutput() {
   // Standard output takes the text or loses it, as a screen line would.
-  std::size_t sent = 0;
-  while (sent < heldOutput_.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, heldOutput_.data() + sent, heldOutput_.size() - sent);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  writeWhole(STDOUT_FILENO, heldOutput_);
   heldOutput_.clear();
 }
 
