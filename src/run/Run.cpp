@@ -17,7 +17,8 @@ bool isConsole(dos::FileSystem& files, dos::Handle handle, bool input) {
 
 // Standard error takes the closing line of a failed run when it was open at
 // start and is not the console. A handle closed at start is left alone: the
-// host may have given its number to one of the run's files since.
+// host may have given its number to one of the run's files since. Asked only
+// when a run failed: a decided run never needs to know.
 bool takesFailureLine(dos::FileSystem& files) {
   const dos::Result<dos::DeviceInfo> info = files.deviceInfo(dos::StandardError);
   return info.ok() && !(info.value().characterDevice && info.value().consoleOutput);
@@ -29,9 +30,7 @@ Run::Run(dos::Services& services)
     : dos(services),
       channels(services.files, services.process.version()),
       screen(services.console, services.files,
-             isConsole(services.files, dos::StandardOutput, false)),
-      standardInputIsConsole_(isConsole(services.files, dos::StandardInput, true)),
-      standardErrorTakesLine_(takesFailureLine(services.files)) {}
+             isConsole(services.files, dos::StandardOutput, false)) {}
 
 int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;
@@ -94,7 +93,7 @@ void Run::explainFailure() {
   } else {
     return;  // decided, or stopped by start-up before anything ran
   }
-  if (!standardErrorTakesLine_) return;
+  if (!takesFailureLine(dos.files)) return;
   failed.task = task_;
   failed.trapped = trapped_;
   failed.fatal = fatal_;
@@ -119,5 +118,7 @@ void Run::settleOutcome() {
   settled_ = true;
   dos.process.keepBreakNoted();
 }
+
+bool Run::standardInputIsConsole() { return isConsole(dos.files, dos::StandardInput, true); }
 
 }  // namespace tolvarn

@@ -63,14 +63,13 @@ class Run {
   [[noreturn]] void BreakStop();
   [[noreturn]] void finishEnding();
   void keyPrompt();
+  // Asked only when a stop may prompt for a key: a decided run never needs to know.
+  bool standardInputIsConsole();
   // A run that decided nothing says in one line on standard error why, when
   // that is not the console: a hook's log or a pipe reads it there, while the
   // console keeps the screen as it is.
   void explainFailure();
 
-  // Decided once at start, as whether standard output is the console is.
-  const bool standardInputIsConsole_;
-  const bool standardErrorTakesLine_;
   ErrorNumber lastError_ = error::None;
   TrapState trap_ = TrapState::NotInstalled;
   bool ending_ = false;

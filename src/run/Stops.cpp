@@ -58,7 +58,7 @@ void Run::finishEnding() {
   // A close that fails frees its channel before it raises, so each pass
   // through here gets further.
   closeAll(channels);
-  if (lastError_ != error::None && standardInputIsConsole_ && screen.onConsole()) {
+  if (lastError_ != error::None && screen.onConsole() && standardInputIsConsole()) {
     keyPrompt();
   }
   throw ProcessEnded{};

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The only state a signal handler may touch.
-volatile sig_atomic_t pendingBreak = 0;
+// The only state a signal handler may touch: a break noted per signal.
+volatile sig_atomic_t noted[3] = {0, 0, 0};
 struct sigaction previous[3];
 struct sigaction previousPipe;
 bool installed = false;
@@ -17,7 +17,11 @@ bool pipeInstalled = false;
 
 bool keepsInheritedIgnore(int signal) { return signal == SIGINT || signal == SIGHUP; }
 
-void noteBreak(int) { pendingBreak = 1; }
+void noteBreak(int signal) {
+  for (int i = 0; i < 3; ++i) {
+    if (BreakSignals[i] == signal) noted[i] = 1;
+  }
+}
 
 }  // namespace
 
@@ -34,14 +38,13 @@ void installBreakSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked call returns so the break is seen
   for (int i = 0; i < 3; ++i) {
-    if (!keepsInheritedIgnore(BreakSignals[i])) {
-      sigaction(BreakSignals[i], &action, &previous[i]);
-      continue;
+    // Set and asked in one call. An inherited ignore is set back at once,
+    // and what the handler noted in between is forgotten: it never was.
+    sigaction(BreakSignals[i], &action, &previous[i]);
+    if (keepsInheritedIgnore(BreakSignals[i]) && previous[i].sa_handler == SIG_IGN) {
+      sigaction(BreakSignals[i], &previous[i], nullptr);
+      noted[i] = 0;
     }
-    // Asked first: a hang-up in between must not count as a break.
-    sigaction(BreakSignals[i], nullptr, &previous[i]);
-    if (previous[i].sa_handler == SIG_IGN) continue;
-    sigaction(BreakSignals[i], &action, nullptr);
   }
   installed = true;
 }
@@ -59,11 +62,11 @@ void restorePipeSignal() {
 }
 
 bool takePendingBreak() {
-  if (!pendingBreak) return false;
-  pendingBreak = 0;
+  if (!breakPending()) return false;
+  for (volatile sig_atomic_t& signal : noted) signal = 0;
   return true;
 }
 
-bool breakPending() { return pendingBreak != 0; }
+bool breakPending() { return noted[0] != 0 || noted[1] != 0 || noted[2] != 0; }
 
 }  // namespace tolvarn::dos::posix

@@ -1,6 +1,5 @@
 #include "dos/posix/Console.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include "dos/posix/TerminalGlyphs.h"
+#include "dos/posix/WholeWrite.h"
 
 namespace tolvarn::dos::posix {
 
@@ -97,17 +97,7 @@ void PosixConsole::release() {
 
 void PosixConsole::send(const std::string& bytes) {
   // One write as a rule; a terminal that fails takes nothing more.
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::write(descriptor_, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+  writeWhole(descriptor_, bytes);
 }
 
 }  // namespace tolvarn::dos::posix

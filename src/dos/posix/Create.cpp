@@ -77,6 +77,7 @@ Result<Handle> PosixFileSystem::createNew(const std::string& name, std::uint8_t 
 
 Result<Handle> PosixFileSystem::createFile(const std::string& name, std::uint8_t attributes,
                                            bool replace) {
+  beginCall();
   // On a device name DOS opens the device and creates nothing.
   if (names_.devicePath(name)) return open(name, Access::ReadWrite, Sharing::Compatibility);
 

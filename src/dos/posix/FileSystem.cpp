@@ -1,6 +1,7 @@
 #include "dos/posix/FileSystem.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr Handle FirstFreeHandle = 5;
 // The host block of a file read ahead: the program reads 512 bytes at a time.
 constexpr std::size_t ReadAheadSize = 32 * 1024;
+constexpr off_t ReadBlock = 512;
 constexpr const char* ConsoleDevice = "/dev/tty";
 
 // Read-only is the owner-write bit, for every user: root must not write
@@ -27,6 +29,13 @@ bool openableAs(const struct stat& status, Access access) {
   if (S_ISDIR(status.st_mode)) return false;
   if (access == Access::Read) return true;
   return !S_ISFIFO(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
+}
+
+Result<FileId> identityOf(const struct stat& status) {
+  // A device opens as often as it is asked to, under any name.
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return Error::of(code::InvalidFunction);
+  return FileId{static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
 }
 
 int accessFlags(Access access) {
@@ -41,31 +50,41 @@ int accessFlags(Access access) {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std::move(options)) {
+  // A standard descriptor closed at start gets the null device, or the first
+  // file opened would take its number and the run's standard output or error
+  // would go into that file. One poll tells which are closed.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const bool polled = ::poll(standard, 3, 0) >= 0;
   for (int fd = 0; fd <= 2; ++fd) {
-    OpenFile file;
-    file.fd = fd;
-    struct stat st {};
-    bool known = fstat(fd, &st) == 0;
-    // A standard descriptor closed at start gets the null device, or the
-    // first file opened would take its number and the run's standard output
-    // or error would go into that file.
-    if (!known && errno == EBADF) {
+    const bool closed = polled ? (standard[fd].revents & POLLNVAL) != 0
+                               : ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    if (closed) {
       const int nul = ::open("/dev/null", O_RDWR | O_NOCTTY);
       if (nul >= 0 && nul != fd) {
         ::dup2(nul, fd);
         ::close(nul);
       }
-      known = fstat(fd, &st) == 0;
     }
-    file.characterDevice = known && S_ISCHR(st.st_mode);
-    // Only a character device can be a terminal.
-    file.console = file.characterDevice && isatty(fd) != 0;
+    OpenFile file;
+    file.fd = fd;
     file.access = Access::ReadWrite;
+    file.examined = false;
     handles_[static_cast<Handle>(fd)] = std::move(file);
   }
 }
 
+void PosixFileSystem::examine(OpenFile& file) {
+  // What a standard handle is does not change while the run goes: it is
+  // asked once, the first time the run uses the handle.
+  file.examined = true;
+  struct stat st {};
+  file.characterDevice = fstat(file.fd, &st) == 0 && S_ISCHR(st.st_mode);
+  // Only a character device can be a terminal.
+  file.console = file.characterDevice && isatty(file.fd) != 0;
+}
+
 PosixFileSystem::~PosixFileSystem() {
+  sendHeldOutput();
   for (auto& [handle, file] : handles_) {
     if (file.rawMode) tcsetattr(file.fd, TCSANOW, &file.savedMode);
     if (file.fd > 2) ::close(file.fd);
@@ -84,7 +103,9 @@ Result<std::string> PosixFileSystem::currentDirectory(char letter) {
 
 PosixFileSystem::OpenFile* PosixFileSystem::openFile(Handle handle) {
   auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : &it->second;
+  if (it == handles_.end()) return nullptr;
+  if (!it->second.examined) examine(it->second);
+  return &it->second;
 }
 
 Handle PosixFileSystem::addHandle(OpenFile file) {
@@ -95,6 +116,7 @@ Handle PosixFileSystem::addHandle(OpenFile file) {
 }
 
 Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sharing sharing) {
+  beginCall();
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
@@ -123,6 +145,9 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
     const Result<void> locked = takeLock(opened.value().get(), lock, options_.sharingRetry);
     if (!locked.ok()) return locked.error();
     file.readsAhead = access == Access::Read && lock == FileLock::Shared;
+    // A small file needs no large block: it is read whole all the same.
+    file.aheadSize = static_cast<std::size_t>(
+        std::clamp<off_t>(status.st_size, ReadBlock, static_cast<off_t>(ReadAheadSize)));
   }
   file.fd = opened.value().release();
   file.access = access;
@@ -136,9 +161,10 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
 Result<void> PosixFileSystem::takeFifo(int fd, OpenFile& file) {
   // With nobody writing the FIFO reads as empty at once: it cannot be opened.
   // Whatever a writer put in already is kept for the first reads.
-  file.ahead.reset(new std::uint8_t[ReadAheadSize]);
+  file.aheadSize = ReadAheadSize;
+  file.ahead.reset(new std::uint8_t[file.aheadSize]);
   ssize_t got;
-  while ((got = ::read(fd, file.ahead.get(), ReadAheadSize)) < 0 && errno == EINTR) {
+  while ((got = ::read(fd, file.ahead.get(), file.aheadSize)) < 0 && errno == EINTR) {
   }
   if (got == 0) return Error::of(code::AccessDenied);
   if (got < 0 && errno != EAGAIN) return errorFromErrno(errno);
@@ -166,6 +192,7 @@ Result<Handle> PosixFileSystem::openDevice(const std::string& devicePath, Access
 }
 
 Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t> buffer) {
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Write) return Error::of(code::AccessDenied);
@@ -173,8 +200,9 @@ Result<std::size_t> PosixFileSystem::read(Handle handle, std::span<std::uint8_t>
 
   if (file->aheadPosition == file->aheadCount) {
     // Left uninitialised: the host fills only what the file holds.
-    if (!file->ahead) file->ahead.reset(new std::uint8_t[ReadAheadSize]);
-    const Result<std::size_t> got = hostRead(*file, std::span(file->ahead.get(), ReadAheadSize));
+    if (!file->ahead) file->ahead.reset(new std::uint8_t[file->aheadSize]);
+    const Result<std::size_t> got =
+        hostRead(*file, std::span(file->ahead.get(), file->aheadSize));
     file->aheadCount = got.ok() ? got.value() : 0;
     file->aheadPosition = 0;
     if (!got.ok()) return got;
@@ -198,6 +226,7 @@ Result<std::size_t> PosixFileSystem::hostRead(OpenFile& file, std::span<std::uin
 }
 
 Result<void> PosixFileSystem::close(Handle handle) {
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->rawMode) tcsetattr(file->fd, TCSANOW, &file->savedMode);
@@ -236,15 +265,15 @@ Result<FileId> PosixFileSystem::fileId(const std::string& name) {
   for (const auto& [handle, file] : handles_) {
     if (!file.dosName.empty() && file.dosName == name) return file.id;
   }
+  // So did the search that just found the name.
+  if (lastFound_ && lastFound_->dosName == name) return identityOf(lastFound_->located.entry.status);
   const Result<LocatedEntry> located = names_.locate(name);
   if (!located.ok()) return located.error();
-  const struct stat& st = located.value().entry.status;
-  // A device opens as often as it is asked to, under any name.
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Error::of(code::InvalidFunction);
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return identityOf(located.value().entry.status);
 }
 
 Result<void> PosixFileSystem::setRawMode(Handle handle) {
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (!file->characterDevice) return Error::of(code::InvalidFunction);

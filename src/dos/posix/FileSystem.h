@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dos/FileSystem.h"
@@ -59,12 +60,23 @@ class PosixFileSystem final : public FileSystem {
   // shares so that both see one drive table.
   HostNames& names() { return names_; }
 
+  // From now on, what is written to a standard output that is no terminal
+  // is held while nothing else writes, reads or changes a file, and then
+  // goes in one write, so that a run's report of several lines costs one
+  // call; every other call sends it first, and so do the process's ending
+  // and this layer's end. Only a run holds it: its screen takes the text or
+  // loses it, where an option's answer must know at once that it was taken.
+  void holdStandardOutput() { holdOutput_ = true; }
+  // Writes what standard output holds back.
+  void sendHeldOutput();
+
  private:
   struct OpenFile {
     int fd = -1;
     bool characterDevice = false;
     bool regularFile = false;  // only a regular file is locked and made durable
     bool console = false;      // CON: the terminal, or a terminal on a standard handle
+    bool examined = true;      // a standard handle is asked what it is at its first use
     Access access = Access::Read;
     Sharing sharing = Sharing::Compatibility;
     bool rawMode = false;  // setRawMode changed the terminal; close restores it
@@ -78,14 +90,28 @@ class PosixFileSystem final : public FileSystem {
     // from here, as a disk cache would serve it.
     bool readsAhead = false;
     std::unique_ptr<std::uint8_t[]> ahead;  // allocated at the first read
+    std::size_t aheadSize = 0;  // the host block, fitted to a small file
     std::size_t aheadCount = 0;
     std::size_t aheadPosition = 0;
   };
+  // An entry a search without wildcards found, under the full DOS name that
+  // found it: the next call on that name takes it instead of resolving the
+  // name again, if nothing else happened in between.
+  struct FoundByName {
+    std::string dosName;
+    LocatedEntry located;
+  };
+
+  // Starts a call that reads, writes or changes a file: the held output goes
+  // first, and what the last search found is forgotten.
+  void beginCall();
   // create and createNew; an existing file is emptied only when `replace`.
   Result<Handle> createFile(const std::string& name, std::uint8_t attributes, bool replace);
 
   // The open file behind a handle, or nullptr when the handle is not open.
   OpenFile* openFile(Handle handle);
+  // Asks the host what a standard handle is.
+  static void examine(OpenFile& file);
   // Registers an open host file under the lowest free handle from 5 on (0 to
   // 4 are the standard handles of DOS); the host's descriptor limit bounds it.
   Handle addHandle(OpenFile file);
@@ -103,6 +129,9 @@ class PosixFileSystem final : public FileSystem {
   PosixFileSystemOptions options_;
   HostNames names_;
   std::map<Handle, OpenFile> handles_;
+  bool holdOutput_ = false;
+  std::string heldOutput_;
+  std::optional<FoundByName> lastFound_;
 };
 
 }  // namespace tolvarn::dos::posix

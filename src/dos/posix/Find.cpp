@@ -32,6 +32,7 @@ class HostSearch final : public SearchState {
   std::vector<std::string> hostNames;
   std::size_t next = 0;
   std::set<std::string> seen;  // DOS names already taken, so each comes once
+  std::optional<HostEntry> lastEntry;  // what the last name found resolved to
 };
 
 Result<std::vector<std::string>> readDirectory(const HostDirectory& hostDirectory) {
@@ -82,6 +83,7 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     if (found == attribute::Normal && writable != 0) found = attribute::ReadOnly;
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
+    search.lastEntry = entry;
     return FoundEntry{dosName, found};
   }
   return Error::of(code::NoMoreFiles);
@@ -91,6 +93,7 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
 
 Result<FoundEntry> PosixFileSystem::findFirst(const std::string& pattern, std::uint8_t attributes,
                                               Search& search) {
+  lastFound_.reset();
   search.state.reset();
   // A pattern that ends with a separator names a directory, which holds no
   // name to match.
@@ -121,6 +124,14 @@ Result<FoundEntry> PosixFileSystem::findFirst(const std::string& pattern, std::u
   const Result<FoundEntry> first = nextEntry(names_, started);
   // DOS tells an empty first search from a finished one.
   if (!first.ok()) return Error::of(code::FileNotFound);
+  if (!wildcards) {
+    // The one name is taken, so the search needs its directory no more; an
+    // identity or delete of that name that comes next uses what it found.
+    const std::size_t separator = pattern.find_last_of("\\/");
+    lastFound_ = FoundByName{
+        pattern.substr(0, separator == std::string::npos ? 0 : separator + 1) + first.value().name,
+        LocatedEntry{std::move(started.directory), std::move(*started.lastEntry)}};
+  }
   return first;
 }
 

@@ -15,7 +15,7 @@ class PosixHost final : public Host {
   // The file system has asked already whether standard output is a terminal.
   PosixHost()
       : console_(StandardOutput, files_.deviceInfo(StandardOutput).value().consoleOutput),
-        process_(console_) {}
+        process_(console_, files_) {}
 
   Services services() override {
     return Services{files_, console_, keyboard_, clock_, process_, hostAccess_};

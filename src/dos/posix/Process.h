@@ -5,10 +5,11 @@
 namespace tolvarn::dos::posix {
 
 class PosixConsole;
+class PosixFileSystem;
 
 class PosixProcess final : public Process {
  public:
-  explicit PosixProcess(PosixConsole& console) : console_(console) {}
+  PosixProcess(PosixConsole& console, PosixFileSystem& files) : console_(console), files_(files) {}
 
   Version version() override { return Version{5, 0}; }
   void takeOver() override;
@@ -17,6 +18,7 @@ class PosixProcess final : public Process {
 
  private:
   PosixConsole& console_;
+  PosixFileSystem& files_;
   bool keepBreakNoted_ = false;
 };
 

@@ -1,6 +1,7 @@
 // Function 41h: deleting a file's directory entry.
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -13,9 +14,14 @@
 namespace tolvarn::dos::posix {
 
 Result<void> PosixFileSystem::remove(const std::string& name) {
+  std::optional<FoundByName> searched = std::move(lastFound_);
+  beginCall();
   if (names_.devicePath(name)) return Error::of(code::AccessDenied);
 
-  const Result<LocatedEntry> located = names_.locate(name);
+  // The search that just found the name resolved it already.
+  Result<LocatedEntry> located = searched && searched->dosName == name
+                                     ? Result<LocatedEntry>(std::move(searched->located))
+                                     : names_.locate(name);
   if (!located.ok()) return located.error();
   const LocatedEntry& found = located.value();
   const Result<void> writable = checkWritableFile(found.entry.status);

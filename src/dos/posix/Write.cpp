@@ -7,6 +7,7 @@
 
 #include "dos/posix/ErrorTable.h"
 #include "dos/posix/FileSystem.h"
+#include "dos/posix/WholeWrite.h"
 
 namespace tolvarn::dos::posix {
 
@@ -24,10 +25,27 @@ int syncRetrying(const std::function<int(int)>& sync, int fd) {
 
 }  // namespace
 
+void PosixFileSystem::sendHeldOutput() {
+  // Standard output takes the text or loses it, as a screen line would.
+  writeWhole(STDOUT_FILENO, heldOutput_);
+  heldOutput_.clear();
+}
+
+void PosixFileSystem::beginCall() {
+  sendHeldOutput();
+  lastFound_.reset();
+}
+
 Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
+  if (handle == StandardOutput && holdOutput_ && !file->console) {
+    lastFound_.reset();
+    heldOutput_.append(bytes.begin(), bytes.end());
+    return bytes.size();
+  }
+  beginCall();
 
   std::size_t stored = 0;
   while (stored < bytes.size()) {
@@ -47,6 +65,7 @@ Result<std::size_t> PosixFileSystem::write(Handle handle, std::span<const std::u
 }
 
 Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::int64_t offset) {
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
 
@@ -65,6 +84,7 @@ Result<std::uint64_t> PosixFileSystem::seek(Handle handle, SeekFrom from, std::i
 }
 
 Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   const off_t host = ::lseek(file->fd, 0, SEEK_CUR);
@@ -85,6 +105,7 @@ Result<std::uint64_t> PosixFileSystem::skipHole(Handle handle) {
 }
 
 Result<void> PosixFileSystem::truncate(Handle handle) {
+  beginCall();
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);

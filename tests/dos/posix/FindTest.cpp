@@ -232,5 +232,94 @@ TEST_F(PosixFindTest, ASearchGoesOnWhileItsMatchesAreDeleted) {
   EXPECT_EQ(deleted, (Names{"A.TXT", "B.TXT", "C.TXT", "D.TXT"}));
 }
 
+FileId hostIdOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return FileId{static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The identity or delete of a name that a search without wildcards just
+// found takes what the search found: the same as a fresh look would give.
+TEST_F(PosixFindTest, TheIdentityOfANameJustFoundIsThatOfItsFile) {
+  scratch.makeDirectory("FAX");
+  scratch.write("FAX/REAL.TXT", "x");
+  std::filesystem::create_symlink(scratch / "FAX/REAL.TXT", scratch / "FAX/INSIDE.TXT");
+  const FileId real = hostIdOf(scratch / "FAX/REAL.TXT");
+  for (const char* pattern : {"C:\\FAX\\REAL.TXT", "C:\\FAX\\INSIDE.TXT", "C:\\fax\\inside.txt"}) {
+    SCOPED_TRACE(pattern);
+    Search search;
+    const Result<FoundEntry> found = files->findFirst(pattern, 0, search);
+    ASSERT_TRUE(found.ok());
+    const Result<FileId> id = files->fileId("C:\\FAX\\" + found.value().name);
+    ASSERT_TRUE(id.ok());
+    EXPECT_EQ(id.value(), real);
+  }
+}
+
+TEST_F(PosixFindTest, ADeleteOfALinkJustFoundRemovesTheLinkOnly) {
+  scratch.write("REAL.TXT", "x");
+  std::filesystem::create_symlink(scratch / "REAL.TXT", scratch / "INSIDE.TXT");
+  Search search;
+  ASSERT_TRUE(files->findFirst("C:\\INSIDE.TXT", 0, search).ok());
+  ASSERT_TRUE(files->remove("C:\\INSIDE.TXT").ok());
+  EXPECT_FALSE(std::filesystem::is_symlink(scratch / "INSIDE.TXT"));
+  EXPECT_EQ(scratch.read("REAL.TXT"), "x");
+}
+
+TEST_F(PosixFindTest, AFoundNameIsForgottenOnceItIsDeleted) {
+  scratch.write("A.TXT", "a");
+  Search search;
+  ASSERT_TRUE(files->findFirst("C:\\A.TXT", 0, search).ok());
+  ASSERT_TRUE(files->remove("C:\\A.TXT").ok());
+  EXPECT_EQ(files->fileId("C:\\A.TXT").error().code, code::FileNotFound);
+  EXPECT_EQ(files->remove("C:\\A.TXT").error().code, code::FileNotFound);
+}
+
+// Whatever comes between the search and the next use of the name, the host
+// is asked afresh: a file put in the name's place meanwhile is the one used.
+struct Between {
+  const char* what;
+  void (*call)(FileSystem& files);
+};
+
+const Between Betweens[] = {
+    {"an open", [](FileSystem& files) {
+       EXPECT_TRUE(files.open("C:\\OTHER.TXT", Access::Read, Sharing::DenyNone).ok());
+     }},
+    {"a search of another name", [](FileSystem& files) {
+       Search other;
+       EXPECT_TRUE(files.findFirst("C:\\OTHER.TXT", 0, other).ok());
+     }},
+    {"a search with wildcards", [](FileSystem& files) {
+       Search other;
+       EXPECT_TRUE(files.findFirst("C:\\*.TXT", 0, other).ok());
+     }},
+    {"a write", [](FileSystem& files) {
+       EXPECT_TRUE(files.write(StandardError, {}).ok());
+     }},
+};
+
+TEST_F(PosixFindTest, AFoundNameIsAskedAfreshAfterAnyOtherCall) {
+  for (const Between& between : Betweens) {
+    SCOPED_TRACE(between.what);
+    scratch.write("A.TXT", "old");
+    scratch.write("OTHER.TXT", "other");
+    Search search;
+    ASSERT_TRUE(files->findFirst("C:\\A.TXT", 0, search).ok());
+    between.call(*files);
+    scratch.write("NEW.TMP", "new");
+    std::filesystem::rename(scratch / "NEW.TMP", scratch / "A.TXT");
+    const Result<FileId> id = files->fileId("C:\\A.TXT");
+    ASSERT_TRUE(id.ok());
+    EXPECT_EQ(id.value(), hostIdOf(scratch / "A.TXT"));
+    ASSERT_TRUE(files->findFirst("C:\\A.TXT", 0, search).ok());
+    between.call(*files);
+    ASSERT_TRUE(files->remove("C:\\A.TXT").ok());
+    EXPECT_FALSE(scratch.exists("A.TXT"));
+    files = std::make_unique<posix::PosixFileSystem>();
+  }
+}
+
 }  // namespace
 }  // namespace tolvarn::dos

@@ -7,6 +7,7 @@
 
 #include "dos/posix/Break.h"
 #include "dos/posix/Console.h"
+#include "dos/posix/FileSystem.h"
 #include "dos/posix/Keyboard.h"
 #include "dos/posix/Process.h"
 
@@ -17,7 +18,8 @@ namespace {
 struct PosixProcessTest : ::testing::Test {
   int nul = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   PosixConsole console{nul};
-  PosixProcess process{console};
+  PosixFileSystem files;
+  PosixProcess process{console, files};
   PosixKeyboard keyboard;
 
   ~PosixProcessTest() override {

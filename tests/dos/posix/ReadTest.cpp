@@ -281,5 +281,28 @@ TEST(PosixSkipHole, MovesPastAHoleOnly) {
   }
 }
 
+// A small file read ahead takes a block of its own size; what a writer that
+// takes no notice of the lock adds meanwhile is still read, to the end.
+TEST(PosixRead, ASmallFileReadAheadThatGrowsIsReadToItsNewEnd) {
+  ScratchDrive fixture;
+  fixture.directory.write("SMALL.TXT", "first\r\n");
+  dos::posix::PosixFileSystem files;
+  auto handle = files.open("C:\\SMALL.TXT", Access::Read, Sharing::DenyWrite);
+  ASSERT_TRUE(handle.ok());
+  std::string content = "first\r\n";
+  for (int i = 0; content.size() < 40000; ++i) content += std::to_string(i) + "\r\n";
+  fixture.directory.write("SMALL.TXT", content);
+
+  std::string delivered;
+  std::vector<std::uint8_t> buffer(512);
+  for (int reads = 0; reads < 200; ++reads) {
+    auto n = readInto(files, handle.value(), buffer);
+    ASSERT_TRUE(n.ok());
+    if (n.value() == 0) break;
+    delivered.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n.value()));
+  }
+  EXPECT_EQ(delivered, content);
+}
+
 }  // namespace
 }  // namespace tolvarn::test

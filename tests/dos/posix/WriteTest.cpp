@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "dos/posix/FileSystem.h"
 #include "support/ScratchDir.h"
@@ -177,10 +180,101 @@ TEST_F(PosixWriteTest, TruncateAtTheCurrentPosition) {
 TEST_F(PosixWriteTest, TheStandardOutputHandleWritesToStandardOutput) {
   testing::internal::CaptureStdout();
   const Result<std::size_t> stored = files->write(StandardOutput, bytesOf("to the stops\r\n"));
+  files->sendHeldOutput();
   const std::string captured = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(stored.ok());
   EXPECT_EQ(stored.value(), 14u);
   EXPECT_EQ(captured, "to the stops\r\n");
+}
+
+// Standard output sent to a file for one test, and put back.
+class RedirectedOutput {
+ public:
+  explicit RedirectedOutput(const std::string& path) : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path;
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~RedirectedOutput() {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  RedirectedOutput(const RedirectedOutput&) = delete;
+  RedirectedOutput& operator=(const RedirectedOutput&) = delete;
+
+ private:
+  int saved_;
+};
+
+struct OtherCall {
+  const char* what;
+  void (*call)(posix::PosixFileSystem& files, Handle held);
+};
+
+const OtherCall OtherCalls[] = {
+    {"an open",
+     [](posix::PosixFileSystem& files, Handle) {
+       EXPECT_TRUE(files.open("C:\\OTHER.TXT", Access::Read, Sharing::DenyNone).ok());
+     }},
+    {"a create", [](posix::PosixFileSystem& files, Handle) {
+       EXPECT_TRUE(files.create("C:\\NEW.TXT", attribute::Normal).ok());
+     }},
+    {"a read",
+     [](posix::PosixFileSystem& files, Handle held) {
+       std::array<std::uint8_t, 4> buffer{};
+       EXPECT_TRUE(files.read(held, buffer).ok());
+     }},
+    {"a write to another handle",
+     [](posix::PosixFileSystem& files, Handle) {
+       EXPECT_TRUE(files.write(StandardError, {}).ok());
+     }},
+    {"a seek",
+     [](posix::PosixFileSystem& files, Handle held) {
+       EXPECT_TRUE(files.seek(held, SeekFrom::Start, 0).ok());
+     }},
+    {"a close", [](posix::PosixFileSystem& files, Handle held) {
+       EXPECT_TRUE(files.close(held).ok());
+     }},
+    {"a delete", [](posix::PosixFileSystem& files, Handle) {
+       EXPECT_TRUE(files.remove("C:\\GONE.TXT").ok());
+     }},
+};
+
+// What the run writes to a standard output that is no terminal waits while
+// it writes nothing else, and goes out whole, in order, before any other call.
+TEST_F(PosixWriteTest, StandardOutputThatIsNoTerminalIsHeldUntilTheNextOtherCall) {
+  for (const OtherCall& other : OtherCalls) {
+    SCOPED_TRACE(other.what);
+    scratch.write("OTHER.TXT", "data");
+    scratch.write("GONE.TXT", "x");
+    const std::string output = scratch / "output";
+    RedirectedOutput redirected(output);
+    posix::PosixFileSystem redirectedFiles;
+    redirectedFiles.holdStandardOutput();
+    const Result<Handle> held =
+        redirectedFiles.open("C:\\OTHER.TXT", Access::Read, Sharing::DenyNone);
+    ASSERT_TRUE(held.ok());
+    ASSERT_TRUE(redirectedFiles.write(StandardOutput, bytesOf("NO MATCH DETECTED\r\n")).ok());
+    const Result<std::size_t> stored = redirectedFiles.write(StandardOutput, bytesOf(" \r\n"));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value(), 3u);
+    EXPECT_EQ(scratch.read("output"), "");
+    other.call(redirectedFiles, held.value());
+    EXPECT_EQ(scratch.read("output"), "NO MATCH DETECTED\r\n \r\n");
+  }
+}
+
+TEST_F(PosixWriteTest, HeldStandardOutputGoesOutWhenTheLayerEnds) {
+  const std::string output = scratch / "output";
+  {
+    RedirectedOutput redirected(output);
+    posix::PosixFileSystem redirectedFiles;
+    redirectedFiles.holdStandardOutput();
+    ASSERT_TRUE(redirectedFiles.write(StandardOutput, bytesOf("EXITING WITH ERRORLEVEL 1\r\n")).ok());
+  }
+  EXPECT_EQ(scratch.read("output"), "EXITING WITH ERRORLEVEL 1\r\n");
 }
 
 TEST_F(PosixWriteTest, RemoveDeletesAFileWhateverItsCase) {
