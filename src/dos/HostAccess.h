@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "dos/FileSystem.h"
 #include "dos/Result.h"
 
 namespace tolvarn::dos {
 
 // What the program asks of the host in the host's own terms, where DOS has
-// no word for it. Today that is where a DOS name leads, for the setup
-// checker to tell a user; nothing a run does goes through here.
+// no word for it: where a DOS name leads, for the setup checker to tell a
+// user, and the files a user names by host paths. Nothing a run does goes
+// through here.
 class HostAccess {
  public:
   virtual ~HostAccess() = default;
@@ -23,6 +25,11 @@ class HostAccess {
   // last component, as the host spells them, "." and ".." left out: for
   // telling a user of entries DOS cannot see there. Nothing is changed.
   virtual Result<std::vector<std::string>> hostNamesBeside(const std::string& name) = 0;
+  // A file by the host's own name (a path the user gave, which need be no
+  // DOS name), opened for reading only and shared with every other open: it
+  // takes no lock and keeps no writer out. The handle is one of the file
+  // system served beside this access, read and closed through it.
+  virtual Result<Handle> openHostFile(const std::string& hostPath) = 0;
 };
 
 }  // namespace tolvarn::dos

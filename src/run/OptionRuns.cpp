@@ -109,14 +109,15 @@ ListNow listNow(SetupReading& setup) {
   return list;
 }
 
-void readHostFile(dos::FileSystem& files, const std::string& path, LogTally& tally) {
+void readHostFile(dos::Services& services, const std::string& path, LogTally& tally) {
+  dos::FileSystem& files = services.files;
   if (path == StandardInputFile) {
     tally.beginSource("standard input");
     readLog(files, dos::StandardInput, tally);
     tally.endSource();
     return;
   }
-  const dos::Result<dos::Handle> opened = files.openHostFile(path);
+  const dos::Result<dos::Handle> opened = services.host.openHostFile(path);
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
   PendingHandle open(files, opened.value());
   tally.beginSource(path);
@@ -178,7 +179,7 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
   }
   for (const std::string& path : request.files) {
     const std::optional<ErrorNumber> failed =
-        failureOf([&] { readHostFile(services.files, path, tally); });
+        failureOf([&] { readHostFile(services, path, tally); });
     if (failed) {
       writeToHandle(services.files, dos::StandardError,
                     "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +

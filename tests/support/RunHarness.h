@@ -15,7 +15,7 @@ struct RunHarness {
   ScriptedKeyboard keyboard;
   HostClock clock;
   ReportedVersion process;
-  HostAccessOnHost host{hostFiles.names()};
+  HostAccessOnHost host{hostFiles};
   dos::Services services{files, display, keyboard, clock, process, host};
 
   int execute(Run::Sequence sequence) {
