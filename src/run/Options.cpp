@@ -15,10 +15,12 @@ struct Action {
 };
 
 // The options that say what the program does; --help and --version aside.
-constexpr std::array<Action, 3> Actions{{
+constexpr std::array<Action, 5> Actions{{
     {"--check", Option::Check},
     {"--list", Option::List},
     {"--summary", Option::Summary},
+    {"--hold", Option::Hold},
+    {"--release", Option::Release},
 }};
 
 std::optional<Option> actionNamed(std::string_view argument) {
@@ -40,8 +42,8 @@ class CommandReader {
       take(arguments, i);
     }
     if (!refusal_.empty()) return refused(refusal_);
-    if (help_) return {Option::Help, {}, {}};
-    if (version_) return {Option::Version, {}, {}};
+    if (help_) return {Option::Help, {}, {}, {}};
+    if (version_) return {Option::Version, {}, {}, {}};
     const Option option = action_.value_or(Option::Run);
     if (!summaryOnly_.empty() && option != Option::Summary) {
       return refused(summaryOnly_ + " goes only with --summary");
@@ -50,6 +52,9 @@ class CommandReader {
     command.option = option;
     if (option == Option::Summary) {
       summary_.files = operands_;
+    } else if (option == Option::Hold || option == Option::Release) {
+      if (operands_.empty()) return refused(actionName_ + " needs at least one ID, or - for standard input");
+      command.ids = operands_;
     } else if (standardInput_) {
       return refused("unknown option -");
     }
@@ -58,7 +63,7 @@ class CommandReader {
   }
 
  private:
-  static Command refused(std::string why) { return {Option::Refused, {}, std::move(why)}; }
+  static Command refused(std::string why) { return {Option::Refused, {}, {}, std::move(why)}; }
 
   void take(std::span<const std::string> arguments, std::size_t& i) {
     const std::string& argument = arguments[i];

@@ -17,8 +17,19 @@ class PosixHostAccess final : public HostAccess {
   Result<Handle> openHostFile(const std::string& hostPath) override {
     return files_.openHostFile(hostPath);
   }
+  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
+  Result<ReplaceableFile> replaceable(const std::string& name) override;
+  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
 
  private:
+  // The directory that holds the file a name leads to, following a link
+  // inside the drive, and that file's name in it.
+  struct Placed {
+    int directory = -1;  // open; the caller closes it
+    std::string name;
+  };
+  Result<Placed> place(const std::string& name);
+
   PosixFileSystem& files_;
   HostNames& names_;
 };
