@@ -22,7 +22,8 @@ std::uint64_t positionOf(ChannelTable& channels) {
 std::string bytesOf(ChannelTable& channels) {
   const Channel& open = *channels.find(NumberListChannel);
   dos::FileSystem& files = channels.files();
-  if (!files.seek(open.handle, dos::SeekFrom::Start, 0).ok()) RaiseError(error::PathFileAccessError);
+  if (!files.seek(open.handle, dos::SeekFrom::Start, 0).ok())
+    RaiseError(error::PathFileAccessError);
   std::string bytes;
   std::array<std::uint8_t, 4096> block{};
   for (;;) {
@@ -57,9 +58,7 @@ ListLayout listLayout(ChannelTable& channels) {
   return layout;
 }
 
-bool withoutCarriageReturns(const std::string& bytes) {
-  return bytes.find('\r') >= dataEnd(bytes);
-}
+bool withoutCarriageReturns(const std::string& bytes) { return bytes.find('\r') >= dataEnd(bytes); }
 
 std::string withCarriageReturns(const std::string& bytes) {
   const std::size_t end = dataEnd(bytes);

@@ -73,7 +73,8 @@ class ListChangeRun {
       }
     }
     for (const std::string& id : ids_) {
-      if (const std::optional<std::string> why = refusalOf(id)) refuse(shownEntry(id) + ": " + *why);
+      if (const std::optional<std::string> why = refusalOf(id))
+        refuse(shownEntry(id) + ": " + *why);
     }
     if (!refusals_.empty()) return refused();
 
@@ -115,8 +116,8 @@ class ListChangeRun {
 
   int hostFailure(const std::string& what, const dos::Error& error) {
     writeToHandle(files_, dos::StandardError,
-                  "tolvarn: " + name_ + " " + what + " (DOS error " +
-                      std::to_string(error.code) + "); nothing was changed\n");
+                  "tolvarn: " + name_ + " " + what + " (DOS error " + std::to_string(error.code) +
+                      "); nothing was changed\n");
     return Failed;
   }
 
@@ -137,16 +138,17 @@ class ListChangeRun {
     if (const std::optional<int> failed = readLayout()) return failed;
     if (!withoutCarriageReturns(layout_.bytes) || layout_.bytes.empty()) return std::nullopt;
     original_ = layout_.bytes;
-    if (const std::optional<int> failed = replace(withCarriageReturns(layout_.bytes))) return failed;
-    notes_.push_back(name_ + ": its lines ended in LF alone, which a run reads as one item; "
+    if (const std::optional<int> failed = replace(withCarriageReturns(layout_.bytes)))
+      return failed;
+    notes_.push_back(name_ +
+                     ": its lines ended in LF alone, which a run reads as one item; "
                      "now they end in CR LF");
     return readLayout();
   }
 
   std::optional<int> readLayout() {
-    std::optional<ErrorNumber> failed = setup_.attempt(RunTask::OpenNumberList, [&] {
-      openNumberList(setup_.channels(), setup_.configuration);
-    });
+    std::optional<ErrorNumber> failed = setup_.attempt(
+        RunTask::OpenNumberList, [&] { openNumberList(setup_.channels(), setup_.configuration); });
     if (!failed) {
       failed = setup_.attempt(RunTask::MatchNumberList,
                               [&] { layout_ = listLayout(setup_.channels()); });
@@ -176,9 +178,7 @@ class ListChangeRun {
     return entries;
   }
 
-  std::size_t entryCount() const {
-    return layout_.marker ? *layout_.marker : layout_.items.size();
-  }
+  std::size_t entryCount() const { return layout_.marker ? *layout_.marker : layout_.items.size(); }
 
   std::string held() {
     std::set<std::string> onList = compared();

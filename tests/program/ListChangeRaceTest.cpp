@@ -110,9 +110,14 @@ TEST(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   int landed = 0;
   for (const auto& [name, occurrence] : calls) {
     dir.write("NUMBERS.TXT", before);
-    std::vector<std::string> argv{"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                  "inject=" + name + ":signal=SIGKILL:when=" +
-                                      std::to_string(occurrence)};
+    std::vector<std::string> argv{
+        "strace",
+        "-f",
+        "-qq",
+        "-o",
+        "/dev/null",
+        "-e",
+        "inject=" + name + ":signal=SIGKILL:when=" + std::to_string(occurrence)};
     argv.insert(argv.end(), change.begin(), change.end());
     const BinaryRun run = runProgram(argv, dir.path());
     ASSERT_TRUE(dir.exists("NUMBERS.TXT")) << "killed at " << name << " #" << occurrence;

@@ -80,8 +80,8 @@ Result<void> writeAll(int fd, std::span<const std::uint8_t> bytes) {
 // and mode when there is one.
 Result<void> writeNew(int directory, const std::string& name, const struct stat* old,
                       std::span<const std::uint8_t> bytes) {
-  const int fd = ::openat(directory, name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd =
+      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errorFromErrno(errno);
   Result<void> done = writeAll(fd, bytes);
   if (done.ok() && old != nullptr) {
@@ -121,8 +121,8 @@ Result<PosixHostAccess::Placed> PosixHostAccess::place(const std::string& name) 
   } else {
     return existing.error();
   }
-  placed.directory = ::open(directory.empty() ? "/" : directory.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  placed.directory =
+      ::open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (placed.directory < 0) return errorFromErrno(errno);
   return placed;
 }
@@ -178,7 +178,8 @@ Result<void> PosixHostAccess::replaceFile(const std::string& name,
     return errorFromErrno(errno);
   }
   Result<void> done = writeNew(directory.fd(), temporary, exists ? &old : nullptr, bytes);
-  if (done.ok() && ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) != 0) {
+  if (done.ok() &&
+      ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) != 0) {
     done = errorFromErrno(errno);
   }
   if (!done.ok()) {

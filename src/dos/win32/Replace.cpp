@@ -102,8 +102,8 @@ Result<ReplaceableFile> Win32HostAccess::replaceable(const std::string& name) {
   CloseHandle(handle);
   if (!known) return errorFromWin32(failure);
   file.exists = true;
-  file.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ||
-                  isReadOnlyFile(path);
+  file.readOnly =
+      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 || isReadOnlyFile(path);
   file.links = information.nNumberOfLinks;
   return file;
 }
