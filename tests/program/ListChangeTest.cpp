@@ -325,6 +325,23 @@ TEST(ListChangeOfTheFile, RefusesAReadOnlyListAndOneWithHardLinks) {
   EXPECT_EQ(dir.read("NUMBERS.TXT"), "EOF\r\n");
 }
 
+// A link that leads out of the drive leads nowhere for DOS: refused as a
+// run would fail, the file it points at untouched, nothing made in its place.
+TEST(ListChangeOfTheFile, FollowsNoLinkOutOfTheDrive) {
+  ScratchDir dir;
+  writeSetup(dir);
+  const ScratchDir outside;
+  outside.write("L.TXT", "EOF\r\n");
+  ASSERT_EQ(symlink((outside / "L.TXT").c_str(), (dir / "NUMBERS.TXT").c_str()), 0);
+  const CapturedRun run = runCaptured({"--hold", "A"}, dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.error, "tolvarn: error 53: no number list C:\\NUMBERS.TXT\n");
+  EXPECT_EQ(outside.read("L.TXT"), "EOF\r\n");
+  struct stat link {};
+  ASSERT_EQ(lstat((dir / "NUMBERS.TXT").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
 TEST(ListChangeOfTheFile, KeepsOwnerGroupAndModeAndReplacesALinkAtItsTarget) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file another owner takes root";
   ScratchDir dir;
