@@ -31,9 +31,11 @@ class ChangeLock final : public HeldLock {
   HANDLE handle_;
 };
 
-Result<void> writeNew(const std::wstring& path, std::span<const std::uint8_t> bytes) {
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+// The new file gets the old one's attributes, which the rename carries over.
+Result<void> writeNew(const std::wstring& path, DWORD attributes,
+                      std::span<const std::uint8_t> bytes) {
+  HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
   DWORD failure = ERROR_SUCCESS;
   while (!bytes.empty() && failure == ERROR_SUCCESS) {
@@ -112,7 +114,13 @@ Result<void> Win32HostAccess::replaceFile(const std::string& name,
                                           std::span<const std::uint8_t> bytes) {
   const std::wstring path = wideName(name);
   const std::wstring temporary = newName(path);
-  Result<void> done = writeNew(temporary, bytes);
+  const DWORD old = GetFileAttributesW(path.c_str());
+  const DWORD attributes = old == INVALID_FILE_ATTRIBUTES
+                               ? FILE_ATTRIBUTE_NORMAL
+                               : old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  Result<void> done =
+      writeNew(temporary, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, bytes);
   if (done.ok() && !renameOver(temporary, path)) done = errorFromWin32(GetLastError());
   if (!done.ok()) DeleteFileW(temporary.c_str());
   return done;
