@@ -91,6 +91,10 @@ class ListChangeRun {
       if (!refusals_.empty()) return refused();
       if (const std::optional<int> failed = readList()) return *failed;
     } else {
+      // A missing list is made as the list of no entries.
+      layout_.bytes = "EOF" + std::string(dos::LineEnd);
+      layout_.items.push_back({"EOF", 0, layout_.bytes.size()});
+      layout_.marker = 0;
       notes_.push_back(name_ + ": there was no list; made with its end marker EOF");
     }
     const std::string changed = change_ == ListChange::Hold ? held() : released();
