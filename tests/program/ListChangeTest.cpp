@@ -165,9 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                "+4670: held\nC:\\NUMBERS.TXT: there was no list; made with its end marker EOF\n",
                "+4670\r\nEOF\r\n",
                "   1     1  +4670\n   2     2  " + Marker},
-        Change{"ReleaseFromAMissingList", NoList, {"--release", "A"}, "",
+        Change{"ReleaseFromAMissingList",
+               NoList,
+               {"--release", "A"},
+               "",
                "A: not held\nC:\\NUMBERS.TXT: there was no list; made with its end marker EOF\n",
-               "EOF\r\n", "   1     1  " + Marker},
+               "EOF\r\n",
+               "   1     1  " + Marker},
         Change{"HoldTheLastOf500",
                entries(499) + "EOF\r\n",
                {"--hold", "X"},
@@ -391,6 +395,26 @@ TEST(ListChangeOfTheFile, RefusesAListWhoseOwnerTheCallerCannotKeep) {
             "tolvarn: refused: C:\\NUMBERS.TXT: this user cannot give a new list the owner, "
             "group and mode of this one\ntolvarn: nothing was changed\n");
   EXPECT_EQ(dir.read("NUMBERS.TXT"), "EOF\r\n");
+}
+
+// The hook's account changes a list it owns, beside a lock that root made.
+TEST(ListChangeOfTheFile, AnotherAccountTakesTheLockRootMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing accounts takes root";
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  ASSERT_EQ(runCaptured({"--hold", "A"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(chown(dir.path().c_str(), 10, 10), 0);
+  ASSERT_EQ(chown((dir / "NUMBERS.TXT").c_str(), 10, 10), 0);
+  const BinaryRun run = runProgram(
+      {"setpriv", "--reuid=uucp", "--regid=uucp", "--clear-groups", tolvarnBinary(), "--hold", "B"},
+      dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "B: held\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nB\r\nEOF\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat((dir / "NUMBERS.TXT").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 10u);
 }
 
 TEST(ListChangeAndRuns, RunsDecideAsTheChangedListSays) {
