@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosText.h"
 #include "dos/posix/FileSystem.h"
 #include "dos/posix/HostAccess.h"
 #include "support/ScratchDrive.h"
@@ -109,7 +110,7 @@ TEST_F(HostAccessTest, HostFilesOpenAsHandlesOfTheFileSystem) {
     std::string path;
     std::uint16_t code;
   } refused[] = {
-      {scratch.path() + "/spool", code::AccessDenied},       // a directory
+      {scratch.path() + "/spool", code::AccessDenied},        // a directory
       {scratch.path() + "/missing.log", code::FileNotFound},  // nothing there
   };
   for (const auto& c : refused) {
@@ -117,6 +118,34 @@ TEST_F(HostAccessTest, HostFilesOpenAsHandlesOfTheFileSystem) {
     ASSERT_FALSE(none.ok()) << c.path;
     EXPECT_EQ(none.error().code, c.code) << c.path;
   }
+}
+
+// A replacement, and a change broken off before its rename, leave nothing
+// beside the file that DOS can name or a search can meet.
+TEST_F(HostAccessTest, ChangesLeaveNothingADosSearchMeets) {
+  const auto found = [&] {
+    std::set<std::string> names;
+    Search search;
+    for (auto entry = files->findFirst("C:\\*.*", attribute::Hidden | attribute::System, search);
+         entry.ok(); entry = files->findNext(search)) {
+      names.insert(entry.value().name);
+    }
+    return names;
+  };
+  const std::set<std::string> before = found();
+  ASSERT_EQ(before.count("FAXIN.LOG"), 1u);
+  // What a change killed after writing its new file would leave.
+  scratch.write(".faxin.log.tolvarn-new", "torn");
+  {
+    Result<std::unique_ptr<HeldLock>> lock = access->lockChanges("C:\\FAXIN.LOG");
+    ASSERT_TRUE(lock.ok());
+    const std::string bytes = "new\r\n";
+    ASSERT_TRUE(access->replaceFile("C:\\FAXIN.LOG", bytesOf(bytes)).ok());
+  }
+  EXPECT_EQ(scratch.read("faxin.log"), "new\r\n");
+  EXPECT_FALSE(scratch.exists(".faxin.log.tolvarn-new"));
+  EXPECT_TRUE(scratch.exists(".faxin.log.tolvarn-lock"));
+  EXPECT_EQ(found(), before);
 }
 
 }  // namespace
