@@ -24,12 +24,6 @@ void writeSetup(const ScratchDir& dir) {
   dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
 }
 
-std::string entries(int count) {
-  std::string list;
-  for (int i = 1; i <= count; ++i) list += "+4670" + std::to_string(1000000 + i) + "\r\n";
-  return list;
-}
-
 // The program with `input` on its standard input.
 CapturedRun runWithInput(const std::vector<std::string>& arguments, const std::string& directory,
                          const std::string& input) {
@@ -173,11 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                "EOF\r\n",
                "   1     1  " + Marker},
         Change{"HoldTheLastOf500",
-               entries(499) + "EOF\r\n",
+               numberedEntries(499) + "EOF\r\n",
                {"--hold", "X"},
                "",
                "X: held\n",
-               entries(499) + "X\r\nEOF\r\n",
+               numberedEntries(499) + "X\r\nEOF\r\n",
                ""},
         Change{"ReleaseALineWhole",
                "A\r\nB\r\nEOF\r\n",
@@ -297,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "tolvarn: refused: A\\x1A: holds a CR, LF, Ctrl-Z, NUL or double quote, "
                 "which no list item can\n"},
         Refusal{"MoreThan500",
-                entries(500) + "EOF\r\n",
+                numberedEntries(500) + "EOF\r\n",
                 {"--hold", "X"},
                 "",
                 "tolvarn: refused: the list would hold 501 entries; a run reads no more than "
@@ -305,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MoreThan500InALineFeedList",
                 "A\nB\nEOF\n",
                 {"--hold", "-"},
-                entries(499),
+                numberedEntries(499),
                 "tolvarn: refused: the list would hold 501 entries; a run reads no more than "
                 "500\n"}),
     [](const auto& info) { return std::string(info.param.name); });
