@@ -37,7 +37,7 @@ RunResult runOnce(dos::Version version) {
   test::FixedClock clock;
   test::ReportedVersion process;
   process.version_ = version;
-  test::HostAccessOnHost host(hostFiles.names());
+  test::HostAccessOnHost host(hostFiles);
   dos::Services services{files, display, keyboard, clock, process, host};
 
   Run run(services);

@@ -61,4 +61,10 @@ std::string inQuotes(std::string_view text) {
   return quoted;
 }
 
+std::string shownEntry(std::string_view entry) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (entry.empty() || blank(entry.front()) || blank(entry.back())) return inQuotes(entry);
+  return printable(entry);
+}
+
 }  // namespace tolvarn

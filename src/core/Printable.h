@@ -16,5 +16,8 @@ std::string printable(std::string_view text);
 std::string printableName(std::string_view name);
 // The same in double quotes, for a text whose blanks matter.
 std::string inQuotes(std::string_view text);
+// A list entry or sender id as a user reads it: in quotes when it is empty
+// or blanks at its ends count.
+std::string shownEntry(std::string_view entry);
 
 }  // namespace tolvarn

@@ -87,10 +87,6 @@ class FileSystem {
 
   // Function 3Dh: open an existing file or device.
   virtual Result<Handle> open(const std::string& name, Access access, Sharing sharing) = 0;
-  // A file by the host's own name (a path the user gave, which need be no
-  // DOS name), opened for reading only and shared with every other open:
-  // it takes no lock and keeps no writer out.
-  virtual Result<Handle> openHostFile(const std::string& hostPath) = 0;
   // Function 3Ch: create (or empty) a file and open it for reading and writing.
   virtual Result<Handle> create(const std::string& name, std::uint8_t attributes) = 0;
   // Function 5Bh: the same for a file that does not exist yet; code 80 when

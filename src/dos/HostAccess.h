@@ -1,15 +1,34 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "dos/FileSystem.h"
 #include "dos/Result.h"
 
 namespace tolvarn::dos {
 
+// A lock on the host, held until this is destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
+// What a replacement of a file must know before it begins.
+struct ReplaceableFile {
+  bool exists = false;
+  bool readOnly = false;     // DOS would not write it
+  std::uint64_t links = 1;   // hard links: a rename would split them
+  bool ownerKept = true;     // this caller can give a new file its owner, group and mode
+};
+
 // What the program asks of the host in the host's own terms, where DOS has
-// no word for it. Today that is where a DOS name leads, for the setup
-// checker to tell a user; nothing a run does goes through here.
+// no word for it: where a DOS name leads, for the setup checker to tell a
+// user, and the files a user names by host paths. Nothing a run does goes
+// through here.
 class HostAccess {
  public:
   virtual ~HostAccess() = default;
@@ -23,6 +42,24 @@ class HostAccess {
   // last component, as the host spells them, "." and ".." left out: for
   // telling a user of entries DOS cannot see there. Nothing is changed.
   virtual Result<std::vector<std::string>> hostNamesBeside(const std::string& name) = 0;
+  // A file by the host's own name (a path the user gave, which need be no
+  // DOS name), opened for reading only and shared with every other open: it
+  // takes no lock and keeps no writer out. The handle is one of the file
+  // system served beside this access, read and closed through it.
+  virtual Result<Handle> openHostFile(const std::string& hostPath) = 0;
+
+  // Changes to a file, made by replacing it whole. A name that is a link
+  // inside the drive stands for its target; one that leads out of the drive
+  // is code 5. The lock, beside the file, serialises the changes of every
+  // program that asks for it; it waits for the one holding it.
+  virtual Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) = 0;
+  virtual Result<ReplaceableFile> replaceable(const std::string& name) = 0;
+  // A new file beside the old one, on the disk with its data and given the
+  // old one's owner, group and mode, then renamed over it in one step: a
+  // reader meets the old file or the new one, whole. Without an old file,
+  // the new one is made. Names the host uses meanwhile are no 8.3 names.
+  virtual Result<void> replaceFile(const std::string& name,
+                                   std::span<const std::uint8_t> bytes) = 0;
 };
 
 }  // namespace tolvarn::dos

@@ -98,12 +98,6 @@ std::string lineOf(const ListedItem& item, const std::vector<std::uint64_t>& sta
   return std::to_string(after - starts.begin());
 }
 
-// The entry as a run compares it; in quotes when blanks at its ends count.
-std::string shown(const std::string& entry) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  if (entry.empty() || blank(entry.front()) || blank(entry.back())) return inQuotes(entry);
-  return printable(entry);
-}
 
 std::string rightAligned(const std::string& text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
@@ -138,7 +132,7 @@ std::string numberListView(ChannelTable& channels) {
   for (std::size_t number = 1; number <= list.items.size(); ++number) {
     const ListedItem& item = list.items[number - 1];
     std::string line = rightAligned(std::to_string(number), 4) + "  " +
-                       rightAligned(lineOf(item, starts), 4) + "  " + shown(item.value);
+                       rightAligned(lineOf(item, starts), 4) + "  " + shownEntry(item.value);
     const std::vector<std::string> notes = notesOf(list, number, firstSeen);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       if (i == 0) {

@@ -15,72 +15,13 @@
 #include "output/ActivityLog.h"
 #include "output/TextWrite.h"
 #include "run/FailureLine.h"
+#include "run/SetupReading.h"
 #include "summary/LogReading.h"
 #include "summary/SummaryReport.h"
 
 namespace tolvarn {
 
 namespace {
-
-constexpr int Answered = 0;
-constexpr int Failed = 3;
-
-// The setup's files on their channels, as a run opens them; the task says,
-// should one fail, which file the line on standard error names.
-class SetupReading {
- public:
-  explicit SetupReading(dos::Services& services)
-      : files_(services.files), channels_(services.files, services.process.version()) {}
-  ~SetupReading() { closeFiles(); }
-  SetupReading(const SetupReading&) = delete;
-  SetupReading& operator=(const SetupReading&) = delete;
-
-  template <typename Reading>
-  std::optional<ErrorNumber> attempt(RunTask task, Reading&& reading) {
-    task_ = task;
-    return failureOf(reading);
-  }
-  // The line a run that failed there would write.
-  std::string failure(ErrorNumber number) {
-    FailedRun failed;
-    failed.task = task_;
-    failed.trapped = number;
-    return failureLine(failed, configuration, files_);
-  }
-  int fail(ErrorNumber number) {
-    writeToHandle(files_, dos::StandardError, failure(number));
-    return Failed;
-  }
-
-  // The files were only read: a failing close loses nothing.
-  void closeFiles() {
-    (void)failureOf([&] { closeAll(channels_); });
-  }
-
-  ChannelTable& channels() { return channels_; }
-  Configuration configuration;
-
- private:
-  dos::FileSystem& files_;
-  ChannelTable channels_;
-  RunTask task_ = RunTask::Starting;
-};
-
-int answer(dos::FileSystem& files, const std::string& text) {
-  const std::optional<ErrorNumber> failed = failureOf([&] { writeAnswer(files, text); });
-  if (!failed) return Answered;
-  writeToHandle(files, dos::StandardError,
-                "tolvarn: error " + std::to_string(*failed) + ": standard output did not take " +
-                    "the whole answer (" + std::string(ErrorText(*failed)) + ")\n");
-  return Failed;
-}
-
-std::optional<ErrorNumber> readConfigurationOf(SetupReading& setup) {
-  return setup.attempt(RunTask::ReadConfiguration, [&] {
-    openConfiguration(setup.channels());
-    readConfiguration(setup.channels(), setup.configuration);
-  });
-}
 
 // A failure line as a part of another line: without "tolvarn: " and its end.
 std::string withoutFrame(const std::string& line) {
@@ -109,14 +50,15 @@ ListNow listNow(SetupReading& setup) {
   return list;
 }
 
-void readHostFile(dos::FileSystem& files, const std::string& path, LogTally& tally) {
+void readHostFile(dos::Services& services, const std::string& path, LogTally& tally) {
+  dos::FileSystem& files = services.files;
   if (path == StandardInputFile) {
     tally.beginSource("standard input");
     readLog(files, dos::StandardInput, tally);
     tally.endSource();
     return;
   }
-  const dos::Result<dos::Handle> opened = files.openHostFile(path);
+  const dos::Result<dos::Handle> opened = services.host.openHostFile(path);
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
   PendingHandle open(files, opened.value());
   tally.beginSource(path);
@@ -178,7 +120,7 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
   }
   for (const std::string& path : request.files) {
     const std::optional<ErrorNumber> failed =
-        failureOf([&] { readHostFile(services.files, path, tally); });
+        failureOf([&] { readHostFile(services, path, tally); });
     if (failed) {
       writeToHandle(services.files, dos::StandardError,
                     "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +

@@ -15,10 +15,12 @@ struct Action {
 };
 
 // The options that say what the program does; --help and --version aside.
-constexpr std::array<Action, 3> Actions{{
+constexpr std::array<Action, 5> Actions{{
     {"--check", Option::Check},
     {"--list", Option::List},
     {"--summary", Option::Summary},
+    {"--hold", Option::Hold},
+    {"--release", Option::Release},
 }};
 
 std::optional<Option> actionNamed(std::string_view argument) {
@@ -40,8 +42,8 @@ class CommandReader {
       take(arguments, i);
     }
     if (!refusal_.empty()) return refused(refusal_);
-    if (help_) return {Option::Help, {}, {}};
-    if (version_) return {Option::Version, {}, {}};
+    if (help_) return {Option::Help, {}, {}, {}};
+    if (version_) return {Option::Version, {}, {}, {}};
     const Option option = action_.value_or(Option::Run);
     if (!summaryOnly_.empty() && option != Option::Summary) {
       return refused(summaryOnly_ + " goes only with --summary");
@@ -50,6 +52,9 @@ class CommandReader {
     command.option = option;
     if (option == Option::Summary) {
       summary_.files = operands_;
+    } else if (option == Option::Hold || option == Option::Release) {
+      if (operands_.empty()) return refused(actionName_ + " needs at least one ID, or - for standard input");
+      command.ids = operands_;
     } else if (standardInput_) {
       return refused("unknown option -");
     }
@@ -58,7 +63,7 @@ class CommandReader {
   }
 
  private:
-  static Command refused(std::string why) { return {Option::Refused, {}, std::move(why)}; }
+  static Command refused(std::string why) { return {Option::Refused, {}, {}, std::move(why)}; }
 
   void take(std::span<const std::string> arguments, std::size_t& i) {
     const std::string& argument = arguments[i];
@@ -120,8 +125,8 @@ Command commandOf(std::span<const std::string> arguments) {
 }
 
 constexpr std::string_view Usage =
-    "Usage: tolvarn [--check | --list | --summary [--since DATE] [--until DATE] [--by-day] "
-    "[--csv] [FILE...] | --help | --version]\n";
+    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --summary "
+    "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
 
 std::string_view usageLine() { return Usage; }
 
@@ -138,12 +143,19 @@ std::string_view helpText() {
          "  255  a failure that could not be handled (the fatal stop)\n"
          "  0    the run was broken off\n"
          "\n"
-         "Options (each acts on the setup here and changes nothing):\n"
+         "Options (each acts on the setup here; only --hold and --release change it):\n"
          "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
          "             something looks wrong, 3 when a run would fail\n"
          "  --list     show the number list as a run reads it: each entry's item\n"
          "             number and line, and what keeps an entry from matching;\n"
          "             exit 0, or 3 when the list cannot be read\n"
+         "  --hold ID...     put each ID on the number list, on a line of its own\n"
+         "                   before the end marker (- reads IDs from standard input,\n"
+         "                   one a line); one line per ID says held or already held\n"
+         "  --release ID...  take every entry equal to an ID off the list; one line\n"
+         "                   per ID says released or not held\n"
+         "             Both rewrite the list whole, untouched lines byte for byte;\n"
+         "             exit 0, or 3 when anything is refused, and then nothing changes\n"
          "  --summary  summarise the activity log (or the FILEs, - for standard\n"
          "             input): headers, faxes forwarded and held, failures, and per\n"
          "             sender; exit 0, or 3 when a log cannot be read\n"

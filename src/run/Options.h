@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "summary/SummaryRequest.h"
 
@@ -12,11 +13,14 @@ namespace tolvarn {
 // does not begin with "-" is passed over, as it always was, so that a batch
 // file or a hook that passes a path still gets a run. One that begins with
 // "-" and is no option is refused, so that a mistyped option never runs.
-enum class Option { Run, Help, Version, Check, List, Summary, Refused };
+enum class Option { Run, Help, Version, Check, List, Summary, Hold, Release, Refused };
 
 struct Command {
   Option option = Option::Run;
   SummaryRequest summary;  // for Summary
+  // For Hold and Release: the ids in the order given; "-" stands for the
+  // lines of standard input.
+  std::vector<std::string> ids;
   std::string refusal;     // for Refused: what is wrong, for the user
 };
 

@@ -2,6 +2,7 @@
 
 #include "channels/StandardOutput.h"
 #include "check/SetupCheck.h"
+#include "run/ListChanges.h"
 #include "run/OptionRuns.h"
 #include "run/Options.h"
 #include "run/Run.h"
@@ -36,6 +37,8 @@ int runProgram(dos::Services& services, std::span<const std::string> arguments) 
     case Option::Check: return answer(services, checkSetup(services));
     case Option::List: return listNumbers(services);
     case Option::Summary: return summariseLog(services, command.summary);
+    case Option::Hold: return changeNumberList(services, ListChange::Hold, command.ids);
+    case Option::Release: return changeNumberList(services, ListChange::Release, command.ids);
     case Option::Run: break;
   }
   Run run(services);

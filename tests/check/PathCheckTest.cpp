@@ -41,7 +41,7 @@ class PathCheck : public testing::Test {
   const ScratchDir& scratch = drive.directory;
   std::string root;
   HostFileSystem files;
-  HostAccessOnHost host{files.names()};
+  HostAccessOnHost host{files};
   ChannelTable channels{files, dos::Version{5, 0}};
   CheckReport report;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/CapturedRun.h"
+#include "support/ProgramFiles.h"
 #include "support/ScratchDir.h"
 #include "support/TreeSnapshot.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 void writeSetup(const ScratchDir& dir) {
   dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
-}
-
-std::string entries(int count) {
-  std::string list;
-  for (int i = 1; i <= count; ++i) list += "+4670" + std::to_string(1000000 + i) + "\r\n";
-  return list;
 }
 
 struct Listing {
@@ -98,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Head + "no end marker EOF: for a sender not on the list a run "
                        "ends in error 62\n"},
         // A run reads 500 items and no more, the end marker after them included.
-        Listing{"PastTheLimit", entries(501) + "EOF\r\n",
+        Listing{"PastTheLimit", numberedEntries(501) + "EOF\r\n",
                 [] {
                   std::string shown = Head;
                   for (int i = 1; i <= 500; ++i) {

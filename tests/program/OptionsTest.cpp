@@ -30,8 +30,8 @@ void writeForwardSetup(const ScratchDir& dir) {
 }
 
 const std::string Usage =
-    "Usage: tolvarn [--check | --list | --summary [--since DATE] [--until DATE] [--by-day] "
-    "[--csv] [FILE...] | --help | --version]\n";
+    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --summary "
+    "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
 // The GNU form: name and version, copyright, licence.
 const std::string Version =
     "tolvarn [0-9]+\\.[0-9]+\\.[0-9]+\n"
@@ -61,6 +61,8 @@ TEST_P(OptionAnswers, GoToStandardOutputAndTouchNothing) {
     EXPECT_THAT(run.output, HasSubstr("--version"));
     EXPECT_THAT(run.output, HasSubstr("--list"));
     EXPECT_THAT(run.output, HasSubstr("--summary"));
+    EXPECT_THAT(run.output, HasSubstr("--hold ID..."));
+    EXPECT_THAT(run.output, HasSubstr("--release ID..."));
   } else {
     EXPECT_THAT(run.output, MatchesRegex(Version));
   }
@@ -78,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionAnswers,
                                            Answer{{"--check", "--version"}, false},
                                            Answer{{"--list", "--help"}, true},
                                            Answer{{"--summary", "--csv", "--version"}, false},
+                                           Answer{{"--hold", "A", "--help"}, true},
                                            // wherever they stand among other arguments
                                            Answer{{"FAXIN.LOG", "--version"}, false}));
 
@@ -119,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "--until 2026-13-01: no date; give YYYY-MM-DD or MM-DD-YYYY"},
         Refusal{{"--summary", "--since", "12/01/2026"},
                 "--since 12/01/2026: no date; give YYYY-MM-DD or MM-DD-YYYY"},
-        Refusal{{"--summary", "--bogus"}, "unknown option --bogus"}));
+        Refusal{{"--summary", "--bogus"}, "unknown option --bogus"},
+        Refusal{{"--hold"}, "--hold needs at least one ID, or - for standard input"},
+        Refusal{{"--release"}, "--release needs at least one ID, or - for standard input"},
+        Refusal{{"--hold", "A", "--release", "B"}, "--hold and --release do not go together"},
+        Refusal{{"--release", "A", "--by-day"}, "--by-day goes only with --summary"},
+        Refusal{{"--hold", "-4670"}, "unknown option -4670"}));
 
 // Every option that prints fails when its text cannot be written: a script
 // that reads it must not take nothing for an answer.

@@ -21,9 +21,6 @@ class ForwardingFileSystem : public dos::FileSystem {
                                 dos::Sharing sharing) override {
     return inner_.open(name, access, sharing);
   }
-  dos::Result<dos::Handle> openHostFile(const std::string& hostPath) override {
-    return inner_.openHostFile(hostPath);
-  }
   dos::Result<dos::Handle> create(const std::string& name, std::uint8_t attributes) override {
     return inner_.create(name, attributes);
   }

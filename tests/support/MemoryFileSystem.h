@@ -51,10 +51,6 @@ class MemoryFileSystem final : public dos::FileSystem {
 
   dos::Result<dos::Handle> open(const std::string& name, dos::Access access,
                                 dos::Sharing sharing) override;
-  // No host path leads into memory.
-  dos::Result<dos::Handle> openHostFile(const std::string&) override {
-    return dos::Error::of(dos::code::FileNotFound);
-  }
   dos::Result<dos::Handle> create(const std::string& name, std::uint8_t attributes) override;
   dos::Result<dos::Handle> createNew(const std::string& name, std::uint8_t attributes) override;
   dos::Result<std::size_t> read(dos::Handle handle, std::span<std::uint8_t> buffer) override;

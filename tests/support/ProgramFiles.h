@@ -32,4 +32,11 @@ inline std::string numberList(const std::vector<std::string>& identifiers) {
   return list + "EOF\r\n";
 }
 
+// `count` distinct entries of twelve columns, a line each, without the end marker.
+inline std::string numberedEntries(int count) {
+  std::string list;
+  for (int i = 1; i <= count; ++i) list += "+4670" + std::to_string(1000000 + i) + "\r\n";
+  return list;
+}
+
 }  // namespace tolvarn::test

@@ -15,7 +15,7 @@ struct RunHarness {
   ScriptedKeyboard keyboard;
   HostClock clock;
   ReportedVersion process;
-  HostAccessOnHost host = hostAccessOver(hostFiles);
+  HostAccessOnHost host{hostFiles};
   dos::Services services{files, display, keyboard, clock, process, host};
 
   int execute(Run::Sequence sequence) {

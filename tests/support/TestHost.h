@@ -24,8 +24,6 @@ using HostClock = dos::win32::Win32Clock;
 using HostAccessOnHost = dos::win32::Win32HostAccess;
 inline const dos::win32::Win32FileSystemOptions WithoutRetry{.sharingRetry =
                                                                  std::chrono::milliseconds(0)};
-// The host's own answers; Windows has one drive table for every caller.
-inline HostAccessOnHost hostAccessOver(HostFileSystem&) { return HostAccessOnHost(); }
 // Drive C: is the system's own: a test cannot lay it over a scratch directory.
 #define TOLVARN_HOST_DRIVE_C_IS_SCRATCH 0
 #else
@@ -35,10 +33,6 @@ using HostClock = dos::posix::PosixClock;
 using HostAccessOnHost = dos::posix::PosixHostAccess;
 inline const dos::posix::PosixFileSystemOptions WithoutRetry{.sharingRetry =
                                                                  std::chrono::milliseconds(0)};
-// The host's own answers, over the drives of the file system it is made with.
-inline HostAccessOnHost hostAccessOver(HostFileSystem& files) {
-  return HostAccessOnHost(files.names());
-}
 // The drive variables lay drive C: over a scratch directory (ScratchDrive).
 #define TOLVARN_HOST_DRIVE_C_IS_SCRATCH 1
 #endif

@@ -33,7 +33,7 @@ run_options() {
   cmp -s "$case_dir/.expected" "$case_dir/.error" || fail "standard error differs: $(od -c "$case_dir/.error")"
 }
 
-usage='Usage: tolvarn [--check | --list | --summary [--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n'
+usage='Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --summary [--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n'
 
 begin_case AMistypedOptionTouchesNothing
 put T/TOLVARN.CFG "$config"
@@ -48,6 +48,20 @@ begin_case ListAsARunReadsIt
 put T/TOLVARN.CFG "$config"
 put T/NUMBERS.TXT "$number_list"
 run_options T 0 'item  line  entry\n   1     1  +46087654321\n   2     2  "  4711      "\n   3     2  +4608765432100  longer than the 12 columns of a sender id: never matches\n   4     3  EOF             the end marker: a run reads no further\n' '' --list
+end_case
+
+# Changes rewrite only what they touch; a refused one changes nothing.
+begin_case HoldAndReleaseChangeTheList
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT 'A, B\r\nEOF\r\nafter\r\n\032'
+put .input '+46705550123\r\n'
+run_options T 0 '+46705550123: held\n"": held\n' '' --hold - ""
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A, B\r\n+46705550123\r\n""\r\nEOF\r\nafter\r\n\032'
+rm "$case_dir/.input"
+run_options T 0 'B: released\nZ: not held\n' '' --release B Z
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\n+46705550123\r\n""\r\nEOF\r\nafter\r\n\032'
+run_options T 3 '' 'tolvarn: refused: EOF: the end marker itself\ntolvarn: nothing was changed\n' --hold C EOF
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\n+46705550123\r\n""\r\nEOF\r\nafter\r\n\032'
 end_case
 
 begin_case SummaryOfTheActivityLog

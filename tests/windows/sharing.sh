@@ -63,6 +63,38 @@ expect_absent T/FAXIN.LOG
 wait "$holder"
 end_case
 
+# run_change EXIT ARGUMENT...: tolvarn.exe changing the list in T:.
+run_change() {
+  wanted=$1
+  shift
+  start=$(milliseconds)
+  (cd "$case_dir/T" && wine "$TOLVARN_EXE" "$@" </dev/null >"$case_dir/.output" 2>"$case_dir/.error")
+  code=$?
+  took=$(($(milliseconds) - start))
+  [ "$code" -eq "$wanted" ] || fail "exit code $code, expected $wanted: $(cat "$case_dir/.error")"
+}
+
+# A run reading the list keeps the rename out: waited out, as a sharing
+# conflict is, and the change lands once the run lets go.
+begin_case AChangeWaitsOutARunThatHoldsTheList
+forward_files
+hold NUMBERS.TXT read read 700
+run_change 0 --hold +46705550123
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" '+46087654321\r\n+46705550123\r\nEOF\r\n'
+wait "$holder"
+end_case
+
+begin_case AChangeToAListHeldTooLongFailsCleanly
+forward_files
+hold NUMBERS.TXT read read 5000
+run_change 3 --hold +46705550123
+[ "$took" -ge 2000 ] || fail "failed after $took ms, before the retry ended"
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" '+46087654321\r\nEOF\r\n'
+wait "$holder"
+run_change 0 --hold +46705550123
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" '+46087654321\r\n+46705550123\r\nEOF\r\n'
+end_case
+
 # The fax software still writing its log, sharing reading: the run reads it
 # in its shared mode, decides, logs, and keeps the log it cannot delete.
 begin_case AFaxLogStillOpenForWritingIsReadButKept

@@ -37,7 +37,6 @@ class PosixFileSystem final : public FileSystem {
   Result<std::string> currentDirectory(char letter) override;
 
   Result<Handle> open(const std::string& name, Access access, Sharing sharing) override;
-  Result<Handle> openHostFile(const std::string& hostPath) override;
   Result<Handle> create(const std::string& name, std::uint8_t attributes) override;
   Result<Handle> createNew(const std::string& name, std::uint8_t attributes) override;
   Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
@@ -59,6 +58,8 @@ class PosixFileSystem final : public FileSystem {
   // The drives and the resolution of names onto them, which the host access
   // shares so that both see one drive table.
   HostNames& names() { return names_; }
+  // For the host access: a file by its host path, in this handle table.
+  Result<Handle> openHostFile(const std::string& hostPath);
 
   // From now on, what is written to a standard output that is no terminal
   // is held while nothing else writes, reads or changes a file, and then

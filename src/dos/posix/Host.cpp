@@ -27,7 +27,7 @@ class PosixHost final : public Host {
   posix::PosixKeyboard keyboard_;
   posix::PosixClock clock_;
   posix::PosixProcess process_;
-  posix::PosixHostAccess hostAccess_{files_.names()};
+  posix::PosixHostAccess hostAccess_{files_};
 };
 
 }  // namespace

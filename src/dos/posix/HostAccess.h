@@ -2,19 +2,35 @@
 
 #include "dos/HostAccess.h"
 #include "dos/posix/DosNames.h"
+#include "dos/posix/FileSystem.h"
 
 namespace tolvarn::dos::posix {
 
-// The host's own view of DOS names on a POSIX host, over the same drives as
-// the file system whose names it is given.
+// The host's own view of DOS names on a POSIX host, over the drives and the
+// handle table of the file system it is given.
 class PosixHostAccess final : public HostAccess {
  public:
-  explicit PosixHostAccess(HostNames& names) : names_(names) {}
+  explicit PosixHostAccess(PosixFileSystem& files) : files_(files), names_(files.names()) {}
 
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
+  Result<Handle> openHostFile(const std::string& hostPath) override {
+    return files_.openHostFile(hostPath);
+  }
+  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
+  Result<ReplaceableFile> replaceable(const std::string& name) override;
+  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
 
  private:
+  // The directory that holds the file a name leads to, following a link
+  // inside the drive, and that file's name in it.
+  struct Placed {
+    int directory = -1;  // open; the caller closes it
+    std::string name;
+  };
+  Result<Placed> place(const std::string& name);
+
+  PosixFileSystem& files_;
   HostNames& names_;
 };
 

@@ -34,7 +34,6 @@ class Win32FileSystem final : public FileSystem {
   Result<std::string> currentDirectory(char letter) override;
 
   Result<Handle> open(const std::string& name, Access access, Sharing sharing) override;
-  Result<Handle> openHostFile(const std::string& hostPath) override;
   Result<Handle> create(const std::string& name, std::uint8_t attributes) override;
   Result<Handle> createNew(const std::string& name, std::uint8_t attributes) override;
   Result<std::size_t> read(Handle handle, std::span<std::uint8_t> buffer) override;
@@ -51,6 +50,9 @@ class Win32FileSystem final : public FileSystem {
   Result<FoundEntry> findFirst(const std::string& pattern, std::uint8_t attributes,
                                Search& search) override;
   Result<FoundEntry> findNext(Search& search) override;
+
+  // For the host access: a file by its host path, in this handle table.
+  Result<Handle> openHostFile(const std::string& hostPath);
 
  private:
   struct OpenFile {

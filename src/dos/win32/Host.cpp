@@ -22,7 +22,7 @@ class Win32Host final : public Host {
   win32::Win32Keyboard keyboard_;
   win32::Win32Clock clock_;
   win32::Win32Process process_;
-  win32::Win32HostAccess hostAccess_;
+  win32::Win32HostAccess hostAccess_{files_};
 };
 
 }  // namespace

@@ -1,14 +1,27 @@
 #pragma once
 
 #include "dos/HostAccess.h"
+#include "dos/win32/FileSystem.h"
 
 namespace tolvarn::dos::win32 {
 
-// The host's own view of DOS names on Windows, where they are Windows names.
+// The host's own view of DOS names on Windows, where they are Windows names,
+// over the handle table of the file system it is given.
 class Win32HostAccess final : public HostAccess {
  public:
+  explicit Win32HostAccess(Win32FileSystem& files) : files_(files) {}
+
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
+  Result<Handle> openHostFile(const std::string& hostPath) override {
+    return files_.openHostFile(hostPath);
+  }
+  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
+  Result<ReplaceableFile> replaceable(const std::string& name) override;
+  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
+
+ private:
+  Win32FileSystem& files_;
 };
 
 }  // namespace tolvarn::dos::win32

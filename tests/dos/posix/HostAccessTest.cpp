@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosText.h"
 #include "dos/posix/FileSystem.h"
 #include "dos/posix/HostAccess.h"
 #include "support/ScratchDrive.h"
@@ -31,7 +32,7 @@ class HostAccessTest : public testing::Test {
     scratch.write("numbers.list", "");
     root = std::filesystem::canonical(scratch.path()).string();
     files = std::make_unique<posix::PosixFileSystem>();
-    access = std::make_unique<posix::PosixHostAccess>(files->names());
+    access = std::make_unique<posix::PosixHostAccess>(*files);
   }
 
   // The host path, with the drive's root written as "C"; the code when there is none.
@@ -91,6 +92,60 @@ TEST_F(HostAccessTest, NoNamesBesideAMissingDirectory) {
   const Result<std::vector<std::string>> beside = access->hostNamesBeside("C:\\MISSING\\IN.LOG");
   ASSERT_FALSE(beside.ok());
   EXPECT_EQ(beside.error().code, code::PathNotFound);
+}
+
+// A host path opens into the file system's own handle table: read, and
+// closed, through it; a name that leads to no readable file opens nothing.
+TEST_F(HostAccessTest, HostFilesOpenAsHandlesOfTheFileSystem) {
+  scratch.write("spool/Rotated Log.1", "logged");
+  const Result<Handle> opened = access->openHostFile(scratch.path() + "/spool/Rotated Log.1");
+  ASSERT_TRUE(opened.ok());
+  std::uint8_t bytes[16]{};
+  const Result<std::size_t> got = files->read(opened.value(), bytes);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), got.value()), "logged");
+  EXPECT_TRUE(files->close(opened.value()).ok());
+
+  const struct {
+    std::string path;
+    std::uint16_t code;
+  } refused[] = {
+      {scratch.path() + "/spool", code::AccessDenied},        // a directory
+      {scratch.path() + "/missing.log", code::FileNotFound},  // nothing there
+  };
+  for (const auto& c : refused) {
+    const Result<Handle> none = access->openHostFile(c.path);
+    ASSERT_FALSE(none.ok()) << c.path;
+    EXPECT_EQ(none.error().code, c.code) << c.path;
+  }
+}
+
+// A replacement, and a change broken off before its rename, leave nothing
+// beside the file that DOS can name or a search can meet.
+TEST_F(HostAccessTest, ChangesLeaveNothingADosSearchMeets) {
+  const auto found = [&] {
+    std::set<std::string> names;
+    Search search;
+    for (auto entry = files->findFirst("C:\\*.*", attribute::Hidden | attribute::System, search);
+         entry.ok(); entry = files->findNext(search)) {
+      names.insert(entry.value().name);
+    }
+    return names;
+  };
+  const std::set<std::string> before = found();
+  ASSERT_EQ(before.count("FAXIN.LOG"), 1u);
+  // What a change killed after writing its new file would leave.
+  scratch.write(".faxin.log.tolvarn-new", "torn");
+  {
+    Result<std::unique_ptr<HeldLock>> lock = access->lockChanges("C:\\FAXIN.LOG");
+    ASSERT_TRUE(lock.ok());
+    const std::string bytes = "new\r\n";
+    ASSERT_TRUE(access->replaceFile("C:\\FAXIN.LOG", bytesOf(bytes)).ok());
+  }
+  EXPECT_EQ(scratch.read("faxin.log"), "new\r\n");
+  EXPECT_FALSE(scratch.exists(".faxin.log.tolvarn-new"));
+  EXPECT_TRUE(scratch.exists(".faxin.log.tolvarn-lock"));
+  EXPECT_EQ(found(), before);
 }
 
 }  // namespace

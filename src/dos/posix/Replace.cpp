@@ -1,0 +1,194 @@
+// Changes to a file made by replacing it whole, serialised by a lock beside
+// it: every name below is used relative to the directory that holds the
+// file, opened once, so that a swap of a directory on the way leads nowhere.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "dos/posix/ErrorTable.h"
+#include "dos/posix/HostAccess.h"
+
+namespace tolvarn::dos::posix {
+
+namespace {
+
+// The names the host uses beside the file: a leading dot and a long suffix
+// keep them out of every DOS name and every search.
+std::string lockName(const std::string& name) { return "." + name + ".tolvarn-lock"; }
+std::string newName(const std::string& name) { return "." + name + ".tolvarn-new"; }
+
+std::optional<std::string> canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return std::string(resolved);
+}
+
+class ChangeLock final : public HeldLock {
+ public:
+  explicit ChangeLock(int fd) : fd_(fd) {}
+  ~ChangeLock() override { ::close(fd_); }
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+class OpenDirectory {
+ public:
+  explicit OpenDirectory(int fd) : fd_(fd) {}
+  ~OpenDirectory() { ::close(fd_); }
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool inGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i) {
+    if (groups[static_cast<std::size_t>(i)] == group) return true;
+  }
+  return false;
+}
+
+Result<void> writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errorFromErrno(errno);
+    if (wrote == 0) return Error::of(code::DiskFull);
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+  return {};
+}
+
+// The new file made whole and on the disk, with the old one's owner, group
+// and mode when there is one.
+Result<void> writeNew(int directory, const std::string& name, const struct stat* old,
+                      std::span<const std::uint8_t> bytes) {
+  const int fd =
+      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errorFromErrno(errno);
+  Result<void> done = writeAll(fd, bytes);
+  if (done.ok() && old != nullptr) {
+    const bool sameOwner = old->st_uid == ::geteuid() && old->st_gid == ::getegid();
+    if ((!sameOwner && ::fchown(fd, old->st_uid, old->st_gid) != 0) ||
+        ::fchmod(fd, old->st_mode & 07777) != 0) {
+      done = errorFromErrno(errno);
+    }
+  }
+  if (done.ok() && ::fsync(fd) != 0) done = errorFromErrno(errno);
+  if (::close(fd) != 0 && done.ok()) done = errorFromErrno(errno);
+  return done;
+}
+
+}  // namespace
+
+Result<PosixHostAccess::Placed> PosixHostAccess::place(const std::string& name) {
+  const Result<std::string> drive = names_.resolve(name.substr(0, 2) + "\\");
+  if (!drive.ok()) return drive.error();
+  const std::optional<std::string> root = canonical(drive.value());
+  if (!root) return errorFromErrno(errno);
+
+  std::string directory;
+  Placed placed;
+  const Result<std::string> existing = names_.resolve(name);
+  if (existing.ok()) {
+    const std::optional<std::string> target = canonical(existing.value());
+    if (!target) return errorFromErrno(errno);
+    if (!target->starts_with(*root + "/")) return Error::of(code::AccessDenied);
+    const std::size_t slash = target->rfind('/');
+    directory = target->substr(0, slash);
+    placed.name = target->substr(slash + 1);
+  } else if (existing.error().code == code::FileNotFound) {
+    const Result<std::string> parent = names_.resolveParent(name, placed.name);
+    if (!parent.ok()) return parent.error();
+    directory = parent.value();
+  } else {
+    return existing.error();
+  }
+  placed.directory =
+      ::open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (placed.directory < 0) return errorFromErrno(errno);
+  return placed;
+}
+
+Result<std::unique_ptr<HeldLock>> PosixHostAccess::lockChanges(const std::string& name) {
+  const Result<Placed> placed = place(name);
+  if (!placed.ok()) return placed.error();
+  const OpenDirectory directory(placed.value().directory);
+  // Read only, so that every account that may change the file can take it.
+  const int fd = ::openat(directory.fd(), lockName(placed.value().name).c_str(),
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errorFromErrno(errno);
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      const int failed = errno;
+      ::close(fd);
+      return errorFromErrno(failed);
+    }
+  }
+  return std::unique_ptr<HeldLock>(std::make_unique<ChangeLock>(fd));
+}
+
+Result<ReplaceableFile> PosixHostAccess::replaceable(const std::string& name) {
+  const Result<Placed> placed = place(name);
+  if (!placed.ok()) return placed.error();
+  const OpenDirectory directory(placed.value().directory);
+  struct stat st {};
+  ReplaceableFile file;
+  if (::fstatat(directory.fd(), placed.value().name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return file;
+    return errorFromErrno(errno);
+  }
+  file.exists = true;
+  file.readOnly = (st.st_mode & S_IWUSR) == 0;
+  file.links = st.st_nlink;
+  file.ownerKept = ::geteuid() == 0 || (st.st_uid == ::geteuid() && inGroup(st.st_gid));
+  return file;
+}
+
+Result<void> PosixHostAccess::replaceFile(const std::string& name,
+                                          std::span<const std::uint8_t> bytes) {
+  const Result<Placed> placed = place(name);
+  if (!placed.ok()) return placed.error();
+  const OpenDirectory directory(placed.value().directory);
+  const std::string& target = placed.value().name;
+  struct stat old {};
+  const bool exists = ::fstatat(directory.fd(), target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return errorFromErrno(errno);
+
+  // What a change broken off left behind is no one's.
+  const std::string temporary = newName(target);
+  if (::unlinkat(directory.fd(), temporary.c_str(), 0) != 0 && errno != ENOENT) {
+    return errorFromErrno(errno);
+  }
+  Result<void> done = writeNew(directory.fd(), temporary, exists ? &old : nullptr, bytes);
+  if (done.ok() &&
+      ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) != 0) {
+    done = errorFromErrno(errno);
+  }
+  if (!done.ok()) {
+    ::unlinkat(directory.fd(), temporary.c_str(), 0);
+    return done;
+  }
+  // The rename itself reaches the disk.
+  if (::fsync(directory.fd()) != 0) return errorFromErrno(errno);
+  return {};
+}
+
+}  // namespace tolvarn::dos::posix

@@ -1,0 +1,129 @@
+// Changes to a file made by replacing it whole, serialised by a lock beside it.
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "dos/win32/DosNames.h"
+#include "dos/win32/ErrorTable.h"
+#include "dos/win32/FileSystem.h"
+#include "dos/win32/HostAccess.h"
+#include "dos/win32/Sharing.h"
+
+namespace tolvarn::dos::win32 {
+
+namespace {
+
+// The names used beside the file: a long suffix keeps them out of every DOS
+// name and every search.
+std::wstring lockName(const std::wstring& path) { return path + L".tolvarn-lock"; }
+std::wstring newName(const std::wstring& path) { return path + L".tolvarn-new"; }
+
+class ChangeLock final : public HeldLock {
+ public:
+  explicit ChangeLock(HANDLE handle) : handle_(handle) {}
+  ~ChangeLock() override { CloseHandle(handle_); }
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+// The new file gets the old one's attributes, which the rename carries over.
+Result<void> writeNew(const std::wstring& path, DWORD attributes,
+                      std::span<const std::uint8_t> bytes) {
+  HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
+  DWORD failure = ERROR_SUCCESS;
+  while (!bytes.empty() && failure == ERROR_SUCCESS) {
+    DWORD wrote = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) ||
+        wrote == 0) {
+      failure = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_DISK_FULL;
+    } else {
+      bytes = bytes.subspan(wrote);
+    }
+  }
+  if (failure == ERROR_SUCCESS && !FlushFileBuffers(handle)) failure = GetLastError();
+  CloseHandle(handle);
+  if (failure != ERROR_SUCCESS) return errorFromWin32(failure);
+  return {};
+}
+
+// A run holding the file open keeps the rename out: waited out as an open
+// waits out a sharing conflict.
+bool renameOver(const std::wstring& from, const std::wstring& to) {
+  const auto deadline = std::chrono::steady_clock::now() + DefaultSharingRetry;
+  for (;;) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD failure = GetLastError();
+    if ((failure != ERROR_SHARING_VIOLATION && failure != ERROR_ACCESS_DENIED) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(failure);
+      return false;
+    }
+    Sleep(50);
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HeldLock>> Win32HostAccess::lockChanges(const std::string& name) {
+  HANDLE handle = CreateFileW(lockName(wideName(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
+  OVERLAPPED at{};
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+    const DWORD failure = GetLastError();
+    CloseHandle(handle);
+    return errorFromWin32(failure);
+  }
+  return std::unique_ptr<HeldLock>(std::make_unique<ChangeLock>(handle));
+}
+
+Result<ReplaceableFile> Win32HostAccess::replaceable(const std::string& name) {
+  const std::wstring path = wideName(name);
+  ReplaceableFile file;
+  HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD failure = GetLastError();
+    if (failure == ERROR_FILE_NOT_FOUND) return file;
+    return errorFromWin32(failure);
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(handle, &information);
+  const DWORD failure = GetLastError();
+  CloseHandle(handle);
+  if (!known) return errorFromWin32(failure);
+  file.exists = true;
+  file.readOnly =
+      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 || isReadOnlyFile(path);
+  file.links = information.nNumberOfLinks;
+  return file;
+}
+
+Result<void> Win32HostAccess::replaceFile(const std::string& name,
+                                          std::span<const std::uint8_t> bytes) {
+  const std::wstring path = wideName(name);
+  const std::wstring temporary = newName(path);
+  const DWORD old = GetFileAttributesW(path.c_str());
+  const DWORD attributes = old == INVALID_FILE_ATTRIBUTES
+                               ? FILE_ATTRIBUTE_NORMAL
+                               : old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  Result<void> done =
+      writeNew(temporary, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, bytes);
+  if (done.ok() && !renameOver(temporary, path)) done = errorFromWin32(GetLastError());
+  if (!done.ok()) DeleteFileW(temporary.c_str());
+  return done;
+}
+
+}  // namespace tolvarn::dos::win32

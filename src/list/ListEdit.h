@@ -1,0 +1,27 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "list/ListLayout.h"
+
+namespace tolvarn {
+
+// Changes to the number list's bytes that leave every byte they need not
+// touch as it was: the other lines, the end marker's line and all after it,
+// a final Ctrl-Z. New lines end in CR LF.
+
+// An id as an item of the list: in quotes when it is empty or would lose
+// its blanks or split at a comma unquoted.
+std::string itemText(const std::string& id);
+
+// Each id on a line of its own just before the line that holds the end
+// marker; without a marker, after the last item, and a marker after them.
+std::string withHeld(const ListLayout& list, const std::vector<std::string>& ids);
+
+// Without the items a run compares that equal one of the ids: a line of
+// them alone goes whole, and from a line with others the item and its comma.
+std::string withReleased(const ListLayout& list, const std::set<std::string>& ids);
+
+}  // namespace tolvarn

@@ -1,0 +1,73 @@
+#include "list/ListLayout.h"
+
+#include <array>
+
+#include "dos/DosText.h"
+#include "errors/Attempt.h"
+#include "errors/RaiseError.h"
+#include "input/ItemReader.h"
+#include "input/NumberList.h"
+#include "input/ReadPosition.h"
+
+namespace tolvarn {
+
+namespace {
+
+std::uint64_t positionOf(ChannelTable& channels) {
+  const std::optional<std::uint64_t> position = readPosition(channels, NumberListChannel);
+  if (!position) RaiseError(error::BadFileMode);
+  return *position;
+}
+
+std::string bytesOf(ChannelTable& channels) {
+  const Channel& open = *channels.find(NumberListChannel);
+  dos::FileSystem& files = channels.files();
+  if (!files.seek(open.handle, dos::SeekFrom::Start, 0).ok())
+    RaiseError(error::PathFileAccessError);
+  std::string bytes;
+  std::array<std::uint8_t, 4096> block{};
+  for (;;) {
+    const dos::Result<std::size_t> got = files.read(open.handle, block);
+    if (!got.ok()) RaiseError(error::PathFileAccessError);
+    if (got.value() == 0) return bytes;
+    bytes.append(reinterpret_cast<const char*>(block.data()), got.value());
+  }
+}
+
+std::size_t dataEnd(const std::string& bytes) {
+  const std::size_t end = bytes.find(static_cast<char>(dos::EndOfFileByte));
+  return end == std::string::npos ? bytes.size() : end;
+}
+
+}  // namespace
+
+ListLayout listLayout(ChannelTable& channels) {
+  ListLayout layout;
+  std::string item;
+  std::string* const target[] = {&item};
+  while (!layout.marker && layout.items.size() < MaxNumberListItems) {
+    const std::uint64_t start = positionOf(channels);
+    const std::optional<ErrorNumber> failed =
+        failureOf([&] { readItems(channels, NumberListChannel, target); });
+    if (failed == error::InputPastEndOfFile) break;
+    if (failed) RaiseError(*failed);
+    layout.items.push_back({item, start, positionOf(channels)});
+    if (isEndMarker(item)) layout.marker = layout.items.size() - 1;
+  }
+  layout.bytes = bytesOf(channels);
+  return layout;
+}
+
+bool withoutCarriageReturns(const std::string& bytes) { return bytes.find('\r') >= dataEnd(bytes); }
+
+std::string withCarriageReturns(const std::string& bytes) {
+  const std::size_t end = dataEnd(bytes);
+  std::string converted;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\n') converted += '\r';
+    converted += bytes[i];
+  }
+  return converted + bytes.substr(end);
+}
+
+}  // namespace tolvarn

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channels/ChannelTable.h"
+
+namespace tolvarn {
+
+// One item of the number list and the bytes of the file it was read from:
+// from where its read began to where the next read begins, past the comma
+// or line end that closed it.
+struct PlacedItem {
+  std::string value;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// The items a run reads, where they lie in the file: up to the end marker
+// or the 500th item, and the file's bytes whole.
+struct ListLayout {
+  std::string bytes;
+  std::vector<PlacedItem> items;
+  std::optional<std::size_t> marker;  // the end marker's index among the items
+};
+
+// Reads the list open on its channel through the item reader, as a run
+// does, then its bytes from the start. Raises what a run's reading would,
+// the end of the data aside; 54 for a list that is a device, which has no
+// bytes to rewrite.
+ListLayout listLayout(ChannelTable& channels);
+
+// Whether the file's data (up to a Ctrl-Z) holds no CR at all: then its
+// LFs end no line and the whole list reads as one item.
+bool withoutCarriageReturns(const std::string& bytes);
+// The same bytes with each LF of the data made a CR LF.
+std::string withCarriageReturns(const std::string& bytes);
+
+}  // namespace tolvarn

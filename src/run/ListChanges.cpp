@@ -1,0 +1,238 @@
+#include "run/ListChanges.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "channels/FullFileName.h"
+#include "channels/StandardOutput.h"
+#include "core/Printable.h"
+#include "dos/DosText.h"
+#include "input/NumberList.h"
+#include "list/ListEdit.h"
+#include "list/ListLayout.h"
+#include "run/SetupReading.h"
+
+namespace tolvarn {
+
+namespace {
+
+constexpr std::size_t SenderIdColumns = 12;
+constexpr std::string_view StandardInputIds = "-";
+
+// Why an id cannot be a list item as it is, if it cannot.
+std::optional<std::string> refusalOf(const std::string& id) {
+  if (id.size() > SenderIdColumns) return "longer than the 12 columns of a sender id";
+  if (isEndMarker(id)) return "the end marker itself";
+  for (const char c : id) {
+    if (c == '\r' || c == '\n' || c == '\0' || c == '"' ||
+        static_cast<std::uint8_t>(c) == dos::EndOfFileByte) {
+      return "holds a CR, LF, Ctrl-Z, NUL or double quote, which no list item can";
+    }
+  }
+  return std::nullopt;
+}
+
+// The lines of standard input, each without its line end.
+std::vector<std::string> standardInputLines(dos::FileSystem& files) {
+  std::string text;
+  std::array<std::uint8_t, 4096> block{};
+  for (;;) {
+    const dos::Result<std::size_t> got = files.read(dos::StandardInput, block);
+    if (!got.ok() || got.value() == 0) break;
+    text.append(reinterpret_cast<const char*>(block.data()), got.value());
+  }
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(std::move(line));
+    from = end + 1;
+  }
+  return lines;
+}
+
+class ListChangeRun {
+ public:
+  ListChangeRun(dos::Services& services, ListChange change)
+      : services_(services), files_(services.files), change_(change), setup_(services) {}
+
+  int run(const std::vector<std::string>& given) {
+    if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
+      return setup_.fail(*failed);
+    }
+    for (const std::string& id : given) {
+      if (id == StandardInputIds) {
+        for (std::string& line : standardInputLines(files_)) ids_.push_back(std::move(line));
+      } else {
+        ids_.push_back(id);
+      }
+    }
+    for (const std::string& id : ids_) {
+      if (const std::optional<std::string> why = refusalOf(id))
+        refuse(shownEntry(id) + ": " + *why);
+    }
+    if (!refusals_.empty()) return refused();
+
+    const std::optional<ErrorNumber> unnamed = setup_.attempt(RunTask::OpenNumberList, [&] {
+      name_ = fullFileName(files_, setup_.configuration.numberListPath);
+    });
+    if (unnamed) return setup_.fail(*unnamed);
+    dos::Result<std::unique_ptr<dos::HeldLock>> lock = services_.host.lockChanges(name_);
+    if (!lock.ok()) return hostFailure("could not be locked for a change", lock.error());
+    const dos::Result<dos::ReplaceableFile> state = services_.host.replaceable(name_);
+    if (!state.ok()) return hostFailure("could not be examined", state.error());
+    if (state.value().exists) {
+      checkReplaceable(state.value());
+      if (!refusals_.empty()) return refused();
+      if (const std::optional<int> failed = readList()) return *failed;
+    } else {
+      // A missing list is made as the list of no entries.
+      layout_.bytes = "EOF" + std::string(dos::LineEnd);
+      layout_.items.push_back({"EOF", 0, layout_.bytes.size()});
+      layout_.marker = 0;
+      notes_.push_back(name_ + ": there was no list; made with its end marker EOF");
+    }
+    const std::string changed = change_ == ListChange::Hold ? held() : released();
+    if (!refusals_.empty()) return restoredAndRefused();
+    if (changed != layout_.bytes || !state.value().exists) {
+      if (const std::optional<int> failed = replace(changed)) return *failed;
+    }
+    std::string out;
+    for (const std::string& line : answers_) out += line + "\n";
+    for (const std::string& line : notes_) out += line + "\n";
+    return answer(files_, out);
+  }
+
+ private:
+  void refuse(std::string why) { refusals_.push_back(std::move(why)); }
+
+  int refused() {
+    std::string text;
+    for (const std::string& why : refusals_) text += "tolvarn: refused: " + why + "\n";
+    writeToHandle(files_, dos::StandardError, text + "tolvarn: nothing was changed\n");
+    return Failed;
+  }
+
+  int hostFailure(const std::string& what, const dos::Error& error) {
+    writeToHandle(files_, dos::StandardError,
+                  "tolvarn: " + name_ + " " + what + " (DOS error " + std::to_string(error.code) +
+                      "); nothing was changed\n");
+    return Failed;
+  }
+
+  void checkReplaceable(const dos::ReplaceableFile& file) {
+    if (file.readOnly) refuse(name_ + ": the list is read-only, and DOS would not write it");
+    if (file.links > 1) {
+      refuse(name_ + ": the list has " + std::to_string(file.links) +
+             " hard links, and a new list in its place would split them");
+    }
+    if (!file.ownerKept) {
+      refuse(name_ + ": this user cannot give a new list the owner, group and mode of this one");
+    }
+  }
+
+  // The list as a run reads it; one with LF line ends alone, which reads as
+  // one item, is first made CR LF and read again.
+  std::optional<int> readList() {
+    if (const std::optional<int> failed = readLayout()) return failed;
+    if (!withoutCarriageReturns(layout_.bytes) || layout_.bytes.empty()) return std::nullopt;
+    original_ = layout_.bytes;
+    if (const std::optional<int> failed = replace(withCarriageReturns(layout_.bytes)))
+      return failed;
+    notes_.push_back(name_ +
+                     ": its lines ended in LF alone, which a run reads as one item; "
+                     "now they end in CR LF");
+    return readLayout();
+  }
+
+  std::optional<int> readLayout() {
+    std::optional<ErrorNumber> failed = setup_.attempt(
+        RunTask::OpenNumberList, [&] { openNumberList(setup_.channels(), setup_.configuration); });
+    if (!failed) {
+      failed = setup_.attempt(RunTask::MatchNumberList,
+                              [&] { layout_ = listLayout(setup_.channels()); });
+    }
+    // Closed before the list is replaced, as Windows would not rename it open.
+    setup_.closeFiles();
+    if (failed) return setup_.fail(*failed);
+    return std::nullopt;
+  }
+
+  std::optional<int> replace(const std::string& bytes) {
+    const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes));
+    if (!done.ok()) return hostFailure("could not be replaced", done.error());
+    return std::nullopt;
+  }
+
+  // A conversion made before a refusal is undone: a refused change changes nothing.
+  int restoredAndRefused() {
+    if (original_) (void)replace(*original_);
+    return refused();
+  }
+
+  std::set<std::string> compared() const {
+    std::set<std::string> entries;
+    const std::size_t count = layout_.marker ? *layout_.marker : layout_.items.size();
+    for (std::size_t i = 0; i < count; ++i) entries.insert(layout_.items[i].value);
+    return entries;
+  }
+
+  std::size_t entryCount() const { return layout_.marker ? *layout_.marker : layout_.items.size(); }
+
+  std::string held() {
+    std::set<std::string> onList = compared();
+    std::vector<std::string> added;
+    for (const std::string& id : ids_) {
+      const bool isNew = onList.insert(id).second;
+      if (isNew) added.push_back(id);
+      answers_.push_back(shownEntry(id) + ": " + (isNew ? "held" : "already held"));
+    }
+    if (entryCount() + added.size() > MaxNumberListItems) {
+      refuse("the list would hold " + std::to_string(entryCount() + added.size()) +
+             " entries; a run reads no more than 500");
+    }
+    if (added.empty()) return layout_.bytes;
+    if (!layout_.marker && !layout_.items.empty()) {
+      notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
+    }
+    return withHeld(layout_, added);
+  }
+
+  std::string released() {
+    const std::set<std::string> onList = compared();
+    std::set<std::string> removed;
+    for (const std::string& id : ids_) {
+      const bool there = onList.count(id) != 0;
+      if (there) removed.insert(id);
+      answers_.push_back(shownEntry(id) + ": " + (there ? "released" : "not held"));
+    }
+    if (removed.empty()) return layout_.bytes;
+    return withReleased(layout_, removed);
+  }
+
+  dos::Services& services_;
+  dos::FileSystem& files_;
+  ListChange change_;
+  SetupReading setup_;
+  std::vector<std::string> ids_;
+  std::string name_;
+  ListLayout layout_;
+  std::optional<std::string> original_;  // the bytes before an LF list was made CR LF
+  std::vector<std::string> answers_;
+  std::vector<std::string> notes_;
+  std::vector<std::string> refusals_;
+};
+
+}  // namespace
+
+int changeNumberList(dos::Services& services, ListChange change,
+                     const std::vector<std::string>& ids) {
+  return ListChangeRun(services, change).run(ids);
+}
+
+}  // namespace tolvarn

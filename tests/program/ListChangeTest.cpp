@@ -1,0 +1,431 @@
+// tolvarn --hold and --release on the real list on disk: the exact bytes
+// after each change, what --list then shows, every refusal leaving the file
+// as it was, and runs deciding as the list says before and after.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/CapturedRun.h"
+#include "support/ProgramFiles.h"
+#include "support/RunBinary.h"
+#include "support/ScratchDir.h"
+#include "support/TreeSnapshot.h"
+
+namespace tolvarn::test {
+namespace {
+
+constexpr char CtrlZ = '\x1a';
+
+void writeSetup(const ScratchDir& dir) {
+  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+}
+
+// The program with `input` on its standard input.
+CapturedRun runWithInput(const std::vector<std::string>& arguments, const std::string& directory,
+                         const std::string& input) {
+  const ScratchDir elsewhere;
+  elsewhere.write("stdin", input);
+  const std::string errorFile = elsewhere / "stderr";
+  std::vector<std::string> argv{"sh",
+                                "-c",
+                                "i=$1; e=$2; shift 2; exec \"$@\" <\"$i\" 2>\"$e\"",
+                                "sh",
+                                elsewhere / "stdin",
+                                errorFile,
+                                tolvarnBinary()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const BinaryRun run = runProgram(argv, directory);
+  return {run.exitCode, run.output, elsewhere.exists("stderr") ? elsewhere.read("stderr") : ""};
+}
+
+constexpr const char* NoList = "\x01";  // no NUMBERS.TXT before the change
+
+struct Change {
+  const char* name;
+  std::string before;  // the bytes of NUMBERS.TXT, or NoList
+  std::vector<std::string> arguments;
+  std::string input;   // standard input
+  std::string output;  // what the change says
+  std::string after;   // the bytes of NUMBERS.TXT afterwards
+  std::string listed;  // what --list then shows, after its heading; "": not checked
+};
+
+class ListChanges : public ::testing::TestWithParam<Change> {};
+
+TEST_P(ListChanges, RewriteOnlyWhatTheyChange) {
+  const Change& change = GetParam();
+  ScratchDir dir;
+  writeSetup(dir);
+  if (change.before != NoList) dir.write("NUMBERS.TXT", change.before);
+
+  const CapturedRun run = runWithInput(change.arguments, dir.path(), change.input);
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.output, change.output);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), change.after);
+
+  if (change.listed.empty()) return;  // too long to spell out
+  const CapturedRun listed = runCaptured({"--list"}, dir.path());
+  EXPECT_EQ(listed.output, "item  line  entry\n" + change.listed);
+}
+
+const std::string Marker = "EOF             the end marker: a run reads no further\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListChanges,
+    ::testing::Values(
+        Change{"HoldBeforeTheMarkerLine",
+               "A\r\nEOF\r\n",
+               {"--hold", "B"},
+               "",
+               "B: held\n",
+               "A\r\nB\r\nEOF\r\n",
+               "   1     1  A\n   2     2  B\n   3     3  " + Marker},
+        Change{"HoldQuotesWhatNeedsQuotes",
+               "A\r\nEOF\r\n",
+               {"--hold", "1,2", " 4711", ""},
+               "",
+               "1,2: held\n\" 4711\": held\n\"\": held\n",
+               "A\r\n\"1,2\"\r\n\" 4711\"\r\n\"\"\r\nEOF\r\n",
+               "   1     1  A\n   2     2  1,2\n   3     3  \" 4711\"\n"
+               "   4     4  \"\"              empty: matches a fax that shows no sender id\n"
+               "   5     5  " +
+                   Marker},
+        Change{"HoldWhatIsThereAlready",
+               "A, \"B\"\r\nEOF\r\n",
+               {"--hold", "B", "C", "C"},
+               "",
+               "B: already held\nC: held\nC: already held\n",
+               "A, \"B\"\r\nC\r\nEOF\r\n",
+               "   1     1  A\n   2     1  B\n   3     2  C\n   4     3  " + Marker},
+        Change{"HoldBeforeAMarkerSharingALine",
+               "A,EOF\r\nafter\r\n",
+               {"--hold", "B"},
+               "",
+               "B: held\n",
+               "B\r\nA,EOF\r\nafter\r\n",
+               "   1     1  B\n   2     2  A\n   3     2  " + Marker +
+                   "   4     3  after           after the end marker: never read\n"},
+        Change{"HoldKeepsTextAfterTheMarkerAndCtrlZ",
+               std::string("A\r\nEOF\r\nnotes, kept\r\n") + CtrlZ + "junk",
+               {"--hold", "B"},
+               "",
+               "B: held\n",
+               std::string("A\r\nB\r\nEOF\r\nnotes, kept\r\n") + CtrlZ + "junk",
+               "   1     1  A\n   2     2  B\n   3     3  " + Marker +
+                   "   4     4  notes           after the end marker: never read\n"
+                   "   5     4  kept            after the end marker: never read\n"},
+        Change{"HoldIdsFromStandardInput",
+               "EOF\r\n",
+               {"--hold", "-"},
+               "X\r\nY\n\n",
+               "X: held\nY: held\n\"\": held\n",
+               "X\r\nY\r\n\"\"\r\nEOF\r\n",
+               "   1     1  X\n   2     2  Y\n"
+               "   3     3  \"\"              empty: matches a fax that shows no sender id\n"
+               "   4     4  " +
+                   Marker},
+        Change{"HoldInAListOfLineFeeds",
+               "A\nB\nEOF\n",
+               {"--hold", "C"},
+               "",
+               "C: held\nC:\\NUMBERS.TXT: its lines ended in LF alone, which a run reads as one "
+               "item; now they end in CR LF\n",
+               "A\r\nB\r\nC\r\nEOF\r\n",
+               "   1     1  A\n   2     2  B\n   3     3  C\n   4     4  " + Marker},
+        Change{"HoldInAListOfCarriageReturns",
+               "A\rEOF\r",
+               {"--hold", "C"},
+               "",
+               "C: held\n",
+               "A\rC\r\nEOF\r",
+               "   1     1  A\n   2     2  C\n   3     3  " + Marker},
+        Change{"HoldAddsAMissingMarker",
+               std::string("A\r\nB") + CtrlZ,
+               {"--hold", "C"},
+               "",
+               "C: held\nC:\\NUMBERS.TXT: there was no end marker EOF; now there is one after "
+               "the entries\n",
+               std::string("A\r\nB\r\nC\r\nEOF\r\n") + CtrlZ,
+               "   1     1  A\n   2     2  B\n   3     3  C\n   4     4  " + Marker},
+        Change{"HoldMakesAMissingList",
+               NoList,
+               {"--hold", "+4670"},
+               "",
+               "+4670: held\nC:\\NUMBERS.TXT: there was no list; made with its end marker EOF\n",
+               "+4670\r\nEOF\r\n",
+               "   1     1  +4670\n   2     2  " + Marker},
+        Change{"ReleaseFromAMissingList",
+               NoList,
+               {"--release", "A"},
+               "",
+               "A: not held\nC:\\NUMBERS.TXT: there was no list; made with its end marker EOF\n",
+               "EOF\r\n",
+               "   1     1  " + Marker},
+        Change{"HoldTheLastOf500",
+               numberedEntries(499) + "EOF\r\n",
+               {"--hold", "X"},
+               "",
+               "X: held\n",
+               numberedEntries(499) + "X\r\nEOF\r\n",
+               ""},
+        Change{"ReleaseALineWhole",
+               "A\r\nB\r\nEOF\r\n",
+               {"--release", "A"},
+               "",
+               "A: released\n",
+               "B\r\nEOF\r\n",
+               "   1     1  B\n   2     2  " + Marker},
+        Change{"ReleaseFromAmongOthers",
+               "A, \"  4711  \", B\r\nEOF\r\n",
+               {"--release", "  4711  "},
+               "",
+               "\"  4711  \": released\n",
+               "A, B\r\nEOF\r\n",
+               "   1     1  A\n   2     1  B\n   3     2  " + Marker},
+        Change{"ReleaseTheLastOfALine",
+               "A, B\r\nEOF\r\n",
+               {"--release", "B"},
+               "",
+               "B: released\n",
+               "A\r\nEOF\r\n",
+               "   1     1  A\n   2     2  " + Marker},
+        Change{"ReleaseEveryEqualItem",
+               "A\r\nB\r\nA,A\r\nC,A,D\r\nEOF\r\n",
+               {"--release", "A"},
+               "",
+               "A: released\n",
+               "B\r\nC,D\r\nEOF\r\n",
+               "   1     1  B\n   2     2  C\n   3     2  D\n   4     3  " + Marker},
+        Change{"ReleaseBeforeAMarkerSharingALine",
+               "A,EOF,A\r\n",
+               {"--release", "A", "Z"},
+               "",
+               "A: released\nZ: not held\n",
+               "EOF,A\r\n",
+               "   1     1  " + Marker +
+                   "   2     1  A               after the end marker: never read\n"},
+        Change{"ReleaseInAListOfCarriageReturns",
+               std::string("A\rB\rEOF\r") + CtrlZ,
+               {"--release", "A"},
+               "",
+               "A: released\n",
+               std::string("B\rEOF\r") + CtrlZ,
+               "   1     1  B\n   2     2  " + Marker},
+        Change{"ReleaseNothingHeld",
+               "A\r\nEOF\r\n",
+               {"--release", "B"},
+               "",
+               "B: not held\n",
+               "A\r\nEOF\r\n",
+               "   1     1  A\n   2     2  " + Marker}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Refusal {
+  const char* name;
+  std::string before;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string error;
+};
+
+class RefusedChanges : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedChanges, LeaveTheListAsItWas) {
+  const Refusal& refusal = GetParam();
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", refusal.before);
+  const auto before = treeSnapshot(dir.path());
+
+  const CapturedRun run = runWithInput(refusal.arguments, dir.path(), refusal.input);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error, refusal.error + "tolvarn: nothing was changed\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), refusal.before);
+  // Nothing beside it either, once the lock is left aside.
+  auto after = treeSnapshot(dir.path());
+  EXPECT_EQ(after.size() - before.size(), after.size() == before.size() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, RefusedChanges,
+    ::testing::Values(
+        Refusal{"TooLong",
+                "EOF\r\n",
+                {"--hold", "A", "+4912345678901"},
+                "",
+                "tolvarn: refused: +4912345678901: longer than the 12 columns of a sender id\n"},
+        Refusal{"TheMarker",
+                "EOF\r\n",
+                {"--hold", "EOF", "eof"},
+                "",
+                "tolvarn: refused: EOF: the end marker itself\n"
+                "tolvarn: refused: eof: the end marker itself\n"},
+        Refusal{"AQuote",
+                "EOF\r\n",
+                {"--release", "say\"hi\""},
+                "",
+                "tolvarn: refused: say\"hi\": holds a CR, LF, Ctrl-Z, NUL or double quote, "
+                "which no list item can\n"},
+        Refusal{"ACarriageReturn",
+                "EOF\r\n",
+                {"--hold", "-"},
+                "A\rB\n",
+                "tolvarn: refused: A\\rB: holds a CR, LF, Ctrl-Z, NUL or double quote, "
+                "which no list item can\n"},
+        Refusal{"ANul",
+                "EOF\r\n",
+                {"--hold", "-"},
+                std::string("A\0B\n", 4),
+                "tolvarn: refused: A\\x00B: holds a CR, LF, Ctrl-Z, NUL or double quote, "
+                "which no list item can\n"},
+        Refusal{"ACtrlZ",
+                "EOF\r\n",
+                {"--hold", "-"},
+                "A\x1a\n",
+                "tolvarn: refused: A\\x1A: holds a CR, LF, Ctrl-Z, NUL or double quote, "
+                "which no list item can\n"},
+        Refusal{"MoreThan500",
+                numberedEntries(500) + "EOF\r\n",
+                {"--hold", "X"},
+                "",
+                "tolvarn: refused: the list would hold 501 entries; a run reads no more than "
+                "500\n"},
+        Refusal{"MoreThan500InALineFeedList",
+                "A\nB\nEOF\n",
+                {"--hold", "-"},
+                numberedEntries(499),
+                "tolvarn: refused: the list would hold 501 entries; a run reads no more than "
+                "500\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListChangeOfTheFile, RefusesAReadOnlyListAndOneWithHardLinks) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  ASSERT_EQ(chmod((dir / "NUMBERS.TXT").c_str(), 0444), 0);
+  CapturedRun run = runCaptured({"--hold", "A"}, dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.error,
+            "tolvarn: refused: C:\\NUMBERS.TXT: the list is read-only, and DOS would not write "
+            "it\ntolvarn: nothing was changed\n");
+  ASSERT_EQ(chmod((dir / "NUMBERS.TXT").c_str(), 0644), 0);
+
+  dir.makeDirectory("OTHER");
+  ASSERT_EQ(link((dir / "NUMBERS.TXT").c_str(), (dir / "OTHER/NUMBERS.TXT").c_str()), 0);
+  run = runCaptured({"--release", "A"}, dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.error,
+            "tolvarn: refused: C:\\NUMBERS.TXT: the list has 2 hard links, and a new list in its "
+            "place would split them\ntolvarn: nothing was changed\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "EOF\r\n");
+}
+
+// A link that leads out of the drive leads nowhere for DOS: refused as a
+// run would fail, the file it points at untouched, nothing made in its place.
+TEST(ListChangeOfTheFile, FollowsNoLinkOutOfTheDrive) {
+  ScratchDir dir;
+  writeSetup(dir);
+  const ScratchDir outside;
+  outside.write("L.TXT", "EOF\r\n");
+  ASSERT_EQ(symlink((outside / "L.TXT").c_str(), (dir / "NUMBERS.TXT").c_str()), 0);
+  const CapturedRun run = runCaptured({"--hold", "A"}, dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.error, "tolvarn: error 53: no number list C:\\NUMBERS.TXT\n");
+  EXPECT_EQ(outside.read("L.TXT"), "EOF\r\n");
+  struct stat link {};
+  ASSERT_EQ(lstat((dir / "NUMBERS.TXT").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
+TEST(ListChangeOfTheFile, KeepsOwnerGroupAndModeAndReplacesALinkAtItsTarget) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file another owner takes root";
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.makeDirectory("LISTS");
+  dir.write("LISTS/REAL.TXT", "A\r\nEOF\r\n");
+  ASSERT_EQ(symlink("LISTS/REAL.TXT", (dir / "NUMBERS.TXT").c_str()), 0);
+  const std::string real = dir / "LISTS/REAL.TXT";
+  constexpr uid_t Uucp = 10;
+  constexpr gid_t Dialout = 20;
+  ASSERT_EQ(chown(real.c_str(), Uucp, Dialout), 0);
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(real.c_str(), &before), 0);
+
+  const CapturedRun run = runCaptured({"--hold", "B"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  struct stat after {};
+  ASSERT_EQ(lstat((dir / "NUMBERS.TXT").c_str(), &after), 0);
+  EXPECT_TRUE(S_ISLNK(after.st_mode)) << "the link itself was replaced";
+  ASSERT_EQ(stat(real.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "the list was not replaced whole";
+  EXPECT_EQ(after.st_uid, Uucp);
+  EXPECT_EQ(after.st_gid, Dialout);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.read("LISTS/REAL.TXT"), "A\r\nB\r\nEOF\r\n");
+}
+
+TEST(ListChangeOfTheFile, RefusesAListWhoseOwnerTheCallerCannotKeep) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing accounts takes root";
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod((dir / "NUMBERS.TXT").c_str(), 0666), 0);
+  const ScratchDir elsewhere;
+  ASSERT_EQ(chmod(elsewhere.path().c_str(), 0777), 0);
+  const BinaryRun run =
+      runProgram({"setpriv", "--reuid=uucp", "--regid=uucp", "--clear-groups", "sh", "-c",
+                  "\"$0\" --hold A 2>\"$1\"", tolvarnBinary(), elsewhere / "stderr"},
+                 dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(elsewhere.read("stderr"),
+            "tolvarn: refused: C:\\NUMBERS.TXT: this user cannot give a new list the owner, "
+            "group and mode of this one\ntolvarn: nothing was changed\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "EOF\r\n");
+}
+
+// The hook's account changes a list it owns, beside a lock that root made.
+TEST(ListChangeOfTheFile, AnotherAccountTakesTheLockRootMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing accounts takes root";
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  ASSERT_EQ(runCaptured({"--hold", "A"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(chown(dir.path().c_str(), 10, 10), 0);
+  ASSERT_EQ(chown((dir / "NUMBERS.TXT").c_str(), 10, 10), 0);
+  const BinaryRun run = runProgram(
+      {"setpriv", "--reuid=uucp", "--regid=uucp", "--clear-groups", tolvarnBinary(), "--hold", "B"},
+      dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "B: held\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nB\r\nEOF\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat((dir / "NUMBERS.TXT").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 10u);
+}
+
+TEST(ListChangeAndRuns, RunsDecideAsTheChangedListSays) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "+46087654321, A\r\nEOF\r\n");
+  const auto decide = [&] {
+    dir.write("FAXIN.LOG", faxLog("+46705550123"));
+    return runTolvarn(dir.path()).exitCode;
+  };
+  EXPECT_EQ(decide(), 1);
+  EXPECT_EQ(runCaptured({"--hold", "+46705550123"}, dir.path()).exitCode, 0);
+  EXPECT_EQ(decide(), 2);
+  EXPECT_EQ(runCaptured({"--release", "+46705550123"}, dir.path()).exitCode, 0);
+  EXPECT_EQ(decide(), 1);
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "+46087654321, A\r\nEOF\r\n");
+}
+
+}  // namespace
+}  // namespace tolvarn::test
