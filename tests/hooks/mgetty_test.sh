@@ -82,7 +82,7 @@ deliver 0 '+46315550199'
 alerted=0
 for record in $(calls_of logger); do
     call_is "$record" -t tolvarn -p user.err -- \
-        'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 1 (see the system log, tag tolvarn)' &&
+        'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 1 (its activity log may hold a decision; see the system log, tag tolvarn)' &&
         alerted=$((alerted + 1))
     call_is "$record" -t tolvarn -p user.err -- 'FORWARD_COMMAND failed with exit code 1' &&
         forward_failure=logged
@@ -110,7 +110,7 @@ forward_fails plain '+46 8 765 4321' \
 forward_fails no-pages '+46 8 765 4321' \
     'tolvarn: FORWARD_COMMAND failed with exit code 4: a received fax was not forwarded (see the system log, tag tolvarn)'
 forward_fails no-program '+46 8 765 4321' \
-    'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 4 (see the system log, tag tolvarn)'
+    'tolvarn could not decide a received fax; forwarding it failed, FORWARD_COMMAND exit code 4 (its activity log may hold a decision; see the system log, tag tolvarn)'
 make_stub forward
 
 # The older wiring, a link to the glue in mgetty-fax's place, with the

@@ -10,6 +10,7 @@
 
 #include "dos/DosText.h"
 #include "dos/win32/FileSystem.h"
+#include "dos/win32/HostAccess.h"
 #include "support/win32/WindowsScratch.h"
 
 namespace tolvarn::dos::win32 {
@@ -219,7 +220,7 @@ TEST_F(Win32Files, NamesOnlyWindowsTakesForDevicesAreOrdinaryFiles) {
     EXPECT_EQ(readAll(files, opened.value()), "data") << name;
     ASSERT_TRUE(files.close(opened.value()).ok()) << name;
     EXPECT_TRUE(files.fileId(scratch / name).ok()) << name;
-    const Result<std::string> host = files.hostName(scratch / name);
+    const Result<std::string> host = Win32HostAccess(files).hostName(scratch / name);
     ASSERT_TRUE(host.ok()) << name;
     EXPECT_EQ(host.value().find("\\\\?\\"), std::string::npos) << host.value();
     EXPECT_TRUE(sameIgnoringCase(host.value().substr(host.value().rfind('\\') + 1), name))
