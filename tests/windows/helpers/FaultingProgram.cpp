@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   auto host = tolvarn::dos::Host::create();
   const tolvarn::dos::Services real = host->services();
   FaultingClock clock(real.clock, std::getenv("TOLVARN_FAULT"));
-  tolvarn::dos::Services services{real.files, real.console, real.keyboard, clock, real.process};
+  tolvarn::dos::Services services{real.files, real.console, real.keyboard,
+                                  clock, real.process, real.host};
   return tolvarn::runProgram(services, arguments);
 }
