@@ -74,11 +74,10 @@ TEST(FaxLogRecord, OpensSharedOnChannel1) {
   openFaxLog(fixture.channels, configuration);
   const Channel* channel = fixture.channels.find(FaxLogChannel);
   ASSERT_NE(channel, nullptr);
-  // Fax software that shares its log may write it on every host; one that
-  // writes in the compatibility mode shares nothing on Windows.
+  // Fax software may write its log while the run reads it, whether it opens
+  // it sharing everything or in the compatibility mode.
   EXPECT_TRUE(writableByAnotherProgram(fixture.drive, channel->fullName, dos::Sharing::DenyNone));
-  EXPECT_EQ(writableByAnotherProgram(fixture.drive, channel->fullName),
-            !HostCompatibilityWritesShareNothing);
+  EXPECT_TRUE(writableByAnotherProgram(fixture.drive, channel->fullName));
 }
 
 TEST(FaxLogRecord, SharedOpenNeedsDos3) {

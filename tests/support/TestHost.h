@@ -47,15 +47,6 @@ inline constexpr bool HostListsLongNamesByShortNames = false;
 #endif
 
 #ifdef _WIN32
-// A write in the compatibility mode asks Windows to share the file with
-// nobody, so it fails while another program reads the file in any mode.
-inline constexpr bool HostCompatibilityWritesShareNothing = true;
-#else
-// A write in the compatibility mode passes a reader that shares the file.
-inline constexpr bool HostCompatibilityWritesShareNothing = false;
-#endif
-
-#ifdef _WIN32
 // Windows's share modes bind every program, so a test reads no file that a
 // run holds open for writing in a mode that shares nothing.
 inline constexpr bool TestReadsPassTheSharing = false;
