@@ -37,6 +37,8 @@ struct EscapeCase {
   bool logExists;                        // else the run creates it
   std::string swapped;                   // the drive entry the attacker swaps
   std::string target;                    // what the link leads to, in the canary tree
+  std::vector<std::string> options = {};  // a run when none, else an option that changes a file
+  int undisturbedExit = 1;                // its exit code when it never met the link
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
@@ -52,6 +54,9 @@ const EscapeCase escapeCases[] = {
     {"CreatedLogsDirectoryIsALink",
      configuration("FAXIN.LOG", "NUMBERS.TXT", "LOGS\\TOLVARN.LOG"), {"LOGS"}, false, "LOGS",
      ""},
+    // An operator's change of the number list replaces the file in its directory.
+    {"HeldListsDirectoryIsALink", configuration("FAXIN.LOG", "LIST\\NUMBERS.TXT", "TOLVARN.LOG"),
+     {"LIST"}, true, "LIST", "", {"--hold", "+4940123456"}, 0},
 };
 
 // The root-only files the links lead to.
@@ -126,10 +131,12 @@ TEST_P(DriveEscape, NoSwapLeadsARootRunOutOfTheDrive) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the swapping never started";
       std::this_thread::yield();
     }
-    const BinaryRun run = runTolvarn(drive, {{"TOLVARN_DRIVE_C", drive}});
+    std::vector<std::string> command{tolvarnBinary()};
+    command.insert(command.end(), c.options.begin(), c.options.end());
+    const BinaryRun run = runProgram(command, drive, {{"TOLVARN_DRIVE_C", drive}});
     attacker.signal(SIGKILL);
     attacker.finish();
-    if (run.exitCode != 1) ++swappedRuns;
+    if (run.exitCode != c.undisturbedExit) ++swappedRuns;
     ASSERT_EQ(treeSnapshot(scratch / "canary"), canary) << "round " << round << ": " << run.output;
   }
   // The race was run: some runs met the link and failed.

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "dos/posix/ErrorTable.h"
@@ -23,12 +21,6 @@ namespace {
 // keep them out of every DOS name and every search.
 std::string lockName(const std::string& name) { return "." + name + ".tolvarn-lock"; }
 std::string newName(const std::string& name) { return "." + name + ".tolvarn-new"; }
-
-std::optional<std::string> canonical(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
-  return std::string(resolved);
-}
 
 class ChangeLock final : public HeldLock {
  public:
@@ -99,31 +91,41 @@ Result<void> writeNew(int directory, const std::string& name, const struct stat*
 }  // namespace
 
 Result<PosixHostAccess::Placed> PosixHostAccess::place(const std::string& name) {
-  const Result<std::string> drive = names_.resolve(name.substr(0, 2) + "\\");
-  if (!drive.ok()) return drive.error();
-  const std::optional<std::string> root = canonical(drive.value());
-  if (!root) return errorFromErrno(errno);
-
-  std::string directory;
   Placed placed;
-  const Result<std::string> existing = names_.resolve(name);
-  if (existing.ok()) {
-    const std::optional<std::string> target = canonical(existing.value());
-    if (!target) return errorFromErrno(errno);
-    if (!target->starts_with(*root + "/")) return Error::of(code::AccessDenied);
-    const std::size_t slash = target->rfind('/');
-    directory = target->substr(0, slash);
-    placed.name = target->substr(slash + 1);
-  } else if (existing.error().code == code::FileNotFound) {
-    const Result<std::string> parent = names_.resolveParent(name, placed.name);
+  Result<LocatedEntry> located = names_.locate(name);
+  if (!located.ok() && located.error().code != code::FileNotFound) return located.error();
+  if (!located.ok()) {
+    // A new file goes into the directory the walk opened.
+    Result<HostDirectory> parent = names_.locateParent(name, placed.name);
     if (!parent.ok()) return parent.error();
-    directory = parent.value();
-  } else {
-    return existing.error();
+    placed.directory = ::fcntl(parent.value().descriptor.get(), F_DUPFD_CLOEXEC, 0);
+    if (placed.directory < 0) return errorFromErrno(errno);
+    return placed;
   }
+  const HostEntry& entry = located.value().entry;
+  if (!entry.link) {
+    placed.name = entry.name;
+    placed.directory = ::fcntl(located.value().parent.descriptor.get(), F_DUPFD_CLOEXEC, 0);
+    if (placed.directory < 0) return errorFromErrno(errno);
+    return placed;
+  }
+  // A link inside the drive is replaced at its target. The target's
+  // directory is opened by its path, so it must then hold the very file the
+  // walk found there, or a directory swapped on the way could take the
+  // replacement anywhere.
+  const std::size_t slash = entry.target.rfind('/');
+  if (slash == std::string::npos) return Error::of(code::AccessDenied);
+  const std::string directory = entry.target.substr(0, slash);
+  placed.name = entry.target.substr(slash + 1);
   placed.directory =
       ::open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (placed.directory < 0) return errorFromErrno(errno);
+  struct stat found {};
+  if (::fstatat(placed.directory, placed.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+      found.st_dev != entry.status.st_dev || found.st_ino != entry.status.st_ino) {
+    ::close(placed.directory);
+    return Error::of(code::AccessDenied);
+  }
   return placed;
 }
 
