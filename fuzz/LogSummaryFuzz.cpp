@@ -21,8 +21,8 @@ void check(bool property) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::MemoryFileSystem files;
-  files.bytes.assign(reinterpret_cast<const char*>(data), size);
+  test::MemoryFileSystem files;
+  files.put("C:\\TOLVARN.LOG", std::string(reinterpret_cast<const char*>(data), size));
   const dos::Handle handle =
       files.open("C:\\TOLVARN.LOG", dos::Access::Read, dos::Sharing::DenyNone).value();
   LogTally tally(SummaryRequest{});

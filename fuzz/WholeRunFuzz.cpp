@@ -30,7 +30,7 @@ struct RunResult {
 RunResult runOnce(dos::Version version) {
   // The host layer reads the drive variables when it is made. No other run
   // holds the drives' files, so a sharing conflict is one at once.
-  test::HostFileSystem hostFiles = test::hostFileSystemWithoutRetry();
+  test::HostFileSystem hostFiles(test::WithoutRetry);
   fuzz::HarnessFiles files(hostFiles);
   test::NoDisplay display;
   test::ScriptedKeyboard keyboard;
