@@ -68,7 +68,14 @@ begin_case SummaryOfTheActivityLog
 put T/TOLVARN.CFG "$config"
 put T/NUMBERS.TXT "$number_list"
 put T/TOLVARN.LOG "$activity_log"
-run_options T 0 'period: 2026-12-20 to 2026-12-21\nlog started anew: 1 time\nforwarded: 1 fax\nheld: 1 fax\nfailures: 1\n        1  File Not Found ERROR.....Check configuration file / Check path and file name of your FAXIN log\nlines not understood: 1, the first of them line 7 of T:\\TOLVARN.LOG\n\nsender          forwarded     held  first seen           last seen            on the list\n+46087654321            0        1  2026-12-21 09:10:00  2026-12-21 09:10:00  yes\n+46705550123            1        0  2026-12-20 08:05:10  2026-12-20 08:05:10  no\n' '' --summary
+summary='period: 2026-12-20 to 2026-12-21\nlog started anew: 1 time\nforwarded: 1 fax\n'
+summary=$summary'held: 1 fax\nfailures: 1\n'
+summary=$summary'        1  File Not Found ERROR.....Check configuration file / Check path and file name of your FAXIN log\n'
+summary=$summary'lines not understood: 1, the first of them line 7 of T:\\TOLVARN.LOG\n\n'
+summary=$summary'sender          forwarded     held  first seen           last seen            on the list\n'
+summary=$summary'+46087654321            0        1  2026-12-21 09:10:00  2026-12-21 09:10:00  yes\n'
+summary=$summary'+46705550123            1        0  2026-12-20 08:05:10  2026-12-20 08:05:10  no\n'
+run_options T 0 "$summary" '' --summary
 end_case
 
 # A rotated log under a name that is no DOS name, and one on standard input.
