@@ -127,9 +127,12 @@ std::string headReport(const LogTally& tally) {
 }
 
 std::string sendersReport(const LogTally& tally, const ListNow& list, const ReportTarget& target) {
-  std::string out = "\n" + padded("sender", SenderColumn) + rightAligned("forwarded", 11) +
-                    rightAligned("held", CountColumn) + "  " + padded("first seen", 21) +
-                    padded("last seen", 21) + "on the list\n";
+  // Appended piece by piece: GCC 12 at -O3 takes "\n" + a temporary for an
+  // overlapping copy.
+  std::string out = "\n";
+  out += padded("sender", SenderColumn);
+  out += rightAligned("forwarded", 11) + rightAligned("held", CountColumn) + "  " +
+         padded("first seen", 21) + padded("last seen", 21) + "on the list\n";
   const std::vector<const Sender*> order = sendersInOrder(tally);
   const std::size_t shown =
       target.terminal ? std::min(order.size(), SendersOnTerminal) : order.size();
