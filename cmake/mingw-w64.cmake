@@ -14,8 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run under Wine on the build machine.
+# Test programs run under Wine on the build machine, through a script that
+# starts a program again when Wine failed to start it at all.
 find_program(TOLVARN_WINE NAMES wine)
 if(TOLVARN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVARN_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run)
 endif()
