@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,21 @@ enum class ListChange { Hold, Release };
 // reasons on standard error, and then the list is as it was.
 int changeNumberList(dos::Services& services, ListChange change,
                      const std::vector<std::string>& ids);
+
+// What an edit of the list asks: the ids to hold and to release, found by
+// comparing the edited copy with the list's bytes it was made from.
+struct EditedList {
+  bool existed = true;
+  std::string bytes;
+  std::vector<std::string> held;
+  std::set<std::string> released;
+  std::string copyPath;           // shown should the list have changed meanwhile
+  bool changedMeanwhile = false;  // the answer: the list was not the copy's any more
+};
+
+// The edit applied as --hold and --release apply theirs, in one replacement,
+// after their checks; under the lock, the list must still hold the bytes the
+// copy was made from, or nothing is written. The exit code, as theirs.
+int applyEditedList(dos::Services& services, EditedList& edited);
 
 }  // namespace tolvarn
