@@ -53,10 +53,6 @@ bool holdsUnreadable(const std::string& text) {
          text.find(static_cast<char>(dos::EndOfFileByte)) != std::string::npos;
 }
 
-std::string lineProblem(std::size_t line, const std::string& why) {
-  return "line " + std::to_string(line) + ": " + why;
-}
-
 std::uint64_t positionOf(ChannelTable& channels) {
   const std::optional<std::uint64_t> position = readPosition(channels, CopyChannel);
   if (!position) RaiseError(error::BadFileMode);
@@ -129,13 +125,13 @@ CopyReading readEditCopy(ChannelTable& channels, dos::HostAccess& host, const st
   for (CopyLine& line : linesOf(text)) {
     if (isBlank(line.text)) continue;
     if (!isAscii(line.text) && givenLines.count(line.text) == 0) {
-      reading.problems.push_back(lineProblem(
-          line.number, printable(line.text) + ": holds text beyond ASCII, which the list cannot"));
+      reading.problems.push_back(CopyProblem{
+          line.number, printable(line.text) + ": holds text beyond ASCII, which the list cannot"});
       continue;
     }
     if (holdsUnreadable(line.text)) {
       reading.problems.push_back(
-          lineProblem(line.number, printable(line.text) + ": holds a NUL or Ctrl-Z"));
+          CopyProblem{line.number, printable(line.text) + ": holds a NUL or Ctrl-Z"});
       continue;
     }
     starts.push_back(listText.size());
@@ -153,14 +149,15 @@ CopyReading readEditCopy(ChannelTable& channels, dos::HostAccess& host, const st
     const CopyLine& line = lines[index];
     const std::uint64_t lineEnd = index + 1 < starts.size() ? starts[index + 1] : listText.size();
     std::optional<std::string> why;
-    if (item.end > lineEnd) {
+    // A quoted item reads on to the next quote, past its line's end.
+    if (item.end > lineEnd || item.value.find('\n') != std::string::npos) {
       why = "a quote that is not closed";
     } else if (read[index] == Read::Entry) {
       why = "more than one entry; each goes on a line of its own, an id that holds a comma "
             "in quotes";
     }
     if (why) {
-      reading.problems.push_back(lineProblem(line.number, printable(line.text) + ": " + *why));
+      reading.problems.push_back(CopyProblem{line.number, printable(line.text) + ": " + *why});
       std::erase_if(reading.entries,
                     [&](const CopyEntry& entry) { return entry.line == line.number; });
       read[index] = Read::Faulty;
@@ -182,7 +179,7 @@ CopyChanges changesOf(const ListLayout& list, const CopyReading& copy) {
   for (const CopyEntry& entry : copy.entries) {
     if (!inCopy.insert(entry.id).second || onList.count(entry.id) != 0) continue;
     if (const std::optional<std::string> why = itemRefusal(entry.id)) {
-      changes.problems.push_back(lineProblem(entry.line, shownEntry(entry.id) + ": " + *why));
+      changes.problems.push_back(CopyProblem{entry.line, shownEntry(entry.id) + ": " + *why});
     } else {
       changes.held.push_back(entry.id);
     }
@@ -197,8 +194,8 @@ CopyChanges changesOf(const ListLayout& list, const CopyReading& copy) {
   }
   const std::size_t total = kept + changes.held.size();
   if (total > MaxNumberListItems) {
-    changes.problems.push_back("the list would hold " + std::to_string(total) +
-                               " entries; a run reads no more than 500");
+    changes.problems.push_back({0, "the list would hold " + std::to_string(total) +
+                                       " entries; a run reads no more than 500"});
   }
   return changes;
 }

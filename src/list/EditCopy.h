@@ -23,9 +23,15 @@ struct CopyEntry {
   std::string id;
 };
 
+// What keeps the copy from being applied: at a line, or (line 0) the whole.
+struct CopyProblem {
+  std::size_t line = 0;
+  std::string what;
+};
+
 struct CopyReading {
   std::vector<CopyEntry> entries;
-  std::vector<std::string> problems;  // each begins with its line number
+  std::vector<CopyProblem> problems;
 };
 
 // The edited copy's bytes read back: a UTF-8 byte-order mark at its start
@@ -40,7 +46,7 @@ CopyReading readEditCopy(ChannelTable& channels, dos::HostAccess& host, const st
 struct CopyChanges {
   std::vector<std::string> held;   // in the copy's order
   std::set<std::string> released;
-  std::vector<std::string> problems;
+  std::vector<CopyProblem> problems;
 };
 
 // The entries new to the list, each with --hold's refusals, and those gone;

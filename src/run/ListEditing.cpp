@@ -1,5 +1,6 @@
 #include "run/ListEditing.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -83,6 +84,19 @@ bool editAgain(dos::FileSystem& files) {
   }
 }
 
+// The problems a line each, in the order of the copy's lines.
+std::string problemLines(const std::string& copy, std::vector<CopyProblem> problems) {
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const CopyProblem& a, const CopyProblem& b) { return a.line < b.line; });
+  std::string text;
+  for (const CopyProblem& problem : problems) {
+    text += copy + ": ";
+    if (problem.line != 0) text += "line " + std::to_string(problem.line) + ": ";
+    text += problem.what + "\n";
+  }
+  return text;
+}
+
 class ListEditSession {
  public:
   explicit ListEditSession(dos::Services& services)
@@ -114,7 +128,7 @@ class ListEditSession {
         return refused("the editor " + editor.value().editor + " ended with exit status " +
                        std::to_string(editor.value().status));
       }
-      std::vector<std::string> problems;
+      std::vector<CopyProblem> problems;
       const std::optional<ErrorNumber> unread = failureOf([&] {
         const CopyReading reading = readEditCopy(setup_.channels(), services_.host,
                                                  bytesOfHostFile(services_, copy.path()), given);
@@ -125,9 +139,7 @@ class ListEditSession {
       if (unread) return failed("the edited copy could not be read", *unread);
       edited = problems.empty();
       if (!edited) {
-        std::string text;
-        for (const std::string& problem : problems) text += copy.path() + ": " + problem + "\n";
-        writeToHandle(files_, dos::StandardError, text);
+        writeToHandle(files_, dos::StandardError, problemLines(copy.path(), problems));
         if (!editAgain(files_)) return refused("the edit was given up");
       }
     }
