@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -179,6 +180,132 @@ INSTANTIATE_TEST_SUITE_P(
                  "tolvarn: the editor EDITOR ended with exit status 4; nothing was changed\n",
                  "A\r\nEOF\r\n"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(ListEdit, ListChangedMeanwhileWritesNothingAndKeepsTheCopy) {
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  // Another change lands while the operator edits.
+  writeEditor("printf 'B\\n' >> \"$1\"; printf 'A\\r\\nC\\r\\nEOF\\r\\n' > NUMBERS.TXT");
+
+  const EditRun run = edit("");
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error,
+            "tolvarn: C:\\NUMBERS.TXT changed while it was edited; nothing was written, and the "
+            "edited copy is kept as COPY\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nC\r\nEOF\r\n");
+  ASSERT_EQ(run.leftInTemporary.size(), 1u);
+  EXPECT_EQ(temporary.read(run.leftInTemporary[0]), "A\nB\n");
+}
+
+TEST_F(ListEdit, RefusedWithoutATerminal) {
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  writeEditor("printf 'B\\n' >> \"$1\"");
+
+  const EditRun run = edit("", false);
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error,
+            "tolvarn: --edit needs a terminal on standard input, for the editor and its "
+            "questions; nothing was changed\n");
+  EXPECT_FALSE(tools.exists("edits")) << "the editor never ran";
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
+  EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{});
+}
+
+// A copy that would take the list past what a run reads, and a list DOS
+// would not write, are refused as --hold refuses them.
+TEST_F(ListEdit, RefusedAsHoldRefuses) {
+  const std::string full = numberedEntries(500) + "EOF\r\n";
+  dir.write("NUMBERS.TXT", full);
+  writeEditor("printf 'N\\n' >> \"$1\"");
+  EditRun run = edit("q\n");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.error, "COPY: the list would hold 501 entries; a run reads no more than 500\n" +
+                           WhatNow + GaveUp);
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), full);
+
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  ASSERT_EQ(::chmod((dir / "NUMBERS.TXT").c_str(), 0444), 0);
+  run = edit("");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error,
+            "tolvarn: refused: C:\\NUMBERS.TXT: the list is read-only, and DOS would not write "
+            "it\ntolvarn: nothing was changed\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
+  EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{});
+}
+
+// VISUAL before EDITOR, with arguments of its own; the copy in TMPDIR, this
+// user's alone, in LF lines; the descriptors the program was given passed
+// on, none of its own.
+TEST_F(ListEdit, StartsVisualWithTheInheritedDescriptors) {
+  dir.write("NUMBERS.TXT", "A\r\n\" B\"\r\nEOF\r\n");
+  tools.write("visual",
+              "#!/bin/sh\n"
+              "log=\"$(dirname \"$0\")/log\"\n"
+              "printf '%s\\n' \"$@\" > \"$log\"\n"
+              "stat -c %a \"$2\" >> \"$log\"\n"
+              "dirname \"$2\" >> \"$log\"\n"
+              "echo to-three >&3\n"
+              "read -r line <&4; echo \"$line\" >> \"$log\"\n"
+              "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done | grep -c '" + dir.path() +
+                  "' >> \"$log\"\n"
+              "echo N >> \"$2\"\n");
+  ::chmod((tools / "visual").c_str(), 0755);
+  writeEditor("exit 7");  // EDITOR: must not run
+  tools.write("four", "from-four\n");
+  const std::string command = "VISUAL=\"" + (tools / "visual") + " --wait\" TMPDIR=\"" +
+                              temporary.path() + "\" \"" + tolvarnBinary() + "\" --edit 3>\"" +
+                              (tools / "three") + "\" 4<\"" + (tools / "four") + "\" >\"" +
+                              (tools / "out") + "\" 2>\"" + (tools / "err") + "\"";
+  const BinaryRun run = runProgram(
+      {"sh", "-c", "script -qec \"$1\" /dev/null </dev/null >/dev/null", "sh", command},
+      dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << tools.read("err");
+  EXPECT_EQ(tools.read("out"), "N: held\n");
+  const std::string log = tools.read("log");
+  EXPECT_EQ(log.substr(0, 7), "--wait\n") << log;
+  EXPECT_NE(log.find("\n600\n" + temporary.path() + "\nfrom-four\n0\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(tools.read("three"), "to-three\n");
+  EXPECT_FALSE(tools.exists("edits"));
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\n\" B\"\r\nN\r\nEOF\r\n");
+  EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
+
+// The real vi on a real terminal: a line deleted, one added, :wq.
+TEST_F(ListEdit, WithViInTmux) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("command -v vi >/dev/null 2>&1") != 0) GTEST_SKIP() << "vi is not installed";
+  dir.write("NUMBERS.TXT", "A\r\nB\r\nC\r\nEOF\r\n");
+  const ScratchDir home;
+  TmuxPane pane(80, 24, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.run("export HOME=" + home.path() + " TMPDIR=" + temporary.path() +
+                       "; unset VISUAL EDITOR"));
+  ASSERT_TRUE(pane.begin("\"" + tolvarnBinary() + "\" --edit; echo \"exit $?\""));
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return lines.size() > 3 && lines[0] == "A" && lines[1] == "B" && lines[2] == "C";
+  })) << pane.dump();
+  for (const char* key : {"j", "d", "d", "o", "N", "E", "W", "Escape", ":", "w", "q", "Enter"}) {
+    ASSERT_TRUE(pane.press(key));
+  }
+  ASSERT_TRUE(pane.finish()) << pane.dump();
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return std::find(lines.begin(), lines.end(), "exit 0") != lines.end();
+  })) << pane.dump();
+  const std::vector<std::string> lines = pane.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "NEW: held"), lines.end()) << pane.dump();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "B: released"), lines.end()) << pane.dump();
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nC\r\nNEW\r\nEOF\r\n");
+  EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace tolvarn::test
