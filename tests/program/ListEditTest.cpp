@@ -307,5 +307,31 @@ TEST_F(ListEdit, WithViInTmux) {
   EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
 }
 
+// Ctrl-C at the terminal while the editor runs is the editor's: the
+// program waits on and applies what the editor saved.
+TEST_F(ListEdit, BreakWhileEditingIsTheEditors) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  writeEditor("trap 'printf \"N\\n\" >> \"$1\"; exit 0' INT\necho editing\n"
+              "while :; do sleep 0.1; done");
+  TmuxPane pane(80, 24, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.run("export EDITOR=" + (tools / "editor") + " TMPDIR=" + temporary.path() +
+                       "; unset VISUAL"));
+  ASSERT_TRUE(pane.begin("\"" + tolvarnBinary() + "\" --edit; echo \"exit $?\""));
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return std::find(lines.begin(), lines.end(), "editing") != lines.end();
+  })) << pane.dump();
+  ASSERT_TRUE(pane.press("C-c"));
+  ASSERT_TRUE(pane.finish()) << pane.dump();
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return std::find(lines.begin(), lines.end(), "exit 0") != lines.end();
+  })) << pane.dump();
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nN\r\nEOF\r\n");
+  EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tolvarn::test

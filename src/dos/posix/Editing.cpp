@@ -85,8 +85,9 @@ Result<EditorRun> PosixHostAccess::runEditor(const std::string& hostPath) {
   EditorRun run;
   run.editor = chosenEditor();
   // Through the shell, so that the command may carry arguments of its own;
-  // the path goes as an argument and is never read as shell text.
-  const std::string script = run.editor + " \"$1\"";
+  // the path goes as an argument and is never read as shell text. The shell
+  // becomes the editor, or a break would end the shell that waits for it.
+  const std::string script = "exec " + run.editor + " \"$1\"";
   const BreakSignalsIgnored ignored;
   const pid_t child = ::fork();
   if (child < 0) return errorFromErrno(errno);
