@@ -173,18 +173,7 @@ class ListChangeRun {
     return readLayout();
   }
 
-  std::optional<int> readLayout() {
-    std::optional<ErrorNumber> failed = setup_.attempt(
-        RunTask::OpenNumberList, [&] { openNumberList(setup_.channels(), setup_.configuration); });
-    if (!failed) {
-      failed = setup_.attempt(RunTask::MatchNumberList,
-                              [&] { layout_ = listLayout(setup_.channels()); });
-    }
-    // Closed before the list is replaced, as Windows would not rename it open.
-    setup_.closeFiles();
-    if (failed) return setup_.fail(*failed);
-    return std::nullopt;
-  }
+  std::optional<int> readLayout() { return readListLayout(setup_, layout_); }
 
   std::optional<int> replace(const std::string& bytes) {
     const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes));
@@ -253,6 +242,18 @@ class ListChangeRun {
 };
 
 }  // namespace
+
+std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout) {
+  std::optional<ErrorNumber> failed = setup.attempt(
+      RunTask::OpenNumberList, [&] { openNumberList(setup.channels(), setup.configuration); });
+  if (!failed) {
+    failed = setup.attempt(RunTask::MatchNumberList, [&] { layout = listLayout(setup.channels()); });
+  }
+  // Closed before the list is replaced, as Windows would not rename it open.
+  setup.closeFiles();
+  if (failed) return setup.fail(*failed);
+  return std::nullopt;
+}
 
 int changeNumberList(dos::Services& services, ListChange change,
                      const std::vector<std::string>& ids) {

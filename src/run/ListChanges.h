@@ -1,14 +1,21 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "dos/Services.h"
+#include "list/ListLayout.h"
+#include "run/SetupReading.h"
 
 namespace tolvarn {
 
 enum class ListChange { Hold, Release };
+
+// The list named by the configuration read as a run reads it, and closed;
+// on a failure, the exit code once its line is written.
+std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout);
 
 // tolvarn --hold and --release: each id put on the number list or taken
 // off it, one line per id on standard output. The list is read as a run

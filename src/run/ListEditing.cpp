@@ -186,15 +186,7 @@ class ListEditSession {
       layout_ = emptyListLayout();
       return std::nullopt;
     }
-    failed = setup_.attempt(RunTask::OpenNumberList,
-                            [&] { openNumberList(setup_.channels(), setup_.configuration); });
-    if (!failed) {
-      failed = setup_.attempt(RunTask::MatchNumberList,
-                              [&] { layout_ = listLayout(setup_.channels()); });
-    }
-    setup_.closeFiles();
-    if (failed) return setup_.fail(*failed);
-    return std::nullopt;
+    return readListLayout(setup_, layout_);
   }
 
   dos::Services& services_;
