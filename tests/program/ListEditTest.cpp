@@ -97,7 +97,9 @@ class ListEdit : public ::testing::Test {
   ScratchDir temporary;  // TMPDIR, where the copy goes
 };
 
-// One edit: the list before, what the editor does, what is typed at the
+constexpr const char* NoList = "\x01";  // no NUMBERS.TXT before the edit
+
+// One edit: the list before (or NoList), what the editor does, what is typed at the
 // prompt; what the program says and the exact list afterwards.
 struct EditCase {
   const char* name;
@@ -114,7 +116,7 @@ class ListEdits : public ListEdit, public ::testing::WithParamInterface<EditCase
 
 TEST_P(ListEdits, ChangeOnlyWhatTheCopyChanged) {
   const EditCase& edit = GetParam();
-  dir.write("NUMBERS.TXT", edit.before);
+  if (edit.before != NoList) dir.write("NUMBERS.TXT", edit.before);
   writeEditor(edit.editor);
 
   const EditRun run = this->edit(edit.typed);
@@ -143,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"AddedAndRemovedInOneChange", "A\r\nB\r\nC,EOF,after\r\n",
                  "sed -i -e '/^A$/d' -e '/^C$/d' \"$1\"; printf 'N\\n' >> \"$1\"", "", 0,
                  "N: held\nA: released\nC: released\n", "", "B\r\nN\r\nEOF,after\r\n"},
+        EditCase{"MissingListMade", NoList,
+                 "[ -s \"$1\" ] && exit 9; printf 'N\\n' >> \"$1\"", "", 0,
+                 "N: held\nC:\\NUMBERS.TXT: there was no list; made with its end marker EOF\n", "",
+                 "N\r\nEOF\r\n"},
         EditCase{"NothingChanged", "A\r\nB\r\nEOF\r\n", "true", "", 0,
                  "no change: the list holds the entries it held\n", "", "A\r\nB\r\nEOF\r\n"},
         EditCase{"ByteOrderMarkDroppedAndCrLfTaken", "A\r\nEOF\r\n",
