@@ -10,7 +10,6 @@
 #include "dos/DosText.h"
 #include "errors/ErrorText.h"
 #include "errors/SystemFailure.h"
-#include "input/NumberList.h"
 #include "list/EditCopy.h"
 #include "list/ListLayout.h"
 #include "run/ListChanges.h"
@@ -121,27 +120,8 @@ class ListEditSession {
     EditCopyFile copy(services_.host, made.value());
 
     CopyChanges changes;
-    for (bool edited = false; !edited;) {
-      const dos::Result<dos::EditorRun> editor = services_.host.runEditor(copy.path());
-      if (!editor.ok()) return hostFailed("the editor could not be started", editor.error());
-      if (editor.value().status != 0) {
-        return refused("the editor " + editor.value().editor + " ended with exit status " +
-                       std::to_string(editor.value().status));
-      }
-      std::vector<CopyProblem> problems;
-      const std::optional<ErrorNumber> unread = failureOf([&] {
-        const CopyReading reading = readEditCopy(setup_.channels(), services_.host,
-                                                 bytesOfHostFile(services_, copy.path()), given);
-        changes = changesOf(layout_, reading);
-        problems = reading.problems;
-        problems.insert(problems.end(), changes.problems.begin(), changes.problems.end());
-      });
-      if (unread) return failed("the edited copy could not be read", *unread);
-      edited = problems.empty();
-      if (!edited) {
-        writeToHandle(files_, dos::StandardError, problemLines(copy.path(), problems));
-        if (!editAgain(files_)) return refused("the edit was given up");
-      }
+    if (const std::optional<int> failed = editUntilClean(copy.path(), given, changes)) {
+      return *failed;
     }
     if (changes.held.empty() && changes.released.empty()) {
       return answer(files_, "no change: the list holds the entries it held\n");
@@ -158,6 +138,32 @@ class ListEditSession {
   }
 
  private:
+  // The editor on the copy until what it saved can be applied, or the
+  // operator gives up: then the exit code.
+  std::optional<int> editUntilClean(const std::string& copy, const std::string& given,
+                                    CopyChanges& changes) {
+    for (;;) {
+      const dos::Result<dos::EditorRun> editor = services_.host.runEditor(copy);
+      if (!editor.ok()) return hostFailed("the editor could not be started", editor.error());
+      if (editor.value().status != 0) {
+        return refused("the editor " + editor.value().editor + " ended with exit status " +
+                       std::to_string(editor.value().status));
+      }
+      std::vector<CopyProblem> problems;
+      const std::optional<ErrorNumber> unread = failureOf([&] {
+        const CopyReading reading = readEditCopy(setup_.channels(), services_.host,
+                                                 bytesOfHostFile(services_, copy), given);
+        changes = changesOf(layout_, reading);
+        problems = reading.problems;
+        problems.insert(problems.end(), changes.problems.begin(), changes.problems.end());
+      });
+      if (unread) return failed("the edited copy could not be read", *unread);
+      if (problems.empty()) return std::nullopt;
+      writeToHandle(files_, dos::StandardError, problemLines(copy, problems));
+      if (!editAgain(files_)) return refused("the edit was given up");
+    }
+  }
+
   int refused(const std::string& why) {
     writeToHandle(files_, dos::StandardError, "tolvarn: " + why + std::string(NothingChanged));
     return Failed;
