@@ -169,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "COPY: line 2: \\xC3\\x84: holds text beyond ASCII, which the list cannot\n" +
                      WhatNow,
                  "A\r\nB\r\nEOF\r\n"},
+        EditCase{"NonAsciiEntryTheCopyGaveKept", "\x84X\r\nEOF\r\n",
+                 "printf 'N\\n' >> \"$1\"", "", 0, "N: held\n", "", "\x84X\r\nN\r\nEOF\r\n"},
+        EditCase{"LineFeedListRefused", "A\nEOF\n", "exit 9", "", 3, "",
+                 "tolvarn: C:\\NUMBERS.TXT: its lines end in LF alone, which a run reads as one "
+                 "item; tolvarn --hold or --release makes them CR LF first; nothing was changed\n",
+                 "A\nEOF\n"},
         EditCase{"RefusedThenGivenUp", "A\r\nEOF\r\n", "printf '+46701234567890\\n' >> \"$1\"",
                  "x\nq\n", 3, "", "COPY: " + TooLong + WhatNow + WhatNow + GaveUp,
                  "A\r\nEOF\r\n"},
