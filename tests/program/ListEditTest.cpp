@@ -180,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "A\r\nEOF\r\n"},
         EditCase{"EndOfInputGivesUp", "A\r\nEOF\r\n", "printf '+46701234567890\\n' >> \"$1\"",
                  "", 3, "", "COPY: " + TooLong + WhatNow + "\n" + GaveUp, "A\r\nEOF\r\n"},
+        EditCase{"PastWhatARunReadsRefused", numberedEntries(500) + "EOF\r\n",
+                 "printf 'N\\n' >> \"$1\"", "q\n", 3, "",
+                 "COPY: the list would hold 501 entries; a run reads no more than 500\n" +
+                     WhatNow + GaveUp,
+                 numberedEntries(500) + "EOF\r\n"},
         EditCase{"EveryProblemListed", "A\r\nEOF\r\n",
                  "printf 'X,Y\\nEOF\\n\"open\\n\\032\\n' >> \"$1\"", "q\n", 3, "",
                  "COPY: line 2: X,Y: more than one entry; each goes on a line of its own, an id "
@@ -226,26 +231,20 @@ TEST_F(ListEdit, RefusedWithoutATerminal) {
   EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{});
 }
 
-// A copy that would take the list past what a run reads, and a list DOS
-// would not write, are refused as --hold refuses them.
-TEST_F(ListEdit, RefusedAsHoldRefuses) {
-  const std::string full = numberedEntries(500) + "EOF\r\n";
-  dir.write("NUMBERS.TXT", full);
-  writeEditor("printf 'N\\n' >> \"$1\"");
-  EditRun run = edit("q\n");
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.error, "COPY: the list would hold 501 entries; a run reads no more than 500\n" +
-                           WhatNow + GaveUp);
-  EXPECT_EQ(dir.read("NUMBERS.TXT"), full);
-
+// A list DOS would not write is refused as --hold refuses it, once the
+// copy is saved.
+TEST_F(ListEdit, ReadOnlyListRefusedAsHoldRefusesIt) {
   dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
   ASSERT_EQ(::chmod((dir / "NUMBERS.TXT").c_str(), 0444), 0);
-  run = edit("");
+  writeEditor("printf 'N\\n' >> \"$1\"");
+
+  const EditRun run = edit("");
+
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.error,
             "tolvarn: refused: C:\\NUMBERS.TXT: the list is read-only, and DOS would not write "
             "it\ntolvarn: nothing was changed\n");
+  EXPECT_EQ(tools.read("edits"), "1\n");
   EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
   EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{});
 }
