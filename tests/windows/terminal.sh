@@ -12,13 +12,14 @@ trap '[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$sc
 
 fax_log='12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK"\r\n'
 
-# start_in_pane: tolvarn.exe in T:, in a pane of a tmux server of the
-# case's own; "EXIT=code" follows.
+# start_in_pane [ASSIGNMENTS [ARGUMENTS]]: tolvarn.exe in T:, in a pane of
+# a tmux server of the case's own, with the variables and the arguments
+# (shell text) given; "EXIT=code" follows.
 start_in_pane() {
   [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
   socket="tolvarn-wine-$$-$case_name"
   tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "cd '$case_dir/T' && wine '$TOLVARN_EXE'; echo EXIT=\$?; sleep 60"
+    "cd '$case_dir/T' && ${1:-} wine '$TOLVARN_EXE' ${2:-}; echo EXIT=\$?; sleep 60"
 }
 
 # wait_for TEXT: until the pane shows the text, at most 30 s.
@@ -71,6 +72,33 @@ if wait_for 'Press any key to return to system'; then
   tmux -L "$socket" capture-pane -p | grep -q EXIT= && fail "ended without a key"
   tmux -L "$socket" send-keys x
   wait_for EXIT=255
+fi
+end_case
+
+# --edit from a console: the editor a batch file, started with the copy's
+# path, which holds the entries in CR LF lines; what it adds is held.
+begin_case TheListEditedByABatchFile
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'A\r\nB\r\nEOF\r\n'
+put T/EDIT.BAT '@echo off\r\ntype %1 > T:\\GIVEN.TXT\r\necho NEW>>%1\r\n'
+start_in_pane "EDITOR='T:\\EDIT.BAT'" --edit
+if wait_for EXIT=; then
+  tmux -L "$socket" capture-pane -p | grep -q '^NEW: held$' || fail "no line says NEW: held"
+  tmux -L "$socket" capture-pane -p | grep -q '^EXIT=0$' || fail "the exit code is not 0"
+  expect_bytes "the copy given" "$case_dir/T/GIVEN.TXT" 'A\r\nB\r\n'
+  expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nB\r\nNEW\r\nEOF\r\n'
+fi
+end_case
+
+# Without a console on standard input --edit starts no editor.
+begin_case TheEditRefusedWithoutAConsole
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+put T/EDIT.BAT '@echo off\r\necho NEW>>%1\r\n'
+start_in_pane "EDITOR='T:\\EDIT.BAT'" "--edit </dev/null"
+if wait_for EXIT=; then
+  tmux -L "$socket" capture-pane -p | grep -q '^EXIT=3$' || fail "the exit code is not 3"
+  expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nEOF\r\n'
 fi
 end_case
 
