@@ -67,6 +67,15 @@ expect_list() {
     local kept
     kept=$(stat -c %U:%G:%a "$dir/NUMBERS.DAT")
     [ "$kept" = uucp:uucp:660 ] || fail "the list is $kept, expected uucp:uucp:660"
+    expect_made_by_fax_user
+}
+
+# What the program made in the directory (its change lock, the new list)
+# shows who ran it.
+expect_made_by_fax_user() {
+    local others
+    others=$(find "$dir" ! -user uucp -printf '%u %p\n')
+    [ -z "$others" ] || fail "not the fax user's: $others"
 }
 
 # A change and what follows: the answer, the exit code, the list's ids
@@ -233,7 +242,8 @@ if "$scratch/bin/tolvarn" --help | grep -q -e '--edit'; then
             EDIT_RECORD="$calls/editor" "$hook" --edit
         [ "$(cat "$calls/done")" = 0 ] ||
             fail "--edit exit code $(cat "$calls/done"): $(cat "$calls/out")"
-        read -r editor_uid editor_dir <"$calls/editor"
+        editor_uid='' editor_dir=''
+        [ -e "$calls/editor" ] && read -r editor_uid editor_dir <"$calls/editor"
         [ "$editor_uid" = "$(id -u "$user")" ] || fail "the editor ran as $editor_uid"
         case $editor_dir/ in
         "$dir"/*) fail "the editor's copy was in the directory: $editor_dir" ;;
@@ -241,6 +251,7 @@ if "$scratch/bin/tolvarn" --help | grep -q -e '--edit'; then
         grep -q -x -F -e "+4930999$cr" "$dir/NUMBERS.DAT" || fail "the edit did not land"
         [ "$(stat -c %U:%G:%a "$dir/NUMBERS.DAT")" = uucp:uucp:660 ] ||
             fail "the list is $(stat -c %U:%G:%a "$dir/NUMBERS.DAT")"
+        expect_made_by_fax_user
         [ "$(logged_messages)" = "$said edited with --edit (by $user)" ] ||
             fail "logged [$(logged_messages)]"
     done
