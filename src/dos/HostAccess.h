@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/FileSystem.h"
@@ -23,6 +24,12 @@ struct ReplaceableFile {
   bool readOnly = false;     // DOS would not write it
   std::uint64_t links = 1;   // hard links: a rename would split them
   bool ownerKept = true;     // this caller can give a new file its owner, group and mode
+};
+
+// How the editor the user chose ended.
+struct EditorRun {
+  std::string editor;  // the command, as the user gave it
+  int status = 0;      // its exit status; a signal that ended it counts as 128 + its number
 };
 
 // What the program asks of the host in the host's own terms, where DOS has
@@ -60,6 +67,19 @@ class HostAccess {
   // the new one is made. Names the host uses meanwhile are no 8.3 names.
   virtual Result<void> replaceFile(const std::string& name,
                                    std::span<const std::uint8_t> bytes) = 0;
+
+  // A file for a user to edit with the host's tools: outside every drive
+  // (in the host's place for temporary files), made anew and not opened by
+  // anyone before, readable and writable by this user alone, holding the
+  // bytes. Its host path, for openHostFile, runEditor and removeHostFile.
+  virtual Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) = 0;
+  virtual Result<void> removeHostFile(const std::string& hostPath) = 0;
+  // The line end of the host's own text files, for the copies a user edits.
+  virtual std::string_view hostLineEnd() = 0;
+  // The editor the user chose in the host's way, run on the file with the
+  // program's standard input, output and error, and waited for; a break
+  // while it runs is the editor's.
+  virtual Result<EditorRun> runEditor(const std::string& hostPath) = 0;
 };
 
 }  // namespace tolvarn::dos

@@ -1,6 +1,7 @@
 #include "list/ListEdit.h"
 
 #include "dos/DosText.h"
+#include "input/NumberList.h"
 
 namespace tolvarn {
 
@@ -52,7 +53,21 @@ std::string keptLine(const ListLayout& list, std::size_t first, std::size_t last
   return line;
 }
 
+constexpr std::size_t SenderIdColumns = 12;
+
 }  // namespace
+
+std::optional<std::string> itemRefusal(const std::string& id) {
+  if (id.size() > SenderIdColumns) return "longer than the 12 columns of a sender id";
+  if (isEndMarker(id)) return "the end marker itself";
+  for (const char c : id) {
+    if (c == '\r' || c == '\n' || c == '\0' || c == '"' ||
+        static_cast<std::uint8_t>(c) == dos::EndOfFileByte) {
+      return "holds a CR, LF, Ctrl-Z, NUL or double quote, which no list item can";
+    }
+  }
+  return std::nullopt;
+}
 
 std::string itemText(const std::string& id) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -103,6 +118,23 @@ std::string withReleased(const ListLayout& list, const std::set<std::string>& id
     first = last + 1;
   }
   return out + list.bytes.substr(copied);
+}
+
+std::string withChanges(const ListLayout& list, const std::vector<std::string>& held,
+                        const std::set<std::string>& released) {
+  if (held.empty()) return withReleased(list, released);
+  ListLayout after;
+  after.bytes = withHeld(list, held);
+  after.marker = list.marker;
+  // The held lines went in at one place; what lay behind it moved by their length.
+  const std::size_t insertedAt = list.marker ? list.items[lineStartOf(list, *list.marker)].start
+                                             : after.bytes.size();
+  const std::size_t inserted = after.bytes.size() - list.bytes.size();
+  for (const PlacedItem& item : list.items) {
+    const std::uint64_t shift = item.start >= insertedAt ? inserted : 0;
+    after.items.push_back({item.value, item.start + shift, item.end + shift});
+  }
+  return withReleased(after, released);
 }
 
 }  // namespace tolvarn

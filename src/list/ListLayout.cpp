@@ -41,6 +41,14 @@ std::size_t dataEnd(const std::string& bytes) {
 
 }  // namespace
 
+ListLayout emptyListLayout() {
+  ListLayout layout;
+  layout.bytes = "EOF" + std::string(dos::LineEnd);
+  layout.items.push_back({"EOF", 0, layout.bytes.size()});
+  layout.marker = 0;
+  return layout;
+}
+
 ListLayout listLayout(ChannelTable& channels) {
   ListLayout layout;
   std::string item;

@@ -26,6 +26,9 @@ struct ListLayout {
   std::optional<std::size_t> marker;  // the end marker's index among the items
 };
 
+// The list of no entries, as a missing list is made: its end marker alone.
+ListLayout emptyListLayout();
+
 // Reads the list open on its channel through the item reader, as a run
 // does, then its bytes from the start. Raises what a run's reading would,
 // the end of the data aside; 54 for a list that is a device, which has no

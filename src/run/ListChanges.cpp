@@ -18,21 +18,7 @@ namespace tolvarn {
 
 namespace {
 
-constexpr std::size_t SenderIdColumns = 12;
 constexpr std::string_view StandardInputIds = "-";
-
-// Why an id cannot be a list item as it is, if it cannot.
-std::optional<std::string> refusalOf(const std::string& id) {
-  if (id.size() > SenderIdColumns) return "longer than the 12 columns of a sender id";
-  if (isEndMarker(id)) return "the end marker itself";
-  for (const char c : id) {
-    if (c == '\r' || c == '\n' || c == '\0' || c == '"' ||
-        static_cast<std::uint8_t>(c) == dos::EndOfFileByte) {
-      return "holds a CR, LF, Ctrl-Z, NUL or double quote, which no list item can";
-    }
-  }
-  return std::nullopt;
-}
 
 // The lines of standard input, each without its line end.
 std::vector<std::string> standardInputLines(dos::FileSystem& files) {
@@ -73,11 +59,23 @@ class ListChangeRun {
       }
     }
     for (const std::string& id : ids_) {
-      if (const std::optional<std::string> why = refusalOf(id))
+      if (const std::optional<std::string> why = itemRefusal(id))
         refuse(shownEntry(id) + ": " + *why);
     }
     if (!refusals_.empty()) return refused();
+    return changeUnderLock();
+  }
 
+  int edit(EditedList& edited) {
+    if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
+      return setup_.fail(*failed);
+    }
+    edited_ = &edited;
+    return changeUnderLock();
+  }
+
+ private:
+  int changeUnderLock() {
     const std::optional<ErrorNumber> unnamed = setup_.attempt(RunTask::OpenNumberList, [&] {
       name_ = fullFileName(files_, setup_.configuration.numberListPath);
     });
@@ -92,12 +90,13 @@ class ListChangeRun {
       if (const std::optional<int> failed = readList()) return *failed;
     } else {
       // A missing list is made as the list of no entries.
-      layout_.bytes = "EOF" + std::string(dos::LineEnd);
-      layout_.items.push_back({"EOF", 0, layout_.bytes.size()});
-      layout_.marker = 0;
+      layout_ = emptyListLayout();
       notes_.push_back(name_ + ": there was no list; made with its end marker EOF");
     }
-    const std::string changed = change_ == ListChange::Hold ? held() : released();
+    if (edited_ && changedMeanwhile(state.value().exists)) return Failed;
+    const std::string changed = edited_           ? editedBytes()
+                                : change_ == ListChange::Hold ? held()
+                                                              : released();
     if (!refusals_.empty()) return restoredAndRefused();
     if (changed != layout_.bytes || !state.value().exists) {
       if (const std::optional<int> failed = replace(changed)) return *failed;
@@ -108,7 +107,29 @@ class ListChangeRun {
     return answer(files_, out);
   }
 
- private:
+  // The list must be the one the copy was made from, or the edit would undo
+  // what another change made meanwhile.
+  bool changedMeanwhile(bool exists) {
+    if (exists == edited_->existed && (!exists || layout_.bytes == edited_->bytes)) return false;
+    edited_->changedMeanwhile = true;
+    writeToHandle(files_, dos::StandardError,
+                  "tolvarn: " + name_ +
+                      " changed while it was edited; nothing was written, and the edited copy "
+                      "is kept as " + edited_->copyPath + "\n");
+    return true;
+  }
+
+  std::string editedBytes() {
+    for (const std::string& id : edited_->held) answers_.push_back(shownEntry(id) + ": held");
+    for (const std::string& id : edited_->released) {
+      answers_.push_back(shownEntry(id) + ": released");
+    }
+    if (!edited_->held.empty() && !layout_.marker && !layout_.items.empty()) {
+      notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
+    }
+    return withChanges(layout_, edited_->held, edited_->released);
+  }
+
   void refuse(std::string why) { refusals_.push_back(std::move(why)); }
 
   int refused() {
@@ -140,7 +161,9 @@ class ListChangeRun {
   // one item, is first made CR LF and read again.
   std::optional<int> readList() {
     if (const std::optional<int> failed = readLayout()) return failed;
-    if (!withoutCarriageReturns(layout_.bytes) || layout_.bytes.empty()) return std::nullopt;
+    // An edit's copy was made from a list with CR LF: one without is another list.
+    if (edited_ || !withoutCarriageReturns(layout_.bytes) || layout_.bytes.empty())
+      return std::nullopt;
     original_ = layout_.bytes;
     if (const std::optional<int> failed = replace(withCarriageReturns(layout_.bytes)))
       return failed;
@@ -150,18 +173,7 @@ class ListChangeRun {
     return readLayout();
   }
 
-  std::optional<int> readLayout() {
-    std::optional<ErrorNumber> failed = setup_.attempt(
-        RunTask::OpenNumberList, [&] { openNumberList(setup_.channels(), setup_.configuration); });
-    if (!failed) {
-      failed = setup_.attempt(RunTask::MatchNumberList,
-                              [&] { layout_ = listLayout(setup_.channels()); });
-    }
-    // Closed before the list is replaced, as Windows would not rename it open.
-    setup_.closeFiles();
-    if (failed) return setup_.fail(*failed);
-    return std::nullopt;
-  }
+  std::optional<int> readLayout() { return readListLayout(setup_, layout_); }
 
   std::optional<int> replace(const std::string& bytes) {
     const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes));
@@ -220,6 +232,7 @@ class ListChangeRun {
   ListChange change_;
   SetupReading setup_;
   std::vector<std::string> ids_;
+  EditedList* edited_ = nullptr;  // for an edit: what the copy asks
   std::string name_;
   ListLayout layout_;
   std::optional<std::string> original_;  // the bytes before an LF list was made CR LF
@@ -230,9 +243,25 @@ class ListChangeRun {
 
 }  // namespace
 
+std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout) {
+  std::optional<ErrorNumber> failed = setup.attempt(
+      RunTask::OpenNumberList, [&] { openNumberList(setup.channels(), setup.configuration); });
+  if (!failed) {
+    failed = setup.attempt(RunTask::MatchNumberList, [&] { layout = listLayout(setup.channels()); });
+  }
+  // Closed before the list is replaced, as Windows would not rename it open.
+  setup.closeFiles();
+  if (failed) return setup.fail(*failed);
+  return std::nullopt;
+}
+
 int changeNumberList(dos::Services& services, ListChange change,
                      const std::vector<std::string>& ids) {
   return ListChangeRun(services, change).run(ids);
+}
+
+int applyEditedList(dos::Services& services, EditedList& edited) {
+  return ListChangeRun(services, ListChange::Hold).edit(edited);
 }
 
 }  // namespace tolvarn

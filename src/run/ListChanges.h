@@ -1,13 +1,21 @@
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dos/Services.h"
+#include "list/ListLayout.h"
+#include "run/SetupReading.h"
 
 namespace tolvarn {
 
 enum class ListChange { Hold, Release };
+
+// The list named by the configuration read as a run reads it, and closed;
+// on a failure, the exit code once its line is written.
+std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout);
 
 // tolvarn --hold and --release: each id put on the number list or taken
 // off it, one line per id on standard output. The list is read as a run
@@ -16,5 +24,21 @@ enum class ListChange { Hold, Release };
 // reasons on standard error, and then the list is as it was.
 int changeNumberList(dos::Services& services, ListChange change,
                      const std::vector<std::string>& ids);
+
+// What an edit of the list asks: the ids to hold and to release, found by
+// comparing the edited copy with the list's bytes it was made from.
+struct EditedList {
+  bool existed = true;
+  std::string bytes;
+  std::vector<std::string> held;
+  std::set<std::string> released;
+  std::string copyPath;           // shown should the list have changed meanwhile
+  bool changedMeanwhile = false;  // the answer: the list was not the copy's any more
+};
+
+// The edit applied as --hold and --release apply theirs, in one replacement,
+// after their checks; under the lock, the list must still hold the bytes the
+// copy was made from, or nothing is written. The exit code, as theirs.
+int applyEditedList(dos::Services& services, EditedList& edited);
 
 }  // namespace tolvarn

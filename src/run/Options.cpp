@@ -15,12 +15,13 @@ struct Action {
 };
 
 // The options that say what the program does; --help and --version aside.
-constexpr std::array<Action, 5> Actions{{
+constexpr std::array<Action, 6> Actions{{
     {"--check", Option::Check},
     {"--list", Option::List},
     {"--summary", Option::Summary},
     {"--hold", Option::Hold},
     {"--release", Option::Release},
+    {"--edit", Option::Edit},
 }};
 
 std::optional<Option> actionNamed(std::string_view argument) {
@@ -125,7 +126,7 @@ Command commandOf(std::span<const std::string> arguments) {
 }
 
 constexpr std::string_view Usage =
-    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --summary "
+    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
     "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
 
 std::string_view usageLine() { return Usage; }
@@ -143,7 +144,8 @@ std::string_view helpText() {
          "  255  a failure that could not be handled (the fatal stop)\n"
          "  0    the run was broken off\n"
          "\n"
-         "Options (each acts on the setup here; only --hold and --release change it):\n"
+         "Options (each acts on the setup here; only --hold, --release and --edit\n"
+         "change it):\n"
          "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
          "             something looks wrong, 3 when a run would fail\n"
          "  --list     show the number list as a run reads it: each entry's item\n"
@@ -156,6 +158,11 @@ std::string_view helpText() {
          "                   per ID says released or not held\n"
          "             Both rewrite the list whole, untouched lines byte for byte;\n"
          "             exit 0, or 3 when anything is refused, and then nothing changes\n"
+         "  --edit     edit the list's entries, one a line, in $VISUAL, else $EDITOR,\n"
+         "             else vi (on Windows notepad); on saving, the entries added are\n"
+         "             held and those deleted released, as above; problems are\n"
+         "             listed, to edit again or give up (exit 3). Needs a terminal\n"
+         "             on standard input\n"
          "  --summary  summarise the activity log (or the FILEs, - for standard\n"
          "             input): headers, faxes forwarded and held, failures, and per\n"
          "             sender; exit 0, or 3 when a log cannot be read\n"

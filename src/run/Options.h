@@ -13,7 +13,7 @@ namespace tolvarn {
 // does not begin with "-" is passed over, as it always was, so that a batch
 // file or a hook that passes a path still gets a run. One that begins with
 // "-" and is no option is refused, so that a mistyped option never runs.
-enum class Option { Run, Help, Version, Check, List, Summary, Hold, Release, Refused };
+enum class Option { Run, Help, Version, Check, List, Summary, Hold, Release, Edit, Refused };
 
 struct Command {
   Option option = Option::Run;

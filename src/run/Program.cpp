@@ -3,6 +3,7 @@
 #include "channels/StandardOutput.h"
 #include "check/SetupCheck.h"
 #include "run/ListChanges.h"
+#include "run/ListEditing.h"
 #include "run/OptionRuns.h"
 #include "run/Options.h"
 #include "run/Run.h"
@@ -39,6 +40,7 @@ int runProgram(dos::Services& services, std::span<const std::string> arguments) 
     case Option::Summary: return summariseLog(services, command.summary);
     case Option::Hold: return changeNumberList(services, ListChange::Hold, command.ids);
     case Option::Release: return changeNumberList(services, ListChange::Release, command.ids);
+    case Option::Edit: return editNumberList(services);
     case Option::Run: break;
   }
   Run run(services);

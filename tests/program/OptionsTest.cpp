@@ -30,7 +30,7 @@ void writeForwardSetup(const ScratchDir& dir) {
 }
 
 const std::string Usage =
-    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --summary "
+    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
     "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
 // The GNU form: name and version, copyright, licence.
 const std::string Version =
@@ -63,6 +63,7 @@ TEST_P(OptionAnswers, GoToStandardOutputAndTouchNothing) {
     EXPECT_THAT(run.output, HasSubstr("--summary"));
     EXPECT_THAT(run.output, HasSubstr("--hold ID..."));
     EXPECT_THAT(run.output, HasSubstr("--release ID..."));
+    EXPECT_THAT(run.output, HasSubstr("--edit"));
   } else {
     EXPECT_THAT(run.output, MatchesRegex(Version));
   }
@@ -127,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--release"}, "--release needs at least one ID, or - for standard input"},
         Refusal{{"--hold", "A", "--release", "B"}, "--hold and --release do not go together"},
         Refusal{{"--release", "A", "--by-day"}, "--by-day goes only with --summary"},
-        Refusal{{"--hold", "-4670"}, "unknown option -4670"}));
+        Refusal{{"--hold", "-4670"}, "unknown option -4670"},
+        Refusal{{"--edit", "--list"}, "--edit and --list do not go together"},
+        Refusal{{"--edit", "--csv"}, "--csv goes only with --summary"},
+        Refusal{{"--edit", "-"}, "unknown option -"}));
 
 // Every option that prints fails when its text cannot be written: a script
 // that reads it must not take nothing for an answer.

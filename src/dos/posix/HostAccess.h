@@ -20,6 +20,10 @@ class PosixHostAccess final : public HostAccess {
   Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
   Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
+  Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
+  Result<void> removeHostFile(const std::string& hostPath) override;
+  std::string_view hostLineEnd() override { return "\n"; }
+  Result<EditorRun> runEditor(const std::string& hostPath) override;
 
  private:
   // The directory that holds the file a name leads to, following a link

@@ -12,6 +12,7 @@
 
 #include "dos/posix/ErrorTable.h"
 #include "dos/posix/HostAccess.h"
+#include "dos/posix/WholeWrite.h"
 
 namespace tolvarn::dos::posix {
 
@@ -55,17 +56,6 @@ bool inGroup(gid_t group) {
     if (groups[static_cast<std::size_t>(i)] == group) return true;
   }
   return false;
-}
-
-Result<void> writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return errorFromErrno(errno);
-    if (wrote == 0) return Error::of(code::DiskFull);
-    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
-  }
-  return {};
 }
 
 // The new file made whole and on the disk, with the old one's owner, group

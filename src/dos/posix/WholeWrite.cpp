@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "dos/posix/ErrorTable.h"
+
 namespace tolvarn::dos::posix {
 
 void writeWhole(int descriptor, std::string_view bytes) {
@@ -18,6 +20,17 @@ void writeWhole(int descriptor, std::string_view bytes) {
       return;
     }
   }
+}
+
+Result<void> writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errorFromErrno(errno);
+    if (wrote == 0) return Error::of(code::DiskFull);
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+  return {};
 }
 
 }  // namespace tolvarn::dos::posix

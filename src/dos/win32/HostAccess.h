@@ -19,6 +19,10 @@ class Win32HostAccess final : public HostAccess {
   Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
   Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
+  Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
+  Result<void> removeHostFile(const std::string& hostPath) override;
+  std::string_view hostLineEnd() override { return "\r\n"; }
+  Result<EditorRun> runEditor(const std::string& hostPath) override;
 
  private:
   Win32FileSystem& files_;

@@ -1,0 +1,108 @@
+// A copy for the user to edit, in the place for temporary files, and the
+// editor the user chose run on it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "dos/posix/ErrorTable.h"
+#include "dos/posix/HostAccess.h"
+#include "dos/posix/WholeWrite.h"
+
+namespace tolvarn::dos::posix {
+
+namespace {
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string chosenEditor() {
+  std::string editor = environmentValue("VISUAL");
+  if (editor.empty()) editor = environmentValue("EDITOR");
+  return editor.empty() ? "vi" : editor;
+}
+
+// While the editor runs, a break at the terminal is the editor's alone, as
+// system() has it.
+class BreakSignalsIgnored {
+ public:
+  BreakSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &interrupt_);
+    ::sigaction(SIGQUIT, &ignore, &quit_);
+  }
+  ~BreakSignalsIgnored() {
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+    ::sigaction(SIGQUIT, &quit_, nullptr);
+  }
+  BreakSignalsIgnored(const BreakSignalsIgnored&) = delete;
+  BreakSignalsIgnored& operator=(const BreakSignalsIgnored&) = delete;
+
+  // In the child: the signals as the program found them.
+  void restoreInChild() const {
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+    ::sigaction(SIGQUIT, &quit_, nullptr);
+  }
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
+};
+
+}  // namespace
+
+Result<std::string> PosixHostAccess::makeEditCopy(std::span<const std::uint8_t> bytes) {
+  std::string directory = environmentValue("TMPDIR");
+  if (directory.empty()) directory = "/tmp";
+  std::string path = directory + "/tolvarn-edit-XXXXXX";
+  // Made with O_EXCL and mode 0600.
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return errorFromErrno(errno);
+  Result<void> done = writeAll(fd, bytes);
+  if (::close(fd) != 0 && done.ok()) done = errorFromErrno(errno);
+  if (!done.ok()) {
+    ::unlink(path.c_str());
+    return done.error();
+  }
+  return path;
+}
+
+Result<void> PosixHostAccess::removeHostFile(const std::string& hostPath) {
+  if (::unlink(hostPath.c_str()) != 0) return errorFromErrno(errno);
+  return {};
+}
+
+Result<EditorRun> PosixHostAccess::runEditor(const std::string& hostPath) {
+  EditorRun run;
+  run.editor = chosenEditor();
+  // Through the shell, so that the command may carry arguments of its own;
+  // the path goes as an argument and is never read as shell text. The shell
+  // becomes the editor, or a break would end the shell that waits for it.
+  const std::string script = "exec " + run.editor + " \"$1\"";
+  const BreakSignalsIgnored ignored;
+  const pid_t child = ::fork();
+  if (child < 0) return errorFromErrno(errno);
+  if (child == 0) {
+    ignored.restoreInChild();
+    ::execl("/bin/sh", "sh", "-c", script.c_str(), "sh", hostPath.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return errorFromErrno(errno);
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+}  // namespace tolvarn::dos::posix

@@ -1,0 +1,337 @@
+// tolvarn --edit on the real list on disk, with a terminal on standard input
+// (script(1)) and a scripted editor: the exact bytes after each edit, the
+// problems and the choice to edit again or give up, the list changed
+// meanwhile, a failing editor, no terminal; and once in tmux with vi.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/CapturedRun.h"
+#include "support/ProgramFiles.h"
+#include "support/RunBinary.h"
+#include "support/ScratchDir.h"
+#include "support/Tmux.h"
+
+namespace tolvarn::test {
+namespace {
+
+// What an edit left: its exit code, its standard output and error (the
+// copy's path written COPY), the copy the editor was last given as it was
+// then, and the names left in the temporary directory.
+struct EditRun {
+  int exitCode = -1;
+  std::string output;
+  std::string error;
+  std::string copy;
+  std::vector<std::string> leftInTemporary;
+};
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+class ListEdit : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("TOLVARN.CFG", LocalConfiguration); }
+
+  // The editor: a sh script run as "$EDITOR" "$copy" that first keeps the
+  // copy it was given and its path, then does `body`. A counter tells it
+  // which time it runs ($edits: 1, 2, ...).
+  void writeEditor(const std::string& body) {
+    tools.write("editor",
+                "#!/bin/sh\n"
+                "edits=$(($(cat \"" + (tools / "edits") + "\" 2>/dev/null || echo 0) + 1))\n"
+                "echo \"$edits\" > \"" + (tools / "edits") + "\"\n"
+                "printf %s \"$1\" > \"" + (tools / "path") + "\"\n"
+                "cat \"$1\" > \"" + (tools / "given") + "\"\n" + body + "\n");
+    ::chmod((tools / "editor").c_str(), 0755);
+  }
+
+  // tolvarn --edit with a terminal on standard input; `typed` goes to the
+  // terminal as typed, and its end as the end of input (Ctrl-D).
+  EditRun edit(const std::string& typed, bool terminal = true) {
+    const std::string command = "env -u VISUAL EDITOR=\"" + (tools / "editor") + "\" TMPDIR=\"" +
+                                temporary.path() + "\" \"" + tolvarnBinary() + "\" --edit >\"" +
+                                (tools / "out") + "\" 2>\"" + (tools / "err") + "\"";
+    std::vector<std::string> argv;
+    if (terminal) {
+      argv = {"sh", "-c", "printf %s \"$1\" | script -qec \"$2\" /dev/null >/dev/null", "sh",
+              typed, command};
+    } else {
+      argv = {"sh", "-c", command};
+    }
+    const BinaryRun run = runProgram(argv, dir.path());
+    EditRun result;
+    result.exitCode = run.exitCode;
+    const std::string path = tools.exists("path") ? tools.read("path") : "";
+    result.output = replaced(tools.read("out"), path, "COPY");
+    result.error = replaced(replaced(tools.read("err"), path, "COPY"), tools / "editor", "EDITOR");
+    result.copy = tools.exists("given") ? tools.read("given") : "";
+    result.leftInTemporary = namesIn(temporary.path());
+    return result;
+  }
+
+  ScratchDir dir;        // the setup, drive C:
+  ScratchDir tools;      // the editor and what it records
+  ScratchDir temporary;  // TMPDIR, where the copy goes
+};
+
+// One edit: the list before, what the editor does, what is typed at the
+// prompt; what the program says and the exact list afterwards.
+struct EditCase {
+  const char* name;
+  std::string before;
+  std::string editor;
+  std::string typed;
+  int exitCode;
+  std::string output;
+  std::string error;
+  std::string after;
+};
+
+class ListEdits : public ListEdit, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ListEdits, ChangeOnlyWhatTheCopyChanged) {
+  const EditCase& edit = GetParam();
+  dir.write("NUMBERS.TXT", edit.before);
+  writeEditor(edit.editor);
+
+  const EditRun run = this->edit(edit.typed);
+
+  EXPECT_EQ(run.exitCode, edit.exitCode) << run.error;
+  EXPECT_EQ(run.output, edit.output);
+  EXPECT_EQ(run.error, edit.error);
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), edit.after);
+  EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{}) << "the copy is removed";
+}
+
+const std::string TooLong = "line 2: +46701234567890: longer than the 12 columns of a sender id\n";
+const std::string WhatNow = "What now? (e)dit again, or (q)uit and change nothing: ";
+const std::string GaveUp = "tolvarn: the edit was given up; nothing was changed\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ListEdits,
+    ::testing::Values(
+        EditCase{"Added", "A\r\nEOF\r\nafter the marker\r\n\x1a",
+                 "printf 'B\\n\"C,D\"\\n\" E\"\\n\"\"\\n' >> \"$1\"", "", 0,
+                 "B: held\nC,D: held\n\" E\": held\n\"\": held\n", "",
+                 "A\r\nB\r\n\"C,D\"\r\n\" E\"\r\n\"\"\r\nEOF\r\nafter the marker\r\n\x1a"},
+        EditCase{"Removed", "A, B ,C\r\nD\r\n\"E,F\"\r\nEOF\r\n",
+                 "sed -i -e '/^B$/d' -e '/^D$/d' -e '/E,F/d' \"$1\"", "", 0,
+                 "B: released\nD: released\nE,F: released\n", "", "A,C\r\nEOF\r\n"},
+        EditCase{"AddedAndRemovedInOneChange", "A\r\nB\r\nC,EOF,after\r\n",
+                 "sed -i -e '/^A$/d' -e '/^C$/d' \"$1\"; printf 'N\\n' >> \"$1\"", "", 0,
+                 "N: held\nA: released\nC: released\n", "", "B\r\nN\r\nEOF,after\r\n"},
+        EditCase{"NothingChanged", "A\r\nB\r\nEOF\r\n", "true", "", 0,
+                 "no change: the list holds the entries it held\n", "", "A\r\nB\r\nEOF\r\n"},
+        EditCase{"ByteOrderMarkDroppedAndCrLfTaken", "A\r\nEOF\r\n",
+                 "{ printf '\\357\\273\\277'; sed 's/$/\\r/' \"$1\"; printf 'B\\r\\n\\n  \\n'; } "
+                 "> \"$1.new\" && cat \"$1.new\" > \"$1\" && rm \"$1.new\"",
+                 "", 0, "B: held\n", "", "A\r\nB\r\nEOF\r\n"},
+        EditCase{"DuplicatesAreOneEntry", "A\r\nB\r\nA\r\nEOF\r\n",
+                 "[ \"$(cat \"$1\")\" = \"$(printf 'A\\nB')\" ] || exit 9; "
+                 "printf 'B\\nN\\nN\\n' > \"$1\"",
+                 "", 0, "N: held\nA: released\n", "", "B\r\nN\r\nEOF\r\n"},
+        EditCase{"OnlyWhatARunReads", "A\r\nEOF\r\nB\r\n",
+                 "[ \"$(cat \"$1\")\" = A ] || exit 9", "", 0,
+                 "no change: the list holds the entries it held\n", "", "A\r\nEOF\r\nB\r\n"},
+        EditCase{"NonAsciiRefusedThenEditedAgain", "A\r\nEOF\r\n",
+                 "if [ \"$edits\" = 1 ]; then printf '\\303\\204\\n' >> \"$1\"; "
+                 "else printf 'A\\nB\\n' > \"$1\"; fi",
+                 "e\n", 0, "B: held\n",
+                 "COPY: line 2: \\xC3\\x84: holds text beyond ASCII, which the list cannot\n" +
+                     WhatNow,
+                 "A\r\nB\r\nEOF\r\n"},
+        EditCase{"RefusedThenGivenUp", "A\r\nEOF\r\n", "printf '+46701234567890\\n' >> \"$1\"",
+                 "x\nq\n", 3, "", "COPY: " + TooLong + WhatNow + WhatNow + GaveUp,
+                 "A\r\nEOF\r\n"},
+        EditCase{"EndOfInputGivesUp", "A\r\nEOF\r\n", "printf '+46701234567890\\n' >> \"$1\"",
+                 "", 3, "", "COPY: " + TooLong + WhatNow + "\n" + GaveUp, "A\r\nEOF\r\n"},
+        EditCase{"EveryProblemListed", "A\r\nEOF\r\n",
+                 "printf 'X,Y\\nEOF\\n\"open\\n\\032\\n' >> \"$1\"", "q\n", 3, "",
+                 "COPY: line 2: X,Y: more than one entry; each goes on a line of its own, an id "
+                 "that holds a comma in quotes\n"
+                 "COPY: line 3: EOF: the end marker itself\n"
+                 "COPY: line 4: \"open: a quote that is not closed\n"
+                 "COPY: line 5: \\x1A: holds a NUL or Ctrl-Z\n" + WhatNow + GaveUp,
+                 "A\r\nEOF\r\n"},
+        EditCase{"EditorFailing", "A\r\nEOF\r\n", "printf 'B\\n' >> \"$1\"; exit 4", "", 3, "",
+                 "tolvarn: the editor EDITOR ended with exit status 4; nothing was changed\n",
+                 "A\r\nEOF\r\n"}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(ListEdit, ListChangedMeanwhileWritesNothingAndKeepsTheCopy) {
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  // Another change lands while the operator edits.
+  writeEditor("printf 'B\\n' >> \"$1\"; printf 'A\\r\\nC\\r\\nEOF\\r\\n' > NUMBERS.TXT");
+
+  const EditRun run = edit("");
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error,
+            "tolvarn: C:\\NUMBERS.TXT changed while it was edited; nothing was written, and the "
+            "edited copy is kept as COPY\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nC\r\nEOF\r\n");
+  ASSERT_EQ(run.leftInTemporary.size(), 1u);
+  EXPECT_EQ(temporary.read(run.leftInTemporary[0]), "A\nB\n");
+}
+
+TEST_F(ListEdit, RefusedWithoutATerminal) {
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  writeEditor("printf 'B\\n' >> \"$1\"");
+
+  const EditRun run = edit("", false);
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error,
+            "tolvarn: --edit needs a terminal on standard input, for the editor and its "
+            "questions; nothing was changed\n");
+  EXPECT_FALSE(tools.exists("edits")) << "the editor never ran";
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
+  EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{});
+}
+
+// A copy that would take the list past what a run reads, and a list DOS
+// would not write, are refused as --hold refuses them.
+TEST_F(ListEdit, RefusedAsHoldRefuses) {
+  const std::string full = numberedEntries(500) + "EOF\r\n";
+  dir.write("NUMBERS.TXT", full);
+  writeEditor("printf 'N\\n' >> \"$1\"");
+  EditRun run = edit("q\n");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.error, "COPY: the list would hold 501 entries; a run reads no more than 500\n" +
+                           WhatNow + GaveUp);
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), full);
+
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  ASSERT_EQ(::chmod((dir / "NUMBERS.TXT").c_str(), 0444), 0);
+  run = edit("");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error,
+            "tolvarn: refused: C:\\NUMBERS.TXT: the list is read-only, and DOS would not write "
+            "it\ntolvarn: nothing was changed\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
+  EXPECT_EQ(run.leftInTemporary, std::vector<std::string>{});
+}
+
+// VISUAL before EDITOR, with arguments of its own; the copy in TMPDIR, this
+// user's alone, in LF lines; the descriptors the program was given passed
+// on, none of its own.
+TEST_F(ListEdit, StartsVisualWithTheInheritedDescriptors) {
+  dir.write("NUMBERS.TXT", "A\r\n\" B\"\r\nEOF\r\n");
+  tools.write("visual",
+              "#!/bin/sh\n"
+              "log=\"$(dirname \"$0\")/log\"\n"
+              "printf '%s\\n' \"$@\" > \"$log\"\n"
+              "stat -c %a \"$2\" >> \"$log\"\n"
+              "dirname \"$2\" >> \"$log\"\n"
+              "echo to-three >&3\n"
+              "read -r line <&4; echo \"$line\" >> \"$log\"\n"
+              "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done | grep -c '" + dir.path() +
+                  "' >> \"$log\"\n"
+              "echo N >> \"$2\"\n");
+  ::chmod((tools / "visual").c_str(), 0755);
+  writeEditor("exit 7");  // EDITOR: must not run
+  tools.write("four", "from-four\n");
+  const std::string command = "VISUAL=\"" + (tools / "visual") + " --wait\" TMPDIR=\"" +
+                              temporary.path() + "\" \"" + tolvarnBinary() + "\" --edit 3>\"" +
+                              (tools / "three") + "\" 4<\"" + (tools / "four") + "\" >\"" +
+                              (tools / "out") + "\" 2>\"" + (tools / "err") + "\"";
+  const BinaryRun run = runProgram(
+      {"sh", "-c", "script -qec \"$1\" /dev/null </dev/null >/dev/null", "sh", command},
+      dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << tools.read("err");
+  EXPECT_EQ(tools.read("out"), "N: held\n");
+  const std::string log = tools.read("log");
+  EXPECT_EQ(log.substr(0, 7), "--wait\n") << log;
+  EXPECT_NE(log.find("\n600\n" + temporary.path() + "\nfrom-four\n0\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(tools.read("three"), "to-three\n");
+  EXPECT_FALSE(tools.exists("edits"));
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\n\" B\"\r\nN\r\nEOF\r\n");
+  EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
+
+// The real vi on a real terminal: a line deleted, one added, :wq.
+TEST_F(ListEdit, WithViInTmux) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("command -v vi >/dev/null 2>&1") != 0) GTEST_SKIP() << "vi is not installed";
+  dir.write("NUMBERS.TXT", "A\r\nB\r\nC\r\nEOF\r\n");
+  const ScratchDir home;
+  TmuxPane pane(80, 24, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.run("export HOME=" + home.path() + " TMPDIR=" + temporary.path() +
+                       "; unset VISUAL EDITOR"));
+  ASSERT_TRUE(pane.begin("\"" + tolvarnBinary() + "\" --edit; echo \"exit $?\""));
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return lines.size() > 3 && lines[0] == "A" && lines[1] == "B" && lines[2] == "C";
+  })) << pane.dump();
+  for (const char* key : {"j", "d", "d", "o", "N", "E", "W", "Escape", ":", "w", "q", "Enter"}) {
+    ASSERT_TRUE(pane.press(key));
+  }
+  ASSERT_TRUE(pane.finish()) << pane.dump();
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return std::find(lines.begin(), lines.end(), "exit 0") != lines.end();
+  })) << pane.dump();
+  const std::vector<std::string> lines = pane.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "NEW: held"), lines.end()) << pane.dump();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "B: released"), lines.end()) << pane.dump();
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nC\r\nNEW\r\nEOF\r\n");
+  EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
+
+// Ctrl-C at the terminal while the editor runs is the editor's: the
+// program waits on and applies what the editor saved.
+TEST_F(ListEdit, BreakWhileEditingIsTheEditors) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  writeEditor("trap 'printf \"N\\n\" >> \"$1\"; exit 0' INT\necho editing\n"
+              "while :; do sleep 0.1; done");
+  TmuxPane pane(80, 24, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.run("export EDITOR=" + (tools / "editor") + " TMPDIR=" + temporary.path() +
+                       "; unset VISUAL"));
+  ASSERT_TRUE(pane.begin("\"" + tolvarnBinary() + "\" --edit; echo \"exit $?\""));
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return std::find(lines.begin(), lines.end(), "editing") != lines.end();
+  })) << pane.dump();
+  ASSERT_TRUE(pane.press("C-c"));
+  ASSERT_TRUE(pane.finish()) << pane.dump();
+  ASSERT_TRUE(pane.waitUntil([&] {
+    const std::vector<std::string> lines = pane.lines();
+    return std::find(lines.begin(), lines.end(), "exit 0") != lines.end();
+  })) << pane.dump();
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nN\r\nEOF\r\n");
+  EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tolvarn::test
