@@ -109,7 +109,7 @@ change_case normalises-to-nothing 3 '' "$before" \
     "$said --hold refused (by root): \"  \" is no sender id once normalised (\"\" holds faxes without one); nothing was changed|" \
     -- --hold 4711 '  '
 change_case leading-dash 0 '-5: held\n' "$before -5" "$said held -5 (by root)|" -- --hold -5
-change_case program-refuses 3 '' "$before" "$said --hold refused (by root), nothing was changed|" \
+change_case program-refuses 3 '' "$before" "$said --hold refused (by root), exit code 3: nothing was changed|" \
     -- --hold 4711 EOF
 change_case several 0 '4711: held\n+46315550199: already held\n0815: held\n' "$before 4711 0815" \
     "$said held 0815 (by root)|$said held 4711 (by root)|" -- --hold 4711 '+46 31 555 0199' '08 15'
@@ -252,9 +252,36 @@ if "$scratch/bin/tolvarn" --help | grep -q -e '--edit'; then
         [ "$(stat -c %U:%G:%a "$dir/NUMBERS.DAT")" = uucp:uucp:660 ] ||
             fail "the list is $(stat -c %U:%G:%a "$dir/NUMBERS.DAT")"
         expect_made_by_fax_user
-        [ "$(logged_messages)" = "$said edited with --edit (by $user)" ] ||
+        # Through the relay, the program's answer is the hook's to log.
+        case $user in
+        root) logged="$said held +4930999 (by root)" ;;
+        *) logged="$said edited with --edit (by $user)" ;;
+        esac
+        [ "$(logged_messages)" = "$logged" ] ||
             fail "logged [$(logged_messages)]"
     done
+    # Problems in the copy: the program asks, the caller's editor runs again
+    # on the copy as it was left, and the second round lands.
+    fresh_case edit/again
+    rounds=$scratch/rounds
+    # shellcheck disable=SC2016 # expanded by the editor
+    printf '%s\n' '#!/bin/sh' \
+        'if [ -e "$ROUNDS" ]; then sed -i "/^1234567890123\$/d" "$1"; echo 4711 >>"$1"' \
+        'else : >"$ROUNDS"; echo 1234567890123 >>"$1"; fi' >"$rounds.sh"
+    chmod 755 "$rounds.sh"
+    in_terminal root TOLVARN_HOOK_CONF="$conf" PATH="$PATH" EDITOR="$rounds.sh" \
+        ROUNDS="$rounds" "$hook" --edit &
+    asking=$!
+    for _ in $(seq 300); do
+        tmux -S "$scratch/tmux" capture-pane -p 2>/dev/null | grep -q 'What now?' && break
+        sleep 0.1
+    done
+    tmux -S "$scratch/tmux" send-keys e Enter
+    wait "$asking"
+    [ "$(cat "$calls/done")" = 0 ] || fail "--edit exit code $(cat "$calls/done"): $(cat "$calls/out")"
+    expect_list +46315550199 +46705550123 4711
+    grep -q -F -e '4711: held' "$calls/out" || fail "the answer was not passed on: $(cat "$calls/out")"
+
     # An editor that fails changes nothing.
     fresh_case edit/editor-fails
     cp "$dir/NUMBERS.DAT" "$scratch/before"
