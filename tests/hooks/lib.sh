@@ -102,6 +102,26 @@ expect_no_call() {
     [ "$n" -eq 0 ] || fail "$1 called $n times, expected never"
 }
 
+# The message of the recorded logger calls with this priority.
+logged_message() {
+    local record
+    for record in $(calls_of logger); do
+        if [ "$(tr '\0' '\n' <"$record" | sed -n 4p)" = "user.$1" ]; then
+            tr '\0' '\n' <"$record" | sed -n 6p
+        fi
+    done
+}
+
+expect_logger_call() {
+    local priority=$1 message=$2 record matching=0
+    for record in $(calls_of logger); do
+        call_is "$record" -t tolvarn -p "user.$priority" -- "$message" &&
+            matching=$((matching + 1))
+    done
+    [ "$matching" -eq 1 ] ||
+        fail "logged [$message] at $priority $matching times, expected once; logged: $(logged_message "$priority")"
+}
+
 # A decision directory as the package makes it: the installed TOLVARN.CFG,
 # a number list, the fax user's, not writable by others. Arguments: the
 # directory, then the ids of the list.

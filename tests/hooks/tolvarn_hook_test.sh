@@ -42,26 +42,6 @@ fresh_case() {
     write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program" "$@"
 }
 
-# The message of the one recorded logger call with this priority.
-logged_message() {
-    local record
-    for record in $(calls_of logger); do
-        if [ "$(tr '\0' '\n' <"$record" | sed -n 4p)" = "user.$1" ]; then
-            tr '\0' '\n' <"$record" | sed -n 6p
-        fi
-    done
-}
-
-expect_logger_call() {
-    local priority=$1 message=$2 record matching=0
-    for record in $(calls_of logger); do
-        call_is "$record" -t tolvarn -p "user.$priority" -- "$message" &&
-            matching=$((matching + 1))
-    done
-    [ "$matching" -eq 1 ] ||
-        fail "logged [$message] at $priority $matching times, expected once; logged: $(logged_message "$priority")"
-}
-
 # --normalise: what the list must hold for an id, in both forms.
 normalise_case() {
     local form=$1 id=$2 want=$3
