@@ -1,23 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
-#include <vector>
 
+#include "dos/ProgramArguments.h"
 #include "dos/Services.h"
 
 namespace tolvarn::dos {
-
-// The command line as DOS hands it over: in the code page of the files, so
-// that an id given there is the bytes the number list holds.
-struct ProgramArguments {
-  std::vector<std::string> values;
-  // When an argument holds a character that code page lacks (it stands as
-  // '?'): what to tell the user.
-  std::optional<std::string> inexact;
-};
 
 // The services of the machine the program runs on; each host implementation
 // defines create().
