@@ -106,13 +106,15 @@ end_case
 # the list in the OEM code page, 437 in Wine's C.UTF-8 locale; one with a
 # character that code page lacks is refused, never held as a look-alike.
 # The terminal lets Ctrl+Z through, as a console has it, to end the input.
+# tmux and Wine both read the keys as UTF-8.
+export LC_ALL=C.UTF-8
 # hold_typed LINE...: types the lines into TOLVARN.EXE --hold -, then Ctrl+Z.
 hold_typed() {
   [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
   socket="tolvarn-wine-$$-$case_name"
   cp "$TOLVARN_EXE" "$case_dir/T/TOLVARN.EXE"
   tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "stty susp undef; cd '$case_dir/T' && LC_ALL=C.UTF-8 wine cmd /c 'chcp 65001 & TOLVARN.EXE --hold -'; echo EXIT=\$?; sleep 60"
+    "stty susp undef; cd '$case_dir/T' && wine cmd /c 'chcp 65001 & TOLVARN.EXE --hold -'; echo EXIT=\$?; sleep 60"
   wait_for 'code page: 65001' || return
   # Nothing shows when TOLVARN.EXE starts reading: time for cmd to start it.
   sleep 2
