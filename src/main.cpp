@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <exception>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "dos/Host.h"
 #include "run/Program.h"
@@ -11,8 +10,8 @@ int main(int argc, char** argv) {
   // as the fatal stop's exit code: abort's status would read to a batch file
   // as some other outcome.
   std::set_terminate([] { std::_Exit(255); });
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto host = tolvarn::dos::Host::create();
   auto services = host->services();
-  return tolvarn::runProgram(services, arguments);
+  const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
+  return tolvarn::runProgram(services, host->arguments(std::span<char* const>(argv, count)));
 }

@@ -25,8 +25,14 @@ int answer(dos::Services& services, const OptionAnswer& answer) {
 
 }  // namespace
 
-int runProgram(dos::Services& services, std::span<const std::string> arguments) {
-  const Command command = commandOf(arguments);
+int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) {
+  Command command = commandOf(arguments.values);
+  // A run passes its arguments over; an option would take one that lost a
+  // character for what it is not, and hold or release the wrong id.
+  if (arguments.inexact && command.option != Option::Run) {
+    command.option = Option::Refused;
+    command.refusal = *arguments.inexact;
+  }
   switch (command.option) {
     case Option::Refused:
       writeToHandle(services.files, dos::StandardError,

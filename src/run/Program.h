@@ -1,14 +1,12 @@
 #pragma once
 
-#include <span>
-#include <string>
-
+#include "dos/ProgramArguments.h"
 #include "dos/Services.h"
 
 namespace tolvarn {
 
 // The program as started: a run, or what one of the options asks for.
 // Returns the exit code.
-int runProgram(dos::Services& services, std::span<const std::string> arguments);
+int runProgram(dos::Services& services, const dos::ProgramArguments& arguments);
 
 }  // namespace tolvarn

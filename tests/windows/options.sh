@@ -107,4 +107,81 @@ put T/TOLVARN.CFG "$config"
 run_options T 3 '' 'tolvarn: error 53: rotated.log.1: File not found\n' --summary rotated.log.1
 end_case
 
+# Ids beyond ASCII, given by a POSIX caller in UTF-8 (Wine takes the
+# arguments in the locale's character set): the list is in the OEM code page
+# Wine runs in, so that is where they land, and what a run then matches.
+export LC_ALL=C.UTF-8
+oem_code_page=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v OEMCP \
+  </dev/null 2>/dev/null | sed -n 's/.*OEMCP.*REG_SZ[[:space:]]*\([0-9]*\).*/\1/p')
+# The u with diaeresis in that code page: as octal for printf %b, and as the
+# answers show it (bytes beyond ASCII as \xNN).
+u_octal=$(printf 'ü' | iconv -f UTF-8 -t "CP$oem_code_page" | od -An -to1 | tr -d ' \n')
+u_hex=$(printf 'ü' | iconv -f UTF-8 -t "CP$oem_code_page" | od -An -tx1 | tr -d ' \n' |
+  tr 'a-f' 'A-F')
+# A character it lacks, whose best fit would be c.
+printf 'č' | iconv -f UTF-8 -t "CP$oem_code_page" >/dev/null 2>&1 &&
+  echo "FAIL code page $oem_code_page has č: the cases below need a character it lacks"
+
+# run_decision DIRECTORY EXIT: a plain run there decides as expected.
+run_decision() {
+  (cd "$case_dir/$1" && wine "$TOLVARN_EXE" </dev/null >/dev/null 2>&1)
+  code=$?
+  [ "$code" -eq "$2" ] || fail "the run's exit code $code, expected $2"
+}
+
+oem_fax_log='12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 M\0'$u_octal'ller"\r\n'
+
+begin_case AnIdBeyondAsciiIsHeldInTheOemCodePage
+[ -n "$u_octal" ] || fail "no OEM code page from Wine's registry"
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+put T/FAXIN.LOG "$oem_fax_log"
+run_decision T 1
+put T/FAXIN.LOG "$oem_fax_log"
+run_options T 0 "M\\\\x${u_hex}ller: held\n+46705550123: held\n" '' --hold Müller +46705550123
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" "A\r\nM\0${u_octal}ller\r\n+46705550123\r\nEOF\r\n"
+run_decision T 2
+put T/FAXIN.LOG "$oem_fax_log"
+run_options T 0 "M\\\\x${u_hex}ller: released\n" '' --release Müller
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\n+46705550123\r\nEOF\r\n'
+run_decision T 1
+end_case
+
+# Best fit would hold Novacek, an id that is not the one meant: refused.
+begin_case AnIdWithACharacterTheCodePageLacksIsRefused
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+run_options T 3 '' "tolvarn: argument 3, Nova?ek, holds a character that code page $oem_code_page lacks; nothing was done\n$usage" \
+  --hold B Novaček
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nEOF\r\n'
+end_case
+
+# A run passes its arguments over, a hook's path with such a character too.
+begin_case ARunTakesAnyArgument
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+put T/FAXIN.LOG "$fax_log"
+(cd "$case_dir/T" && wine "$TOLVARN_EXE" 'C:\faxes\č.tif' </dev/null >/dev/null 2>&1)
+code=$?
+[ "$code" -eq 1 ] || fail "exit code $code, expected 1"
+expect_absent T/FAXIN.LOG
+end_case
+
+# Standard input from a pipe is bytes, taken as they are.
+begin_case IdsFromAPipeAreBytes
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT 'EOF\r\n'
+put .input 'M\201ller\r\n'
+run_options T 0 'M\\x81ller: held\n' '' --hold -
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'M\201ller\r\nEOF\r\n'
+end_case
+
+# A host file named beyond ASCII, as the OEM code page names it.
+begin_case SummaryOfAHostFileNamedBeyondAscii
+put T/TOLVARN.CFG "$config"
+put T/NUMBERS.TXT "$number_list"
+put T/Müller.log "$activity_log"
+run_options T 0 'day,forwarded,held\r\n2026-12-20,1,0\r\n2026-12-21,0,1\r\n' '' --summary --by-day --csv Müller.log
+end_case
+
 finish

@@ -102,4 +102,38 @@ if wait_for EXIT=; then
 fi
 end_case
 
+# Ids typed at a console whose input code page is UTF-8 (chcp 65001) reach
+# the list in the OEM code page, 437 in Wine's C.UTF-8 locale; one with a
+# character that code page lacks is refused, never held as a look-alike.
+# The terminal lets Ctrl+Z through, as a console has it, to end the input.
+# tmux and Wine both read the keys as UTF-8.
+export LC_ALL=C.UTF-8
+# hold_typed LINE...: types the lines into TOLVARN.EXE --hold -, then Ctrl+Z.
+hold_typed() {
+  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+  socket="tolvarn-wine-$$-$case_name"
+  cp "$TOLVARN_EXE" "$case_dir/T/TOLVARN.EXE"
+  tmux -L "$socket" new-session -d -x 80 -y 25 \
+    "stty susp undef; cd '$case_dir/T' && wine cmd /c 'chcp 65001 & TOLVARN.EXE --hold -'; echo EXIT=\$?; sleep 60"
+  wait_for 'code page: 65001' || return
+  # Nothing shows when TOLVARN.EXE starts reading: time for cmd to start it.
+  sleep 2
+  for line in "$@"; do tmux -L "$socket" send-keys "$line" Enter; done
+  tmux -L "$socket" send-keys C-z Enter
+}
+
+begin_case IdsTypedAtAUtf8ConsoleAreHeldInTheOemCodePage
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+hold_typed 'Müller' '+46705550123'
+wait_for EXIT=0 && expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nM\201ller\r\n+46705550123\r\nEOF\r\n'
+end_case
+
+begin_case ATypedIdWithACharacterTheCodePageLacksIsRefused
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+hold_typed 'B' 'Novaček'
+wait_for EXIT=3 && expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nEOF\r\n'
+end_case
+
 finish

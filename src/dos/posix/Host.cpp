@@ -21,6 +21,11 @@ class PosixHost final : public Host {
     return Services{files_, console_, keyboard_, clock_, process_, hostAccess_};
   }
 
+  // The bytes as they came: the host has no code page of its own.
+  ProgramArguments arguments(std::span<char* const> given) override {
+    return ProgramArguments{{given.begin() + (given.empty() ? 0 : 1), given.end()}, std::nullopt};
+  }
+
  private:
   posix::PosixFileSystem files_;
   posix::PosixConsole console_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dos/win32/Break.h"
+#include "dos/win32/ConsoleInput.h"
 #include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
 
@@ -129,6 +130,9 @@ Result<std::size_t> Win32FileSystem::read(Handle handle, std::span<std::uint8_t>
     const BreakableWait wait;
     // A break noted before the wait began ends it before it begins.
     if (breakPending()) return errorFromWin32(ERROR_OPERATION_ABORTED);
+    if (file->console && isConsoleInput(file->handle)) {
+      return readConsoleInOem(file->handle, buffer, file->typedAhead);
+    }
     done = ReadFile(file->handle, buffer.data(), wanted, &got, nullptr);
   }
   if (done) return std::size_t{got};

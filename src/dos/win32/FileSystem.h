@@ -65,6 +65,7 @@ class Win32FileSystem final : public FileSystem {
     bool rawMode = false;  // setRawMode changed the console input; close restores it
     unsigned long savedMode = 0;
     bool written = false;  // data or length changed: the close flushes it
+    std::string typedAhead;  // console input converted but not yet read
   };
 
   Result<Handle> createFile(const std::string& name, std::uint8_t attributes, bool replace);

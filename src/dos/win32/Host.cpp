@@ -1,5 +1,6 @@
 #include "dos/Host.h"
 #include "dos/win32/Clock.h"
+#include "dos/win32/CommandLine.h"
 #include "dos/win32/Console.h"
 #include "dos/win32/FileSystem.h"
 #include "dos/win32/HostAccess.h"
@@ -14,6 +15,11 @@ class Win32Host final : public Host {
  public:
   Services services() override {
     return Services{files_, console_, keyboard_, clock_, process_, hostAccess_};
+  }
+
+  // The C runtime's argv is in the ANSI code page; the files are in the OEM one.
+  ProgramArguments arguments(std::span<char* const>) override {
+    return win32::oemArguments();
   }
 
  private:

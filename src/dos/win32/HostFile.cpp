@@ -10,11 +10,11 @@
 namespace tolvarn::dos::win32 {
 
 Result<Handle> Win32FileSystem::openHostFile(const std::string& hostPath) {
-  // The command line comes in the ANSI code page.
-  const int length = MultiByteToWideChar(CP_ACP, 0, hostPath.data(),
+  // The command line's arguments come in the OEM code page.
+  const int length = MultiByteToWideChar(CP_OEMCP, 0, hostPath.data(),
                                          static_cast<int>(hostPath.size()), nullptr, 0);
   std::wstring path(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, hostPath.data(), static_cast<int>(hostPath.size()), path.data(),
+  MultiByteToWideChar(CP_OEMCP, 0, hostPath.data(), static_cast<int>(hostPath.size()), path.data(),
                       length);
   // Shared with writers too: the runs go on appending while it is read.
   HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,

@@ -13,8 +13,8 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "dos/Host.h"
 #include "errors/ErrorNumber.h"
@@ -69,11 +69,11 @@ class FaultingClock final : public tolvarn::dos::Clock {
 
 int main(int argc, char** argv) {
   std::set_terminate([] { std::_Exit(255); });
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto host = tolvarn::dos::Host::create();
   const tolvarn::dos::Services real = host->services();
   FaultingClock clock(real.clock, std::getenv("TOLVARN_FAULT"));
   tolvarn::dos::Services services{real.files, real.console, real.keyboard,
                                   clock, real.process, real.host};
-  return tolvarn::runProgram(services, arguments);
+  const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
+  return tolvarn::runProgram(services, host->arguments(std::span<char* const>(argv, count)));
 }

@@ -307,5 +307,70 @@ TEST_F(ConsoleInput, ConOpensTheConsoleAndRawModeHoldsUntilTheClose) {
   EXPECT_EQ(after, before);
 }
 
+// Lines typed for a reader of CON, in line mode, with the console's input
+// code page set to UTF-8 as "chcp 65001" sets it: the bytes are still the
+// OEM code page's, the one the number list is in.
+class TypedLines : public ConsoleInput {
+ protected:
+  TypedLines() {
+    savedCodePage = GetConsoleCP();
+    SetConsoleCP(CP_UTF8);
+    GetConsoleMode(input, &savedMode);
+    SetConsoleMode(input, ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+  }
+  ~TypedLines() override {
+    SetConsoleMode(input, savedMode);
+    SetConsoleCP(savedCodePage);
+  }
+
+  void typeLine(const std::wstring& line) {
+    for (const wchar_t character : line) type(0, character);
+    type(VK_RETURN, L'\r');
+  }
+
+  // What a read of CON gives, in blocks as small as `block`.
+  std::string readLine(std::size_t block) {
+    Win32FileSystem files;
+    const Result<Handle> con = files.open("CON", Access::Read, Sharing::Compatibility);
+    EXPECT_TRUE(con.ok());
+    std::string line;
+    std::vector<std::uint8_t> buffer(block);
+    while (!line.ends_with('\n')) {
+      const Result<std::size_t> read = files.read(con.value(), buffer);
+      if (!read.ok() || read.value() == 0) break;
+      line.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.value()));
+    }
+    EXPECT_TRUE(files.close(con.value()).ok());
+    return line;
+  }
+
+  UINT savedCodePage = 0;
+  DWORD savedMode = 0;
+};
+
+TEST_F(TypedLines, ArriveInTheOemCodePage) {
+  ASSERT_EQ(GetConsoleCP(), static_cast<UINT>(CP_UTF8));
+  if (GetOEMCP() != 437) GTEST_SKIP() << "the bytes below are code page 437's";
+  typeLine(L"M\u00FCller");
+  EXPECT_EQ(readLine(64), "M\x81ller\r\n");
+}
+
+TEST_F(TypedLines, ComeWholeThroughReadsOfOneByte) {
+  if (GetOEMCP() != 437) GTEST_SKIP() << "the bytes below are code page 437's";
+  typeLine(L"\u00FC\u00E9");
+  EXPECT_EQ(readLine(1), "\x81\x82\r\n");
+}
+
+TEST_F(TypedLines, ACharacterTheCodePageLacksIsNoLookAlike) {
+  if (GetOEMCP() != 437) GTEST_SKIP() << "code page 437 lacks the slashed o";
+  typeLine(L"\u00F8");
+  EXPECT_EQ(readLine(64), std::string("\0\r\n", 3));
+}
+
+TEST_F(TypedLines, CtrlZAtTheStartEndsTheInput) {
+  typeLine(L"\x1A");
+  EXPECT_EQ(readLine(64), "");
+}
+
 }  // namespace
 }  // namespace tolvarn::dos::win32
