@@ -20,26 +20,36 @@ namespace {
 
 constexpr std::string_view StandardInputIds = "-";
 
-// The lines of standard input, each without its line end.
-std::vector<std::string> standardInputLines(dos::FileSystem& files) {
+// The lines of standard input, each without its line end; the DOS error when
+// standard input could not be read to its end.
+struct InputLines {
+  std::vector<std::string> lines;
+  std::optional<dos::Error> failure;
+};
+
+InputLines standardInputLines(dos::FileSystem& files) {
+  InputLines input;
   std::string text;
   std::array<std::uint8_t, 4096> block{};
   for (;;) {
     const dos::Result<std::size_t> got = files.read(dos::StandardInput, block);
-    if (!got.ok() || got.value() == 0) break;
+    if (!got.ok()) {
+      input.failure = got.error();
+      return input;
+    }
+    if (got.value() == 0) break;
     text.append(reinterpret_cast<const char*>(block.data()), got.value());
   }
-  std::vector<std::string> lines;
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t end = text.find('\n', from);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(from, end - from);
     if (line.ends_with('\r')) line.pop_back();
-    lines.push_back(std::move(line));
+    input.lines.push_back(std::move(line));
     from = end + 1;
   }
-  return lines;
+  return input;
 }
 
 class ListChangeRun {
@@ -53,7 +63,13 @@ class ListChangeRun {
     }
     for (const std::string& id : given) {
       if (id == StandardInputIds) {
-        for (std::string& line : standardInputLines(files_)) ids_.push_back(std::move(line));
+        // Ids after a failed read would be lost unseen: the change is refused whole.
+        InputLines input = standardInputLines(files_);
+        if (input.failure) {
+          refuse("standard input could not be read (DOS error " +
+                 std::to_string(input.failure->code) + ")");
+        }
+        for (std::string& line : input.lines) ids_.push_back(std::move(line));
       } else {
         ids_.push_back(id);
       }

@@ -326,6 +326,24 @@ TEST(ListChangeOfTheFile, RefusesAReadOnlyListAndOneWithHardLinks) {
   EXPECT_EQ(dir.read("NUMBERS.TXT"), "EOF\r\n");
 }
 
+// Ids on standard input that cannot be read to the end would be lost unseen:
+// the ids read so far and those given beside them are not held either.
+TEST(ListChangeOfTheFile, StandardInputThatFailsToReadChangesNothing) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  const ScratchDir elsewhere;
+  // A directory on standard input: its read fails.
+  const BinaryRun run = runProgram(
+      {"sh", "-c", "exec \"$1\" --hold A - B <\"$2\" 2>&1", "sh", tolvarnBinary(), elsewhere.path()},
+      dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output,
+            "tolvarn: refused: standard input could not be read (DOS error 5)\n"
+            "tolvarn: nothing was changed\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "EOF\r\n");
+}
+
 // A link that leads out of the drive leads nowhere for DOS: refused as a
 // run would fail, the file it points at untouched, nothing made in its place.
 TEST(ListChangeOfTheFile, FollowsNoLinkOutOfTheDrive) {
