@@ -50,6 +50,7 @@ int accessFlags(Access access) {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std::move(options)) {
+  if (options_.rootsCloseWithProcess) names_.leaveRootsOpen();
   // A standard descriptor closed at start gets the null device, or the first
   // file opened would take its number and the run's standard output or error
   // would go into that file. One poll tells which are closed.

@@ -23,6 +23,9 @@ struct PosixFileSystemOptions {
   // Puts an open file's or directory's contents on the disk. Called as fsync
   // is: -1 with errno set on failure.
   std::function<int(int fd)> sync = ::fsync;
+  // The drives' roots stay open past the layer's end, for the process's end
+  // to close: where the layer lasts as long as the process, one call less.
+  bool rootsCloseWithProcess = false;
 };
 
 class PosixFileSystem final : public FileSystem {
