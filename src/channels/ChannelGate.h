@@ -24,8 +24,8 @@ ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int chan
                          ChannelMode mode);
 
 // The same checks, the last one by the full name alone: for an open that
-// takes no lock, which has nothing to wait for when the file is held, and so
-// asks refuseHeldFile after it, when its open has learnt what the file is.
+// changes nothing, which asks refuseHeldFile after it, when the open has
+// learnt what the file is.
 ClaimedName claimChannelByName(ChannelTable& channels, std::string_view name, int channel,
                                ChannelMode mode);
 

@@ -29,13 +29,9 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   if (mode == InputMode::Shared && !channels.extendedError()) {
     RaiseError(error::FeatureUnavailable);
   }
-  // A shared open takes no lock, so it waits on nothing when the file is
-  // held already: it opens first, and the file's identity comes from its open.
-  const bool lockFree = mode == InputMode::Shared;
-  const ClaimedName claimed =
-      lockFree ? claimChannelByName(channels, name, channel, ChannelMode::Input)
-               : claimChannel(channels, name, channel, ChannelMode::Input);
-  const bool heldAsked = !lockFree || claimed.device.has_value();
+  // An open for reading changes nothing, so the file under another name is
+  // looked for after it, when the open has learnt what the file is.
+  const ClaimedName claimed = claimChannelByName(channels, name, channel, ChannelMode::Input);
   const std::string systemName =
       claimed.device ? systemDeviceForReading(*claimed.device) : claimed.fullName;
   auto entry = ChannelTable::newChannel();
@@ -43,11 +39,11 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   auto opened = files.open(systemName, dos::Access::Read, sharingOf(mode));
   if (!opened.ok()) {
     // A held file is refused for that, whatever its open said.
-    if (!heldAsked) refuseHeldFile(channels, systemName, ChannelMode::Input);
+    if (!claimed.device) refuseHeldFile(channels, systemName, ChannelMode::Input);
     raiseSystemFailure(SystemCall::OpenForReading, opened.error(), channels.extendedError());
   }
   PendingHandle pending(files, opened.value());
-  if (!heldAsked) refuseHeldFile(channels, systemName, ChannelMode::Input);
+  if (!claimed.device) refuseHeldFile(channels, systemName, ChannelMode::Input);
   const bool characterDevice = switchToRawIfDevice(files, opened.value());
 
   entry->number = channel;
