@@ -3,7 +3,6 @@
 // when a run of that account cannot append to it. Root and the file's owner
 // go by the mode's owner-write bit alone; any other account by its rights.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,15 +49,6 @@ const WriteCase Cases[] = {
 
 class WriteCheck : public ::testing::TestWithParam<WriteCase> {};
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
 TEST_P(WriteCheck, TheCheckSaysReadOnlyExactlyWhenTheRunCannotAppend) {
   const passwd* uucp = getpwnam("uucp");
   if (geteuid() != 0 || uucp == nullptr) GTEST_SKIP() << "needs root and uucp";
@@ -95,12 +85,11 @@ TEST_P(WriteCheck, TheCheckSaysReadOnlyExactlyWhenTheRunCannotAppend) {
 
   if (c.readOnly) {
     EXPECT_EQ(checkRun.exitCode, 3) << checkRun.output;
-    EXPECT_THAT(linesOf(checkRun.output), ::testing::Contains(ReadOnlyLine)) << checkRun.output;
+    EXPECT_NE(checkRun.output.find(ReadOnlyLine + "\n"), std::string::npos) << checkRun.output;
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_EQ(ran.read("TOLVARN.LOG"), Log);
   } else {
-    EXPECT_THAT(linesOf(checkRun.output), ::testing::Not(::testing::Contains(ReadOnlyLine)))
-        << checkRun.output;
+    EXPECT_EQ(checkRun.output.find(ReadOnlyLine), std::string::npos) << checkRun.output;
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(ran.read("TOLVARN.LOG"), Log);
   }
