@@ -116,8 +116,11 @@ TEST(SameFileUnderTheRunsOwnLock, IsRefusedWithoutWaitingForIt) {
   const ScratchDir elsewhere;
   const std::string trace = elsewhere / "trace";
 
-  const BinaryRun run = runProgram(
-      {"strace", "-f", "-qq", "-o", trace, "-e", "trace=fcntl", tolvarnBinary()}, dir.path());
+  // LeakSanitizer cannot work under a tracer.
+  const BinaryRun run = runProgram({"strace", "-f", "-qq", "-o", trace, "-E",
+                                    "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=fcntl",
+                                    tolvarnBinary()},
+                                   dir.path());
 
   EXPECT_EQ(run.exitCode, 3) << run.output;
   const std::string calls = elsewhere.read("trace");
