@@ -6,8 +6,19 @@
 
 namespace tolvarn {
 
-ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int channel,
-                         ChannelMode mode) {
+namespace {
+
+// A file open for reading may be opened again for reading.
+void refuseHolder(const Channel* holder, ChannelMode mode) {
+  const bool shared =
+      holder != nullptr && mode == ChannelMode::Input && holder->mode == ChannelMode::Input;
+  if (holder != nullptr && !shared) RaiseError(error::FileAlreadyOpen);
+}
+
+}  // namespace
+
+ClaimedName claimChannelByName(ChannelTable& channels, std::string_view name, int channel,
+                               ChannelMode mode) {
   if (channel < 0 || channel > MaxChannel) RaiseError(error::BadFileNameOrNumber);
   if (name.empty()) RaiseError(error::BadFileNameOrNumber);
 
@@ -20,13 +31,19 @@ ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int chan
 
   if (channel == 0) RaiseError(error::BadFileNameOrNumber);
   if (channels.find(channel) != nullptr) RaiseError(error::FileAlreadyOpen);
-  if (!claimed.device) {
-    const Channel* holder = channels.findHolder(claimed.fullName);
-    const bool shared = holder != nullptr && mode == ChannelMode::Input &&
-                        holder->mode == ChannelMode::Input;
-    if (holder != nullptr && !shared) RaiseError(error::FileAlreadyOpen);
-  }
+  if (!claimed.device) refuseHolder(channels.findHolderByName(claimed.fullName), mode);
   return claimed;
+}
+
+ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int channel,
+                         ChannelMode mode) {
+  ClaimedName claimed = claimChannelByName(channels, name, channel, mode);
+  if (!claimed.device) refuseHeldFile(channels, claimed.fullName, mode);
+  return claimed;
+}
+
+void refuseHeldFile(ChannelTable& channels, const std::string& fullName, ChannelMode mode) {
+  refuseHolder(channels.findHolder(fullName), mode);
 }
 
 }  // namespace tolvarn

@@ -23,4 +23,14 @@ struct ClaimedName {
 ClaimedName claimChannel(ChannelTable& channels, std::string_view name, int channel,
                          ChannelMode mode);
 
+// The same checks, the last one by the full name alone: for an open that
+// changes nothing, which asks refuseHeldFile after it, when the open has
+// learnt what the file is.
+ClaimedName claimChannelByName(ChannelTable& channels, std::string_view name, int channel,
+                               ChannelMode mode);
+
+// Error 55 when an open channel holds the file of that full name, under any
+// name, in a mode that conflicts with `mode`.
+void refuseHeldFile(ChannelTable& channels, const std::string& fullName, ChannelMode mode);
+
 }  // namespace tolvarn

@@ -11,10 +11,15 @@ Channel* ChannelTable::find(int number) {
   return it == channels_.end() ? nullptr : it->second.get();
 }
 
-Channel* ChannelTable::findHolder(const std::string& fullName) {
+Channel* ChannelTable::findHolderByName(const std::string& fullName) {
   for (auto& [number, channel] : channels_) {
     if (!channel->deviceName && channel->fullName == fullName) return channel.get();
   }
+  return nullptr;
+}
+
+Channel* ChannelTable::findHolder(const std::string& fullName) {
+  if (Channel* named = findHolderByName(fullName)) return named;
   std::optional<dos::FileId> wanted;
   bool asked = false;
   for (auto& [number, channel] : channels_) {

@@ -80,6 +80,8 @@ class ChannelTable {
   // that full file name: by the name, or by the file's identity on the host,
   // which is asked for only when another file is open to compare it with.
   Channel* findHolder(const std::string& fullName);
+  // The open channel that holds the file by that very full name.
+  Channel* findHolderByName(const std::string& fullName);
   // A channel and its buffer, not yet in the table; error 7 when the memory
   // for them cannot be had.
   static std::unique_ptr<Channel> newChannel();

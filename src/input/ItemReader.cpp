@@ -29,16 +29,21 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   if (mode == InputMode::Shared && !channels.extendedError()) {
     RaiseError(error::FeatureUnavailable);
   }
-  const ClaimedName claimed = claimChannel(channels, name, channel, ChannelMode::Input);
+  // An open for reading changes nothing, so the file under another name is
+  // looked for after it, when the open has learnt what the file is.
+  const ClaimedName claimed = claimChannelByName(channels, name, channel, ChannelMode::Input);
   const std::string systemName =
       claimed.device ? systemDeviceForReading(*claimed.device) : claimed.fullName;
   auto entry = ChannelTable::newChannel();
   dos::FileSystem& files = channels.files();
   auto opened = files.open(systemName, dos::Access::Read, sharingOf(mode));
   if (!opened.ok()) {
+    // A held file is refused for that, whatever its open said.
+    if (!claimed.device) refuseHeldFile(channels, systemName, ChannelMode::Input);
     raiseSystemFailure(SystemCall::OpenForReading, opened.error(), channels.extendedError());
   }
   PendingHandle pending(files, opened.value());
+  if (!claimed.device) refuseHeldFile(channels, systemName, ChannelMode::Input);
   const bool characterDevice = switchToRawIfDevice(files, opened.value());
 
   entry->number = channel;

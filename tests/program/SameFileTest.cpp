@@ -11,9 +11,11 @@
 #include <ostream>
 #include <string>
 
+#include "support/CapturedRun.h"
 #include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
+#include "support/Strace.h"
 
 namespace tolvarn::test {
 namespace {
@@ -91,8 +93,9 @@ TEST_P(SameFile, SecondOpenFailsAndNothingIsWrittenOrDeleted) {
     environment[name] = value == "$" ? dir.path() : value;
   }
 
-  const BinaryRun run = runTolvarn(dir.path(), environment);
+  const CapturedRun run = runCaptured({}, dir.path(), environment);
   EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_EQ(run.error.rfind("tolvarn: error 55: ", 0), 0u) << run.error;
   EXPECT_NE(run.output.find("EXITING WITH ERRORLEVEL 3"), std::string::npos) << run.output;
   for (const auto& [name, bytes] : kept) {
     ASSERT_TRUE(dir.exists(name)) << name;
@@ -102,6 +105,29 @@ TEST_P(SameFile, SecondOpenFailsAndNothingIsWrittenOrDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(Spellings, SameFile, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The number list is the activity log that the run holds locked: the refusal
+// comes at once, with no wait for a lock that only this run could let go.
+TEST(SameFileUnderTheRunsOwnLock, IsRefusedWithoutWaitingForIt) {
+  if (!straceAvailable()) GTEST_SKIP() << "needs strace";
+  ScratchDir dir;
+  dir.write("TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
+  const std::map<std::string, std::string> kept = linkedList(dir);
+  const ScratchDir elsewhere;
+  const std::string trace = elsewhere / "trace";
+
+  // LeakSanitizer cannot work under a tracer.
+  const BinaryRun run = runProgram({"strace", "-f", "-qq", "-o", trace, "-E",
+                                    "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=fcntl",
+                                    tolvarnBinary()},
+                                   dir.path());
+
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  const std::string calls = elsewhere.read("trace");
+  EXPECT_NE(calls.find("F_OFD_SETLK,"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("F_OFD_SETLKW"), std::string::npos) << calls;
+  for (const auto& [name, bytes] : kept) EXPECT_EQ(dir.read(name), bytes) << name;
+}
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -122,6 +122,7 @@ HostNames::Drive* HostNames::driveOf(char letter) {
 }
 
 HostNames::~HostNames() {
+  if (rootsLeftOpen_) return;
   for (const Drive& drive : drives_) {
     if (drive.rootDescriptor >= 0) ::close(drive.rootDescriptor);
   }

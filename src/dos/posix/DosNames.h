@@ -48,9 +48,11 @@ struct LocatedEntry {
 class HostNames {
  public:
   HostNames();  // reads the drive variables and the working directory once
-  ~HostNames();  // closes the roots
+  ~HostNames();  // closes the roots, unless they are left to the process's end
   HostNames(const HostNames&) = delete;
   HostNames& operator=(const HostNames&) = delete;
+
+  void leaveRootsOpen() { rootsLeftOpen_ = true; }
 
   char currentDrive() const { return 'C'; }
   bool driveExists(char letter) const;
@@ -112,6 +114,7 @@ class HostNames {
   std::string currentDirectoryOf(Drive& drive, const std::string& workingDirectory);
 
   std::array<Drive, 26> drives_;
+  bool rootsLeftOpen_ = false;
 };
 
 }  // namespace tolvarn::dos::posix

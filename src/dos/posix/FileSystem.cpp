@@ -50,6 +50,7 @@ int accessFlags(Access access) {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(std::move(options)) {
+  if (options_.rootsCloseWithProcess) names_.leaveRootsOpen();
   // A standard descriptor closed at start gets the null device, or the first
   // file opened would take its number and the run's standard output or error
   // would go into that file. One poll tells which are closed.
@@ -140,10 +141,18 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
     const int flags = fcntl(opened.value().get(), F_GETFL);
     if (flags >= 0) fcntl(opened.value().get(), F_SETFL, flags & ~O_NONBLOCK);
   }
+  const FileId id{static_cast<std::uint64_t>(status.st_dev),
+                  static_cast<std::uint64_t>(status.st_ino)};
   if (file.regularFile) {
     const FileLock lock = lockFor(access, sharing);
+    // This process lets go of its own lock only when the program says so:
+    // a wait for it would last the whole retry for nothing.
+    if (lockedHere(id, lock)) {
+      return Error{code::AccessDenied, code::SharingViolation, Critical::None, false};
+    }
     const Result<void> locked = takeLock(opened.value().get(), lock, options_.sharingRetry);
     if (!locked.ok()) return locked.error();
+    file.lock = lock;
     file.readsAhead = access == Access::Read && lock == FileLock::Shared;
     // A small file needs no large block: it is read whole all the same.
     file.aheadSize = static_cast<std::size_t>(
@@ -153,9 +162,17 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   file.access = access;
   file.sharing = sharing;
   file.dosName = name;
-  file.id = FileId{static_cast<std::uint64_t>(status.st_dev),
-                   static_cast<std::uint64_t>(status.st_ino)};
+  file.id = id;
   return addHandle(std::move(file));
+}
+
+bool PosixFileSystem::lockedHere(const FileId& id, FileLock lock) const {
+  if (lock == FileLock::None) return false;
+  for (const auto& [handle, file] : handles_) {
+    if (file.dosName.empty() || file.lock == FileLock::None || !(file.id == id)) continue;
+    if (lock == FileLock::Exclusive || file.lock == FileLock::Exclusive) return true;
+  }
+  return false;
 }
 
 Result<void> PosixFileSystem::takeFifo(int fd, OpenFile& file) {

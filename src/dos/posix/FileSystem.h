@@ -23,6 +23,9 @@ struct PosixFileSystemOptions {
   // Puts an open file's or directory's contents on the disk. Called as fsync
   // is: -1 with errno set on failure.
   std::function<int(int fd)> sync = ::fsync;
+  // The drives' roots stay open past the layer's end, for the process's end
+  // to close: where the layer lasts as long as the process, one call less.
+  bool rootsCloseWithProcess = false;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -84,6 +87,7 @@ class PosixFileSystem final : public FileSystem {
     termios savedMode{};
     std::string dosName;  // the name an existing file was opened by, and its identity
     FileId id{};
+    FileLock lock = FileLock::None;  // what the open holds on the file
     bool written = false;           // data or length changed: the close makes it durable
     HostDescriptor newEntryDirectory;  // the directory of a created file's entry
     // A file that only this program reads and that no writer may change
@@ -116,6 +120,9 @@ class PosixFileSystem final : public FileSystem {
   // Registers an open host file under the lowest free handle from 5 on (0 to
   // 4 are the standard handles of DOS); the host's descriptor limit bounds it.
   Handle addHandle(OpenFile file);
+  // Whether a file this layer opened by name (one whose identity it knows)
+  // is held here with a lock that conflicts with `lock`.
+  bool lockedHere(const FileId& id, FileLock lock) const;
   // A FIFO opened for reading: refused when no writer holds it.
   Result<void> takeFifo(int fd, OpenFile& file);
   Result<Handle> openDevice(const std::string& devicePath, Access access, Sharing sharing,

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,21 @@ std::uint8_t attributesOf(const struct stat& status) {
   return (status.st_mode & S_IWUSR) == 0 ? attribute::ReadOnly : attribute::Normal;
 }
 
+// Whether this process may write a file that is writable to its owner: a
+// file it may not write is read-only to it, whoever owns it. Root, and the
+// owner, may write by the mode, so only another account asks the host; a
+// link followed inside the drive is asked of where it leads.
+bool mayWrite(const HostDirectory& directory, const HostEntry& entry) {
+  // The account as the kernel handed it at start, read without a call: the
+  // program never changes it.
+  const auto user = static_cast<uid_t>(::getauxval(AT_EUID));
+  if (user == 0 || user == entry.status.st_uid) return true;
+  const int writable =
+      entry.link ? ::faccessat(AT_FDCWD, entry.target.c_str(), W_OK, AT_EACCESS)
+                 : ::faccessat(directory.descriptor.get(), entry.name.c_str(), W_OK, AT_EACCESS);
+  return writable == 0;
+}
+
 // The next entry of the search. Where host names differ only in case, the
 // entry is the one that name resolution picks, so a found name opens and
 // deletes that same entry.
@@ -74,13 +90,9 @@ Result<FoundEntry> nextEntry(HostNames& names, HostSearch& search) {
     const std::optional<HostEntry> entry = names.entryIn(search.directory, dosName);
     if (!entry) continue;
     std::uint8_t found = attributesOf(entry->status);
-    // A file this process may not write is read-only to it, whoever owns it.
-    // A link followed inside the drive is asked of where it leads.
-    const int writable =
-        entry->link ? ::faccessat(AT_FDCWD, entry->target.c_str(), W_OK, AT_EACCESS)
-                    : ::faccessat(search.directory.descriptor.get(), entry->name.c_str(), W_OK,
-                                  AT_EACCESS);
-    if (found == attribute::Normal && writable != 0) found = attribute::ReadOnly;
+    if (found == attribute::Normal && !mayWrite(search.directory, *entry)) {
+      found = attribute::ReadOnly;
+    }
     if ((found & passedOver & ~search.attributes) != 0) continue;
 
     search.lastEntry = entry;

@@ -27,7 +27,8 @@ class PosixHost final : public Host {
   }
 
  private:
-  posix::PosixFileSystem files_;
+  // The host lasts as long as the process.
+  posix::PosixFileSystem files_{posix::PosixFileSystemOptions{.rootsCloseWithProcess = true}};
   posix::PosixConsole console_;
   posix::PosixKeyboard keyboard_;
   posix::PosixClock clock_;
