@@ -5,6 +5,6 @@ namespace tolvarn {
 class Run;
 
 // Explains the failure that entered the trap and ends the run with 3.
-[[noreturn]] void errorTrap(Run& run);
+void errorTrap(Run& run);
 
 }  // namespace tolvarn

@@ -39,18 +39,21 @@ int Run::execute(Sequence sequence) {
   // The one place where raised numbers land: each lands in the trap while it
   // is armed, otherwise in the fatal stop; a failure after the fatal stop has
   // begun only lets the ending go on.
+  // A decided run ends where its sequence ends, with nothing to unwind; the
+  // stops, which may come from anywhere, leave the stack by ProcessEnded.
   Stage stage = Stage::Sequence;
   RaisedError raised{};
   for (;;) {
     try {
       switch (stage) {
-        case Stage::Sequence:
-          sequence(*this);
-          RaiseError(error::InternalFailure);  // a sequence always ends the run
-        case Stage::Trap: errorTrap(*this);
+        case Stage::Sequence: sequence(*this); break;
+        case Stage::Trap: errorTrap(*this); break;
         case Stage::FatalStop: FatalStop(raised);
-        case Stage::FinishEnding: finishEnding();
+        case Stage::FinishEnding: finishEnding(); break;
       }
+      // The sequence and the trap always end the run.
+      if (!ending_) RaiseError(error::InternalFailure);
+      break;
     } catch (const RaisedError& failure) {
       raised = failure;
       lastError_ = failure.number;

@@ -19,7 +19,8 @@ enum class TrapState { NotInstalled, Armed, Active };
 class Run {
  public:
   // What runs once start-up has passed: the run sequence, or in tests a
-  // shorter one. It ends the process through EndRun or a raise.
+  // shorter one. It ends the process with EndRun as its last step, or
+  // through a raise.
   using Sequence = void (*)(Run&);
 
   explicit Run(dos::Services& services);
@@ -41,8 +42,9 @@ class Run {
   // so a break would only hide a decision that can no longer be undone. A
   // break is noted and passed over until the process has ended.
   void settleOutcome();
-  // Ends the process with the low eight bits of `code`.
-  [[noreturn]] void EndRun(int code);
+  // Ends the process with the low eight bits of `code`: the last step of
+  // the sequence or of the error trap, which return to execute after it.
+  void EndRun(int code);
 
   // The number that entered the trap.
   ErrorNumber LastError() const { return lastError_; }
@@ -55,13 +57,13 @@ class Run {
 
  private:
   enum class Stage { Sequence, Trap, FatalStop, FinishEnding };
-  // How the ending leaves the stack once the run's files are closed.
+  // How a stop leaves the stack once the run's files are closed.
   struct ProcessEnded {};
 
   bool startUp();
   [[noreturn]] void FatalStop(const RaisedError& raised);
   [[noreturn]] void BreakStop();
-  [[noreturn]] void finishEnding();
+  void finishEnding();
   void keyPrompt();
   // Asked only when a stop may prompt for a key: a decided run never needs to know.
   bool standardInputIsConsole();

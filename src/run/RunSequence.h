@@ -5,6 +5,6 @@ namespace tolvarn {
 class Run;
 
 // The thirteen steps of one run; ends the process with 1 or 2.
-[[noreturn]] void runSequence(Run& run);
+void runSequence(Run& run);
 
 }  // namespace tolvarn

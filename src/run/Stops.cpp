@@ -43,6 +43,7 @@ void Run::FatalStop(const RaisedError& raised) {
   line += dos::LineEnd;
   writeStandardOutput(dos.files, line);
   finishEnding();
+  throw ProcessEnded{};
 }
 
 void Run::BreakStop() {
@@ -52,6 +53,7 @@ void Run::BreakStop() {
   lastError_ = error::Break;
   writeStandardOutput(dos.files, "*Break*");
   finishEnding();
+  throw ProcessEnded{};
 }
 
 void Run::finishEnding() {
@@ -61,7 +63,6 @@ void Run::finishEnding() {
   if (lastError_ != error::None && screen.onConsole() && standardInputIsConsole()) {
     keyPrompt();
   }
-  throw ProcessEnded{};
 }
 
 void Run::keyPrompt() {
