@@ -7,11 +7,11 @@
 #include "dos/DosText.h"
 #include "errors/Attempt.h"
 #include "errors/RaiseError.h"
-#include "errors/SystemFailure.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
 #include "input/ReadPosition.h"
 #include "list/ListEdit.h"
+#include "list/TextOnChannel.h"
 
 namespace tolvarn {
 
@@ -62,39 +62,20 @@ std::uint64_t positionOf(ChannelTable& channels) {
 // The items of the text read by the item reader from a file of it.
 std::vector<PlacedItem> itemsOf(ChannelTable& channels, dos::HostAccess& host,
                                 const std::string& text) {
-  dos::FileSystem& files = channels.files();
-  const dos::Result<std::string> made = host.makeEditCopy(dos::bytesOf(text));
-  if (!made.ok()) raiseSystemFailure(SystemCall::CreateForWriting, made.error(), true);
-  struct Removed {
-    dos::HostAccess& host;
-    const std::string& path;
-    ~Removed() { (void)host.removeHostFile(path); }
-  } removed{host, made.value()};
-  const dos::Result<dos::Handle> opened = host.openHostFile(made.value());
-  if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
-  PendingHandle pending(files, opened.value());
-  auto channel = ChannelTable::newChannel();
-  channel->number = CopyChannel;
-  channel->mode = ChannelMode::Input;
-  channel->fullName = made.value();
-  channel->handle = opened.value();
-  channels.add(std::move(channel));
-  struct Released {
-    ChannelTable& channels;
-    ~Released() { channels.release(CopyChannel); }
-  } released{channels};
-
   std::vector<PlacedItem> items;
-  std::string item;
-  std::string* const target[] = {&item};
-  for (;;) {
-    const std::uint64_t start = positionOf(channels);
-    const std::optional<ErrorNumber> failed =
-        failureOf([&] { readItems(channels, CopyChannel, target); });
-    if (failed == error::InputPastEndOfFile) return items;
-    if (failed) RaiseError(*failed);
-    items.push_back({item, start, positionOf(channels)});
-  }
+  withTextOnListChannel(channels, host, text, [&] {
+    std::string item;
+    std::string* const target[] = {&item};
+    for (;;) {
+      const std::uint64_t start = positionOf(channels);
+      const std::optional<ErrorNumber> failed =
+          failureOf([&] { readItems(channels, CopyChannel, target); });
+      if (failed == error::InputPastEndOfFile) return;
+      if (failed) RaiseError(*failed);
+      items.push_back({item, start, positionOf(channels)});
+    }
+  });
+  return items;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
 #include "input/ReadPosition.h"
+#include "list/TextOnChannel.h"
 
 namespace tolvarn {
 
@@ -63,6 +64,13 @@ ListLayout listLayout(ChannelTable& channels) {
     if (isEndMarker(item)) layout.marker = layout.items.size() - 1;
   }
   layout.bytes = bytesOf(channels);
+  return layout;
+}
+
+ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
+                            const std::string& bytes) {
+  ListLayout layout;
+  withTextOnListChannel(channels, host, bytes, [&] { layout = listLayout(channels); });
   return layout;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "channels/ChannelTable.h"
+#include "dos/HostAccess.h"
 
 namespace tolvarn {
 
@@ -34,6 +35,10 @@ ListLayout emptyListLayout();
 // the end of the data aside; 54 for a list that is a device, which has no
 // bytes to rewrite.
 ListLayout listLayout(ChannelTable& channels);
+// The same of a list's bytes that are not on the drive, read as a run would
+// read them were they the list.
+ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
+                            const std::string& bytes);
 
 // Whether the file's data (up to a Ctrl-Z) holds no CR at all: then its
 // LFs end no line and the whole list reads as one item.

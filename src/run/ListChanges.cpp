@@ -113,8 +113,8 @@ class ListChangeRun {
     const std::string changed = edited_           ? editedBytes()
                                 : change_ == ListChange::Hold ? held()
                                                               : released();
-    if (!refusals_.empty()) return restoredAndRefused();
-    if (changed != layout_.bytes || !state.value().exists) {
+    if (!refusals_.empty()) return refused();
+    if (changed != layout_.bytes || converted_ || !state.value().exists) {
       if (const std::optional<int> failed = replace(changed)) return *failed;
     }
     std::string out;
@@ -174,19 +174,24 @@ class ListChangeRun {
   }
 
   // The list as a run reads it; one with LF line ends alone, which reads as
-  // one item, is first made CR LF and read again.
+  // one item, as the CR LF list it is made: the conversion and the change
+  // are written in one replacement, so that no run meets the one without
+  // the other.
   std::optional<int> readList() {
     if (const std::optional<int> failed = readLayout()) return failed;
     // An edit's copy was made from a list with CR LF: one without is another list.
     if (edited_ || !withoutCarriageReturns(layout_.bytes) || layout_.bytes.empty())
       return std::nullopt;
-    original_ = layout_.bytes;
-    if (const std::optional<int> failed = replace(withCarriageReturns(layout_.bytes)))
-      return failed;
+    const std::string converted = withCarriageReturns(layout_.bytes);
+    const std::optional<ErrorNumber> failed = setup_.attempt(RunTask::MatchNumberList, [&] {
+      layout_ = listLayoutOfText(setup_.channels(), services_.host, converted);
+    });
+    if (failed) return setup_.fail(*failed);
+    converted_ = true;
     notes_.push_back(name_ +
                      ": its lines ended in LF alone, which a run reads as one item; "
                      "now they end in CR LF");
-    return readLayout();
+    return std::nullopt;
   }
 
   std::optional<int> readLayout() { return readListLayout(setup_, layout_); }
@@ -195,12 +200,6 @@ class ListChangeRun {
     const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes));
     if (!done.ok()) return hostFailure("could not be replaced", done.error());
     return std::nullopt;
-  }
-
-  // A conversion made before a refusal is undone: a refused change changes nothing.
-  int restoredAndRefused() {
-    if (original_) (void)replace(*original_);
-    return refused();
   }
 
   std::set<std::string> compared() const {
@@ -251,7 +250,7 @@ class ListChangeRun {
   EditedList* edited_ = nullptr;  // for an edit: what the copy asks
   std::string name_;
   ListLayout layout_;
-  std::optional<std::string> original_;  // the bytes before an LF list was made CR LF
+  bool converted_ = false;  // an LF list read as the CR LF list it is made
   std::vector<std::string> answers_;
   std::vector<std::string> notes_;
   std::vector<std::string> refusals_;

@@ -93,13 +93,23 @@ std::vector<std::pair<std::string, int>> systemCallsOf(const ScratchDir& dir,
   return calls;
 }
 
-TEST(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
+struct KilledChange {
+  const char* name;
+  std::string before;
+  std::string after;
+};
+
+class ListChangeKilled : public ::testing::TestWithParam<KilledChange> {};
+
+// A list with LF line ends alone is made CR LF by the same replacement that
+// changes it: killed between the two, it would be neither list.
+TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   if (sanitizerBuild()) GTEST_SKIP() << "a kill loop stays out of the sanitizer build";
   if (!straceAvailable()) GTEST_SKIP() << "strace cannot trace here";
   ScratchDir dir;
   dir.write("TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
-  const std::string before = "A, B\r\nEOF\r\nafter\r\n";
-  const std::string after = "A, B\r\n+46705550123\r\nEOF\r\nafter\r\n";
+  const std::string& before = GetParam().before;
+  const std::string& after = GetParam().after;
   const std::vector<std::string> change{tolvarnBinary(), "--hold", "+46705550123"};
   dir.write("NUMBERS.TXT", before);
   const std::vector<std::pair<std::string, int>> calls = systemCallsOf(dir, change);
@@ -136,6 +146,14 @@ TEST(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   EXPECT_EQ(runProgram(change, dir.path()).exitCode, 0);
   EXPECT_EQ(dir.read("NUMBERS.TXT"), after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListChangeKilled,
+    ::testing::Values(KilledChange{"CarriageReturnLineFeed", "A, B\r\nEOF\r\nafter\r\n",
+                                   "A, B\r\n+46705550123\r\nEOF\r\nafter\r\n"},
+                      KilledChange{"LineFeedAlone", "A, B\nEOF\nafter\n",
+                                   "A, B\r\n+46705550123\r\nEOF\r\nafter\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -1,0 +1,35 @@
+#include "list/TextOnChannel.h"
+
+#include "dos/DosText.h"
+#include "errors/SystemFailure.h"
+#include "input/NumberList.h"
+
+namespace tolvarn {
+
+void withTextOnListChannel(ChannelTable& channels, dos::HostAccess& host, const std::string& text,
+                           const std::function<void()>& read) {
+  dos::FileSystem& files = channels.files();
+  const dos::Result<std::string> made = host.makeEditCopy(dos::bytesOf(text));
+  if (!made.ok()) raiseSystemFailure(SystemCall::CreateForWriting, made.error(), true);
+  struct Removed {
+    dos::HostAccess& host;
+    const std::string& path;
+    ~Removed() { (void)host.removeHostFile(path); }
+  } removed{host, made.value()};
+  const dos::Result<dos::Handle> opened = host.openHostFile(made.value());
+  if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
+  PendingHandle pending(files, opened.value());
+  auto channel = ChannelTable::newChannel();
+  channel->number = NumberListChannel;
+  channel->mode = ChannelMode::Input;
+  channel->fullName = made.value();
+  channel->handle = opened.value();
+  channels.add(std::move(channel));
+  struct Released {
+    ChannelTable& channels;
+    ~Released() { channels.release(NumberListChannel); }
+  } released{channels};
+  read();
+}
+
+}  // namespace tolvarn
