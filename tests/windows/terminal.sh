@@ -102,6 +102,28 @@ if wait_for EXIT=; then
 fi
 end_case
 
+# The copy in a temporary directory named beyond ASCII: its path reaches the
+# editor and the program's own reading back in the one code page both read.
+begin_case TheCopyInATemporaryDirectoryNamedBeyondAscii
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+put T/EDIT.BAT '@echo off\r\necho NEW>>%1\r\n'
+# M\201ller is Müller in code page 437, as cmd reads a batch file.
+mkdir "$case_dir/T/Müller"
+put T/RUN.BAT '@echo off\r\nset TEMP=T:\\M\201ller\r\nset TMP=T:\\M\201ller\r\nTOLVARN.EXE --edit\r\n'
+cp "$TOLVARN_EXE" "$case_dir/T/TOLVARN.EXE"
+[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+socket="tolvarn-wine-$$-$case_name"
+tmux -L "$socket" new-session -d -x 80 -y 25 \
+  "cd '$case_dir/T' && EDITOR='T:\\EDIT.BAT' wine cmd /c RUN.BAT; echo EXIT=\$?; sleep 60"
+if wait_for EXIT=; then
+  tmux -L "$socket" capture-pane -p | grep -q '^NEW: held$' || fail "no line says NEW: held"
+  tmux -L "$socket" capture-pane -p | grep -q '^EXIT=0$' || fail "the exit code is not 0"
+  expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nNEW\r\nEOF\r\n'
+  [ -z "$(ls -A "$case_dir/T/Müller")" ] || fail "the copy was left behind"
+fi
+end_case
+
 # Ids typed at a console whose input code page is UTF-8 (chcp 65001) reach
 # the list in the OEM code page, 437 in Wine's C.UTF-8 locale; one with a
 # character that code page lacks is refused, never held as a look-alike.

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "dos/win32/CodePageText.h"
 
 namespace tolvarn::dos::win32 {
 
@@ -154,16 +157,9 @@ std::wstring shownPath(const std::wstring& path) {
 }
 
 std::optional<std::string> oemName(std::wstring_view name) {
-  if (name.empty()) return std::string();
-  const int size = static_cast<int>(name.size());
-  BOOL lossy = FALSE;
-  const int length = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, name.data(), size,
-                                         nullptr, 0, nullptr, &lossy);
-  if (length <= 0 || lossy) return std::nullopt;
-  std::string oem(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, name.data(), size, oem.data(), length,
-                      nullptr, &lossy);
-  return oem;
+  CodePageText oem = inCodePage(name, CP_OEMCP, '?');
+  if (!oem.exact) return std::nullopt;
+  return std::move(oem.bytes);
 }
 
 

@@ -3,35 +3,30 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "dos/win32/CodePageText.h"
+#include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
 #include "dos/win32/HostAccess.h"
+#include "dos/win32/WholeWrite.h"
 
 namespace tolvarn::dos::win32 {
 
 namespace {
 
-// Host paths go as the command line gives them: in the ANSI code page.
-std::string ansiOf(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), narrow.data(),
-                        size, nullptr, nullptr);
-  }
-  return narrow;
-}
-
-std::wstring wideOf(const std::string& ansi) {
-  const int size =
-      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
-  }
-  return wide;
+// Host paths travel in the OEM code page, as the command line's arguments
+// and openHostFile have them; a copy whose path that code page cannot spell
+// goes by its short path.
+std::optional<std::string> hostPathOf(const std::wstring& path) {
+  if (std::optional<std::string> oem = oemName(path)) return oem;
+  std::wstring shortPath(MAX_PATH + 1, L'\0');
+  const DWORD length =
+      GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  if (length == 0 || length > shortPath.size()) return std::nullopt;
+  shortPath.resize(length);
+  return oemName(shortPath);
 }
 
 std::wstring environmentValue(const wchar_t* name) {
@@ -47,18 +42,6 @@ std::wstring chosenEditor() {
   std::wstring editor = environmentValue(L"VISUAL");
   if (editor.empty()) editor = environmentValue(L"EDITOR");
   return editor.empty() ? L"notepad" : editor;
-}
-
-Result<void> writeAll(HANDLE handle, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    DWORD wrote = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr)) {
-      return errorFromWin32(GetLastError());
-    }
-    if (wrote == 0) return errorFromWin32(ERROR_DISK_FULL);
-    bytes = bytes.subspan(wrote);
-  }
-  return {};
 }
 
 }  // namespace
@@ -82,22 +65,23 @@ Result<std::string> Win32HostAccess::makeEditCopy(std::span<const std::uint8_t> 
     }
     const Result<void> done = writeAll(handle, bytes);
     CloseHandle(handle);
-    if (!done.ok()) {
+    const std::optional<std::string> hostPath = hostPathOf(path);
+    if (!done.ok() || !hostPath) {
       DeleteFileW(path.c_str());
-      return done.error();
+      return done.ok() ? errorFromWin32(ERROR_INVALID_NAME) : done.error();
     }
-    return ansiOf(path);
+    return *hostPath;
   }
 }
 
 Result<void> Win32HostAccess::removeHostFile(const std::string& hostPath) {
-  if (!DeleteFileW(wideOf(hostPath).c_str())) return errorFromWin32(GetLastError());
+  if (!DeleteFileW(wideName(hostPath).c_str())) return errorFromWin32(GetLastError());
   return {};
 }
 
 Result<EditorRun> Win32HostAccess::runEditor(const std::string& hostPath) {
   const std::wstring editor = chosenEditor();
-  std::wstring commandLine = editor + L" \"" + wideOf(hostPath) + L"\"";
+  std::wstring commandLine = editor + L" \"" + wideName(hostPath) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
@@ -115,7 +99,7 @@ Result<EditorRun> Win32HostAccess::runEditor(const std::string& hostPath) {
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
   EditorRun run;
-  run.editor = ansiOf(editor);
+  run.editor = inCodePage(editor, CP_OEMCP, '?').bytes;
   run.status = static_cast<int>(status);
   return run;
 }

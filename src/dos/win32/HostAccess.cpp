@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/win32/CodePageText.h"
 #include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
 
@@ -15,18 +16,7 @@ namespace {
 
 // A host name in the OEM code page, as the console shows text and as DOS
 // names are; a character the code page lacks shows as '?'.
-std::string oemTextOf(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
-                                       static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
-                        static_cast<int>(wide.size()), narrow.data(),
-                        size, nullptr, nullptr);
-  }
-  return narrow;
-}
+std::string oemTextOf(const std::wstring& wide) { return inCodePage(wide, CP_OEMCP, '?').bytes; }
 
 // The long form of an existing path: what Explorer and cmd show.
 std::wstring longFormOf(const std::wstring& path) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
 #include "dos/win32/FileSystem.h"
 
@@ -11,11 +12,7 @@ namespace tolvarn::dos::win32 {
 
 Result<Handle> Win32FileSystem::openHostFile(const std::string& hostPath) {
   // The command line's arguments come in the OEM code page.
-  const int length = MultiByteToWideChar(CP_OEMCP, 0, hostPath.data(),
-                                         static_cast<int>(hostPath.size()), nullptr, 0);
-  std::wstring path(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_OEMCP, 0, hostPath.data(), static_cast<int>(hostPath.size()), path.data(),
-                      length);
+  const std::wstring path = wideName(hostPath);
   // Shared with writers too: the runs go on appending while it is read.
   HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -10,6 +10,7 @@
 #include "dos/win32/FileSystem.h"
 #include "dos/win32/HostAccess.h"
 #include "dos/win32/Sharing.h"
+#include "dos/win32/WholeWrite.h"
 
 namespace tolvarn::dos::win32 {
 
@@ -37,20 +38,10 @@ Result<void> writeNew(const std::wstring& path, DWORD attributes,
   HANDLE handle =
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
-  DWORD failure = ERROR_SUCCESS;
-  while (!bytes.empty() && failure == ERROR_SUCCESS) {
-    DWORD wrote = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) ||
-        wrote == 0) {
-      failure = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_DISK_FULL;
-    } else {
-      bytes = bytes.subspan(wrote);
-    }
-  }
-  if (failure == ERROR_SUCCESS && !FlushFileBuffers(handle)) failure = GetLastError();
+  Result<void> done = writeAll(handle, bytes);
+  if (done.ok() && !FlushFileBuffers(handle)) done = errorFromWin32(GetLastError());
   CloseHandle(handle);
-  if (failure != ERROR_SUCCESS) return errorFromWin32(failure);
-  return {};
+  return done;
 }
 
 // A run holding the file open keeps the rename out: waited out as an open
