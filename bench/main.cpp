@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CaseDirectory.h"
+#include "InstalledCopy.h"
 #include "Launch.h"
 #include "SparseCheck.h"
 #include "SummaryThroughput.h"
@@ -162,7 +163,13 @@ Options parse(int argc, char** argv) {
   return options;
 }
 
-int benchmark(const Options& options) {
+int benchmark(Options options) {
+  const std::string programs = options.scratch + "/programs";
+  if (mkdir(programs.c_str(), 0755) != 0) throw std::runtime_error("cannot create " + programs);
+  options.floor = installedCopy(options.floor, programs);
+  options.lockedFloor = installedCopy(options.lockedFloor, programs);
+  options.tolvarn = installedCopy(options.tolvarn, programs);
+
   const int single = options.quick ? 5 : 300;
   const int large = options.quick ? 3 : 30;
   const int together = options.quick ? 3 : 50;
@@ -187,7 +194,8 @@ int benchmark(const Options& options) {
                "turns: "
             << single << " runs each per list, " << large << " for the 16 MB list, " << together
             << " rounds of " << ConcurrentRuns << " runs at once (wall until the last ended, CPU "
-            << "summed); files on " << fileSystemName(options.scratch) << ".\n\n";
+            << "summed); files on " << fileSystemName(options.scratch)
+            << ", both programs run from copies written whole, as installed.\n\n";
   printTable(rows, std::cout);
   std::cout << "\n";
   timeSparseChecks(options.tolvarn, options.scratch + "/sparse", options.quick ? 3 : 21,
