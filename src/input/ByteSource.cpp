@@ -33,10 +33,12 @@ std::string_view ByteSource::takeRun(const StopBytes& stops) {
   if (peek() == End) return {};
   const std::uint8_t* const buffer = channel_.buffer.data();
   std::size_t end = channel_.position;
-  while (end < channel_.count) {
-    const std::uint8_t byte = buffer[end];
+  for (;;) {
+    while (end < channel_.count && !stops[buffer[end]]) ++end;
     // A device's end-of-file byte is just a byte.
-    if (stops[byte] && !(byte == dos::EndOfFileByte && channel_.characterDevice)) break;
+    if (end == channel_.count || buffer[end] != dos::EndOfFileByte || !channel_.characterDevice) {
+      break;
+    }
     ++end;
   }
   const std::string_view run(reinterpret_cast<const char*>(buffer) + channel_.position,

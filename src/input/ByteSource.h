@@ -37,6 +37,12 @@ class ByteSource {
   // peek() would return one by one and that are none of `stops`; empty at
   // the end of the data or before a stop. Valid until the next call.
   std::string_view takeRun(const StopBytes& stops);
+  // The next byte as it stands in the buffer, without reading or passing
+  // over anything; End when the buffer holds no more.
+  int buffered() const {
+    if (!channel_.dataMayRemain || channel_.position == channel_.count) return End;
+    return channel_.buffer[channel_.position];
+  }
 
  private:
   void refill();

@@ -10,6 +10,8 @@ namespace {
 constexpr int Quote = '"';
 constexpr StopBytes QuotedStops = stopBytes("\"");
 constexpr StopBytes UnquotedStops = stopBytes(",\r\n");
+// The same with the blanks that trimming would look at.
+constexpr StopBytes PlainStops = stopBytes(",\r\n \t");
 
 // The raw text of one item: at most MaxItemLength bytes.
 class RawText {
@@ -63,12 +65,12 @@ std::string scanQuoted(ByteSource& bytes) {
   return raw.text().substr(1);
 }
 
-std::string scanUnquoted(ByteSource& bytes) {
+// The raw text of an unquoted item whose first bytes, `firstRun`, were taken.
+std::string scanUnquoted(ByteSource& bytes, std::string_view firstRun) {
   RawText raw;
   bool afterLineFeed = false;
-  for (;;) {
+  for (std::string_view run = firstRun;; run = bytes.takeRun(UnquotedStops)) {
     // Ordinary bytes a buffer at a time; the loop below sees only the others.
-    const std::string_view run = bytes.takeRun(UnquotedStops);
     if (!run.empty()) {
       raw.append(run);
       afterLineFeed = false;
@@ -118,7 +120,20 @@ std::string scanItem(ByteSource& bytes) {
   const int first = bytes.peek();
   if (first == ByteSource::End) RaiseError(error::InputPastEndOfFile);
   if (first == Quote) return scanQuoted(bytes);
-  return unquotedValue(scanUnquoted(bytes));
+  // Most items are one run of ordinary bytes, with no blank to trim, ended by
+  // a comma or a CR in the same buffer: their value is the run as it stands.
+  const std::string_view run = bytes.takeRun(PlainStops);
+  const int end = bytes.buffered();
+  if (end == ',' || end == '\r') {
+    std::string value(run);
+    if (end == ',') {
+      bytes.take();
+    } else {
+      takeLineEnd(bytes);
+    }
+    return value;
+  }
+  return unquotedValue(scanUnquoted(bytes, run));
 }
 
 }  // namespace tolvarn

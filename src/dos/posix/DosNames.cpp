@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "dos/DosText.h"
@@ -70,6 +72,24 @@ std::string withoutEmptyExtension(std::string component) {
   return component;
 }
 
+// The roots that TOLVARN_DRIVE_A to TOLVARN_DRIVE_Z name, by drive, in one
+// pass over the environment; as getenv, the first of a name counts.
+std::array<const char*, 26> namedDriveRoots() {
+  constexpr std::string_view Prefix = "TOLVARN_DRIVE_";
+  std::array<const char*, 26> roots{};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (!variable.starts_with(Prefix) || variable.size() < Prefix.size() + 2 ||
+        variable[Prefix.size() + 1] != '=') {
+      continue;
+    }
+    const char letter = variable[Prefix.size()];
+    if (letter < 'A' || letter > 'Z' || roots[letter - 'A'] != nullptr) continue;
+    roots[letter - 'A'] = *entry + Prefix.size() + 2;
+  }
+  return roots;
+}
+
 std::string workingDirectory() {
   char path[PATH_MAX];
   if (getcwd(path, sizeof path) == nullptr) return ".";
@@ -91,10 +111,10 @@ constexpr DeviceEntry Devices[] = {
 
 HostNames::HostNames() {
   const std::string working = workingDirectory();
+  const std::array<const char*, 26> namedRoots = namedDriveRoots();
   for (int i = 0; i < 26; ++i) {
     const char letter = static_cast<char>('A' + i);
-    const std::string variable = std::string("TOLVARN_DRIVE_") + letter;
-    const char* value = std::getenv(variable.c_str());
+    const char* value = namedRoots[i];
     const bool named = value != nullptr && *value != '\0';
     Drive& drive = drives_[i];
     if (named) drive.rootDescriptor = openRoot(value, working, drive.root);
