@@ -57,7 +57,6 @@ EOF
 chown -R uucp:uucp "$spool/recvq" "$spool/tmp" "$spool/log" "$scratch/state"
 
 # Copies that the fax user can reach wherever the build is.
-install -m 755 -D "$program" "$scratch/bin/tolvarn"
 install -m 755 "$hooks_build/tolvarn-hook" "$scratch/bin/tolvarn-hook"
 
 make_stub sendmail 0 input

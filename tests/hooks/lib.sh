@@ -3,7 +3,8 @@
 # record their calls, and the reporting of failed checks.
 #
 # The sourcing script sets: program (the built tolvarn), hooks_build (the
-# configured hook scripts), hooks_source (the hooks folder of the sources).
+# configured hook scripts), hooks_source (the hooks folder of the sources);
+# program and hooks_build then name the copies below.
 
 failures=0
 case_name=setup
@@ -38,6 +39,20 @@ calls=$scratch/calls
 canary=$scratch/canary
 mkdir "$stubs" "$calls"
 chmod 1777 "$calls"
+
+# The program and the configured hooks as copies in the scratch area: there
+# the fax user reaches them wherever the build tree lies (a clone under a
+# private directory, say), and so does a hook that runs itself again as that
+# user.
+if [ -n "${program:-}" ]; then
+    install -m 755 -D "$program" "$scratch/bin/tolvarn"
+    program=$scratch/bin/tolvarn
+fi
+if [ -n "${hooks_build:-}" ]; then
+    cp -R "$hooks_build" "$scratch/hooks"
+    chmod -R a+rX "$scratch/hooks"
+    hooks_build=$scratch/hooks
+fi
 
 nl='
 '

@@ -17,8 +17,6 @@ skip_unless_root "the hook works as the fax user only when started as root"
 
 dir=$scratch/tolvarn
 conf=$scratch/hook.conf
-# Copies the fax user can reach wherever the build is.
-install -m 755 -D "$program" "$scratch/bin/tolvarn"
 install -m 755 "$hooks_build/tolvarn-hook" "$scratch/bin/tolvarn-hook"
 hook=$scratch/bin/tolvarn-hook
 make_stub logger

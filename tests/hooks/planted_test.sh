@@ -110,7 +110,6 @@ deliver() {
 }
 
 # Copies that uucp can run wherever the build is.
-install -m 755 -D "$program" "$scratch/bin/tolvarn"
 install -m 755 "$hooks_build/tolvarn-hook" "$scratch/bin/tolvarn-hook"
 
 check_row() {

@@ -373,8 +373,6 @@ expect_entry "$dir" +46315550199 hold
 # the fax user (HylaFAX) each leave what the other can use.
 if [ "$(id -u)" -eq 0 ]; then
     fresh_case sharing/root-then-uucp
-    # Copies the fax user can reach wherever the build is.
-    install -m 755 -D "$program" "$scratch/bin/tolvarn"
     install -m 755 "$hook" "$scratch/bin/tolvarn-hook"
     write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$scratch/bin/tolvarn"
     for user in root uucp root; do

@@ -27,7 +27,6 @@ make_stub forward
 make_stub alert
 make_stub logger
 PATH=$stubs:$PATH
-install -m 755 -D "$program" "$scratch/bin/tolvarn"
 install -m 755 "$hooks_build/tolvarn-hook" "$scratch/bin/tolvarn-hook"
 printf 'root only\n' >"$scratch/secret"
 chmod 600 "$scratch/secret"

@@ -398,9 +398,11 @@ TEST(ListChangeOfTheFile, RefusesAListWhoseOwnerTheCallerCannotKeep) {
   ASSERT_EQ(chmod((dir / "NUMBERS.TXT").c_str(), 0666), 0);
   const ScratchDir elsewhere;
   ASSERT_EQ(chmod(elsewhere.path().c_str(), 0777), 0);
+  // setpriv keeps root's rights until it starts the program, so the program is
+  // found wherever the build tree lies; a shell started as uucp might not.
   const BinaryRun run =
-      runProgram({"setpriv", "--reuid=uucp", "--regid=uucp", "--clear-groups", "sh", "-c",
-                  "\"$0\" --hold A 2>\"$1\"", tolvarnBinary(), elsewhere / "stderr"},
+      runProgram({"sh", "-c", "exec setpriv --reuid=uucp --regid=uucp --clear-groups \"$0\" "
+                  "--hold A 2>\"$1\"", tolvarnBinary(), elsewhere / "stderr"},
                  dir.path());
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(elsewhere.read("stderr"),
