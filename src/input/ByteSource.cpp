@@ -9,7 +9,7 @@
 
 namespace tolvarn {
 
-int ByteSource::peek() {
+int ByteSource::peekSlowly() {
   for (;;) {
     if (!channel_.dataMayRemain) return End;
     if (channel_.position == channel_.count) {

@@ -30,7 +30,14 @@ class ByteSource {
 
   // The next byte without taking it, or End once the end of the data was met.
   // Raises 70 or 75 when a file's read fails, 57 when a device's does.
-  int peek();
+  int peek() {
+    // An ordinary byte in the buffer is most of what is asked for.
+    if (channel_.dataMayRemain && channel_.position < channel_.count) {
+      const std::uint8_t byte = channel_.buffer[channel_.position];
+      if (byte != 0 && byte != dos::EndOfFileByte) return byte;
+    }
+    return peekSlowly();
+  }
   // Takes the byte that peek() just returned.
   void take() { ++channel_.position; }
   // Takes the bytes from here on, as far as the buffer holds them, that
@@ -45,6 +52,7 @@ class ByteSource {
   }
 
  private:
+  int peekSlowly();
   void refill();
 
   ChannelTable& channels_;

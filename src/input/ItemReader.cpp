@@ -4,7 +4,6 @@
 #include "channels/DeviceName.h"
 #include "errors/RaiseError.h"
 #include "errors/SystemFailure.h"
-#include "input/ByteSource.h"
 #include "input/ItemScanner.h"
 
 namespace tolvarn {
@@ -21,6 +20,13 @@ bool switchToRawIfDevice(dos::FileSystem& files, dos::Handle handle) {
   if (!info.ok() || !info.value().characterDevice) return false;
   if (!files.setRawMode(handle).ok()) RaiseError(error::DeviceIoError);
   return true;
+}
+
+Channel& inputChannel(ChannelTable& channels, int channel) {
+  Channel* open = channel >= 1 && channel <= MaxChannel ? channels.find(channel) : nullptr;
+  if (open == nullptr) RaiseError(error::BadFileNameOrNumber);
+  if (open->mode != ChannelMode::Input) RaiseError(error::InputPastEndOfFile);
+  return *open;
 }
 
 }  // namespace
@@ -56,13 +62,14 @@ void openInput(ChannelTable& channels, std::string_view name, int channel, Input
   pending.keep();
 }
 
-void readItems(ChannelTable& channels, int channel, std::span<std::string* const> targets) {
-  Channel* open = channel >= 1 && channel <= MaxChannel ? channels.find(channel) : nullptr;
-  if (open == nullptr) RaiseError(error::BadFileNameOrNumber);
-  if (open->mode != ChannelMode::Input) RaiseError(error::InputPastEndOfFile);
+ItemSequence::ItemSequence(ChannelTable& channels, int channel)
+    : bytes_(channels, inputChannel(channels, channel)) {}
 
-  ByteSource bytes(channels, *open);
-  for (std::string* target : targets) *target = scanItem(bytes);
+std::string ItemSequence::next() { return scanItem(bytes_); }
+
+void readItems(ChannelTable& channels, int channel, std::span<std::string* const> targets) {
+  ItemSequence items(channels, channel);
+  for (std::string* target : targets) *target = items.next();
 }
 
 }  // namespace tolvarn

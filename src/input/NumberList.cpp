@@ -1,5 +1,7 @@
 #include "input/NumberList.h"
 
+#include <utility>
+
 #include "input/ItemReader.h"
 
 namespace tolvarn {
@@ -11,10 +13,9 @@ void openNumberList(ChannelTable& channels, const Configuration& configuration) 
 }
 
 RunOutcome matchNumberList(ChannelTable& channels, const std::string& senderId) {
-  std::string item;
-  std::string* const target[] = {&item};
+  ItemSequence items(channels, NumberListChannel);
   for (int count = 1; count <= MaxNumberListItems; ++count) {
-    readItems(channels, NumberListChannel, target);
+    const std::string item = items.next();
     if (isEndMarker(item)) return RunOutcome::NoMatch;
     if (item == senderId) return RunOutcome::Match;
   }
@@ -23,12 +24,11 @@ RunOutcome matchNumberList(ChannelTable& channels, const std::string& senderId) 
 
 std::vector<std::string> comparedEntries(ChannelTable& channels) {
   std::vector<std::string> entries;
-  std::string item;
-  std::string* const target[] = {&item};
+  ItemSequence items(channels, NumberListChannel);
   for (int count = 1; count <= MaxNumberListItems; ++count) {
-    readItems(channels, NumberListChannel, target);
+    std::string item = items.next();
     if (isEndMarker(item)) break;
-    entries.push_back(item);
+    entries.push_back(std::move(item));
   }
   return entries;
 }
