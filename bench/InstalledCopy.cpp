@@ -33,7 +33,9 @@ std::string installedCopy(const std::string& path, const std::string& directory)
     const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int failure = n < 0 ? errno : ENOSPC;
       close(fd);
+      errno = failure;
       fail("cannot write", copy);
     }
     written += static_cast<std::size_t>(n);

@@ -12,15 +12,18 @@ trap '[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$sc
 
 fax_log='12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK"\r\n'
 
-# start_in_pane [ASSIGNMENTS [ARGUMENTS]]: tolvarn.exe in T:, in a pane of
-# a tmux server of the case's own, with the variables and the arguments
-# (shell text) given; "EXIT=code" follows.
-start_in_pane() {
+# in_pane COMMAND: the command (shell text) run in T:, in a pane of a tmux
+# server of the case's own; "EXIT=code" follows.
+in_pane() {
   [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
   socket="tolvarn-wine-$$-$case_name"
   tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "cd '$case_dir/T' && ${1:-} wine '$TOLVARN_EXE' ${2:-}; echo EXIT=\$?; sleep 60"
+    "cd '$case_dir/T' && $1; echo EXIT=\$?; sleep 60"
 }
+
+# start_in_pane [ASSIGNMENTS [ARGUMENTS]]: tolvarn.exe in the pane, with the
+# variables and the arguments (shell text) given.
+start_in_pane() { in_pane "${1:-} wine '$TOLVARN_EXE' ${2:-}"; }
 
 # wait_for TEXT: until the pane shows the text, at most 30 s.
 wait_for() {
@@ -112,10 +115,7 @@ put T/EDIT.BAT '@echo off\r\necho NEW>>%1\r\n'
 mkdir "$case_dir/T/Müller"
 put T/RUN.BAT '@echo off\r\nset TEMP=T:\\M\201ller\r\nset TMP=T:\\M\201ller\r\nTOLVARN.EXE --edit\r\n'
 cp "$TOLVARN_EXE" "$case_dir/T/TOLVARN.EXE"
-[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
-socket="tolvarn-wine-$$-$case_name"
-tmux -L "$socket" new-session -d -x 80 -y 25 \
-  "cd '$case_dir/T' && EDITOR='T:\\EDIT.BAT' wine cmd /c RUN.BAT; echo EXIT=\$?; sleep 60"
+in_pane "EDITOR='T:\\EDIT.BAT' wine cmd /c RUN.BAT"
 if wait_for EXIT=; then
   tmux -L "$socket" capture-pane -p | grep -q '^NEW: held$' || fail "no line says NEW: held"
   tmux -L "$socket" capture-pane -p | grep -q '^EXIT=0$' || fail "the exit code is not 0"
@@ -132,11 +132,8 @@ end_case
 export LC_ALL=C.UTF-8
 # hold_typed LINE...: types the lines into TOLVARN.EXE --hold -, then Ctrl+Z.
 hold_typed() {
-  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
-  socket="tolvarn-wine-$$-$case_name"
   cp "$TOLVARN_EXE" "$case_dir/T/TOLVARN.EXE"
-  tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "stty susp undef; cd '$case_dir/T' && wine cmd /c 'chcp 65001 & TOLVARN.EXE --hold -'; echo EXIT=\$?; sleep 60"
+  in_pane "stty susp undef && wine cmd /c 'chcp 65001 & TOLVARN.EXE --hold -'"
   wait_for 'code page: 65001' || return
   # Nothing shows when TOLVARN.EXE starts reading: time for cmd to start it.
   sleep 2
