@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -47,6 +48,7 @@ struct RecordedSetup {
   bool onTheList;                  // the first fax's sender is on the number list
   bool fails;                      // the first run finds no number list
   int exitCode;
+  std::size_t logWrites;  // the first run's writes to the log: one for what it appends
 };
 
 // Whole lines of an earlier run, filling the log to `length` bytes.
@@ -60,11 +62,17 @@ std::string earlierLines(std::size_t length) {
 
 const RecordedSetup setups[] = {
     // The entry crosses the first sector's end.
-    {"AnEntryAcrossASector", earlierLines(470), false, false, 1},
-    {"AHeldFax", earlierLines(100), true, false, 2},
-    {"ANewLog", std::nullopt, false, false, 1},
+    {"AnEntryAcrossASector", earlierLines(470), false, false, 1, 1},
+    {"AHeldFaxAcrossASector", earlierLines(1000), true, false, 2, 1},
+    {"AHeldFax", earlierLines(100), true, false, 2, 1},
+    // The header and the spacer go in one write, the entry in another.
+    {"ANewLog", std::nullopt, false, false, 1, 2},
+    // The first run mends what an earlier cut left, in the write of its entry.
+    {"ALogTornInALine", earlierLines(480) + "Fax received at 08:0", false, false, 1, 1},
+    {"ALogEndingInZeros", earlierLines(480) + std::string(40, '\0'), false, false, 1, 1},
     // The error trap's lines cross the second sector's end.
-    {"AFailedRun", earlierLines(1000), false, true, 3},
+    {"AFailedRun", earlierLines(1000), false, true, 3, 1},
+    {"AFailedRunOnANewLog", std::nullopt, false, true, 3, 2},
 };
 
 struct Update {
@@ -284,6 +292,9 @@ TEST_P(PowerCutTest, EveryStateReadsAsWholeLinesAfterTheNextRun) {
   cuts.finish();
   // The trace accounts for every byte the run added.
   ASSERT_EQ(cuts.written(), after) << "the writes traced are not what the log holds";
+  EXPECT_EQ(std::count_if(updates.begin(), updates.end(),
+                          [](const Update& u) { return u.kind == Update::Kind::WriteLog; }),
+            setup.logWrites);
   const std::vector<std::string> afterLines = linesOf(after);
   const std::string firstEntry = setup.fails ? "" : afterLines.back();
   std::cout << setup.name << ": " << updates.size() << " updates, " << cuts.states().size()
