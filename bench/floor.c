@@ -3,8 +3,9 @@
  * nothing else. It reads TOLVARN.CFG (three lines), the sender identifier
  * from the fax log's first record, scans the number list through a fixed
  * buffer, appends the entry to an existing activity log with one write and
- * an fsync, deletes the fax log, writes the plain report to standard output
- * and exits with 1 (not on the list) or 2 (on it).
+ * an fsync, deletes the fax log and syncs its directory (so that the deletion
+ * survives a power cut), writes the plain report to standard output and
+ * exits with 1 (not on the list) or 2 (on it).
  *
  * Built with FLOOR_LOCKS, it holds a write lock on the whole activity log
  * (an open-file-description lock, as tolvarn's) from before the write until
@@ -134,6 +135,24 @@ static void appendEntry(const char *activityLog, const char *senderId, size_t id
   if (close(fd) != 0) fail("cannot close", activityLog);
 }
 
+/* The deletion, then the sync of the directory that held the entry. */
+static void deleteFaxLog(const char *faxLog) {
+  char directory[PathMax];
+  const char *slash = strrchr(faxLog, '/');
+  if (slash == NULL) {
+    strcpy(directory, ".");
+  } else {
+    const size_t length = slash == faxLog ? 1 : (size_t)(slash - faxLog);
+    memcpy(directory, faxLog, length);
+    directory[length] = '\0';
+  }
+  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open", directory);
+  if (unlink(faxLog) != 0) fail("cannot delete", faxLog);
+  if (fsync(fd) != 0) fail("cannot sync", directory);
+  close(fd);
+}
+
 static void report(int code) {
   static const char banner[] =
       " \r\nTOLVARN V1.00 beta\r\nFax forwarding filter - TOLVARN developers\r\n \r\n";
@@ -157,7 +176,7 @@ int main(void) {
   const size_t idLength = readSenderId(faxLog, senderId);
   const int code = matchList(list, senderId, idLength);
   appendEntry(activityLog, senderId, idLength, code);
-  if (unlink(faxLog) != 0) fail("cannot delete", faxLog);
+  deleteFaxLog(faxLog);
   report(code);
   return code;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CaseDirectory.h"
+#include "DeletionSync.h"
 #include "InstalledCopy.h"
 #include "Launch.h"
 #include "SparseCheck.h"
@@ -198,6 +199,7 @@ int benchmark(Options options) {
             << ", both programs run from copies written whole, as installed.\n\n";
   printTable(rows, std::cout);
   std::cout << "\n";
+  timeDeletionSync(options.scratch + "/deletion", options.quick ? 5 : 300, std::cout);
   timeSparseChecks(options.tolvarn, options.scratch + "/sparse", options.quick ? 3 : 21,
                    std::cout);
   printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,

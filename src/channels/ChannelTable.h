@@ -45,6 +45,9 @@ struct Channel {
   bool limitReached = false;
   std::uint64_t nulBuffers = 0;  // Input: buffers of nothing but NULs in a row
   bool cutPending = false;   // Output: cut the file to length zero before its first bytes
+  // Append: the last two bytes before the position writing starts at, fewer
+  // when the file holds fewer; they tell whether its last line is ended.
+  std::string bytesBeforeAppend;
 };
 
 // Closes a handle whose channel never came to be.

@@ -121,7 +121,10 @@ class FileSystem {
   // this is how the program tells that a second name leads to a held file.
   virtual Result<FileId> fileId(const std::string& name) = 0;
 
-  // Function 41h.
+  // Function 41h. The entry is gone from the disk, not only from the host's
+  // cache, when the call returns, wherever the host has a way to make it
+  // so: a power cut after it does not bring the file back. A failure of
+  // that way (a disk error) is the call's failure.
   virtual Result<void> remove(const std::string& name) = 0;
   // Functions 4Eh and 4Fh. The pattern's last component may hold * and ?;
   // entries whose attributes hold hidden, system or directory bits not in

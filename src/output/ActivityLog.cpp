@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/DosText.h"
 #include "output/ActivityLogText.h"
 #include "output/TextOpen.h"
 #include "output/TextWrite.h"
@@ -43,6 +44,18 @@ void writeHeader(ChannelTable& channels, dos::Clock& clock) {
   writeLine(channels, spacer);
 }
 
+// A power cut can take the end of the last line written before it reached
+// the disk, or leave zeros where it was: the torn line is ended first, in
+// the buffer that takes this run's lines, so that they start a line of
+// their own and still go out in one write.
+void endTornLine(ChannelTable& channels) {
+  const std::string& end = channels.find(ActivityLogChannel)->bytesBeforeAppend;
+  if (end.empty() || end.ends_with(dos::LineEnd)) return;
+  const std::array<std::string_view, 1> closing{end.back() == '\r' ? dos::LineEnd.substr(1)
+                                                                   : dos::LineEnd};
+  writeItems(channels, ActivityLogChannel, closing, false);
+}
+
 // Tries to take the log while it is renamed away and made anew meanwhile.
 constexpr int OpenAttempts = 3;
 
@@ -63,7 +76,10 @@ void openActivityLog(ChannelTable& channels, dos::Clock& clock, const std::strin
   // creation that keeps another run's file, so the log is just appended to.
   if (channels.extendedError()) {
     for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
-      if (openExistingAppend(channels, path, ActivityLogChannel)) return;
+      if (openExistingAppend(channels, path, ActivityLogChannel)) {
+        endTornLine(channels);
+        return;
+      }
       if (openNewOutput(channels, path, ActivityLogChannel)) {
         writeHeader(channels, clock);
         return;
@@ -71,6 +87,7 @@ void openActivityLog(ChannelTable& channels, dos::Clock& clock, const std::strin
     }
   }
   openAppend(channels, path, ActivityLogChannel);
+  endTornLine(channels);
 }
 
 void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::string& senderId,

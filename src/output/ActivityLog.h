@@ -15,7 +15,8 @@ constexpr int ActivityLogChannel = 6;
 // that exists by then is left as it is.
 void createActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path);
 // Opens it for appending; it stays open until all channels are closed. A log
-// missing by now is created here, with its header.
+// missing by now is created here, with its header. A last line without its
+// line end (torn by a power cut) is ended before anything is appended.
 void openActivityLog(ChannelTable& channels, dos::Clock& clock, const std::string& path);
 void writeActivityEntry(ChannelTable& channels, dos::Clock& clock, const std::string& senderId,
                         RunOutcome outcome);

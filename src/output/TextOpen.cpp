@@ -19,6 +19,9 @@ namespace tolvarn {
 namespace {
 
 constexpr std::size_t AppendSearchLength = 128;
+// Read with the searched bytes, the two before them: a line end there tells
+// whether the file's last line is whole.
+constexpr std::size_t LineEndLength = 2;
 
 // The system device that carries a device name opened for writing. The
 // screen goes through the console device: the channel table has no screen.
@@ -93,20 +96,23 @@ dos::Handle openOrCreate(ChannelTable& channels, const std::string& name, Channe
 }
 
 // Writing starts at the first end-of-file byte among the last 128, else at
-// the end; nothing behind that position is cut off.
-void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
+// the end; nothing behind that position is cut off. The channel keeps the
+// bytes just before it.
+void moveToAppendPosition(ChannelTable& channels, Channel& channel) {
   dos::FileSystem& files = channels.files();
+  const dos::Handle handle = channel.handle;
   const dos::Result<std::uint64_t> end = files.seek(handle, dos::SeekFrom::End, 0);
   if (!end.ok()) raiseSystemFailure(SystemCall::Seek, end.error(), channels.extendedError());
   const std::uint64_t length = end.value();
   if (length == 0) return;
 
-  const std::uint64_t from = length > AppendSearchLength ? length - AppendSearchLength : 0;
+  const std::uint64_t searchFrom = length > AppendSearchLength ? length - AppendSearchLength : 0;
+  const std::uint64_t from = searchFrom > LineEndLength ? searchFrom - LineEndLength : 0;
   const dos::Result<std::uint64_t> start =
       files.seek(handle, dos::SeekFrom::Start, static_cast<std::int64_t>(from));
   if (!start.ok()) raiseSystemFailure(SystemCall::Seek, start.error(), channels.extendedError());
 
-  std::array<std::uint8_t, AppendSearchLength> tail{};
+  std::array<std::uint8_t, LineEndLength + AppendSearchLength> tail{};
   std::size_t filled = 0;
   while (filled < length - from) {
     const dos::Result<std::size_t> got =
@@ -118,13 +124,18 @@ void moveToAppendPosition(ChannelTable& channels, dos::Handle handle) {
     filled += got.value();
   }
 
-  const auto searched = std::span(tail).first(filled);
+  const auto read = std::span(tail).first(filled);
+  const auto searched = read.subspan(std::min<std::size_t>(filled, searchFrom - from));
   const auto mark = std::find(searched.begin(), searched.end(), dos::EndOfFileByte);
+  const std::size_t before = mark == searched.end()
+                                 ? filled
+                                 : static_cast<std::size_t>(mark - read.begin());
+  const std::size_t kept = std::min(before, LineEndLength);
+  channel.bytesBeforeAppend.assign(read.begin() + static_cast<std::ptrdiff_t>(before - kept),
+                                   read.begin() + static_cast<std::ptrdiff_t>(before));
   // Without a mark the reads have left the position at the end already.
   if (mark == searched.end() && from + filled == length) return;
-  const std::uint64_t position =
-      mark == searched.end() ? length
-                             : from + static_cast<std::uint64_t>(mark - searched.begin());
+  const std::uint64_t position = mark == searched.end() ? length : from + before;
   const dos::Result<std::uint64_t> moved =
       files.seek(handle, dos::SeekFrom::Start, static_cast<std::int64_t>(position));
   if (!moved.ok()) raiseSystemFailure(SystemCall::Seek, moved.error(), channels.extendedError());
@@ -174,7 +185,7 @@ bool openForWriting(ChannelTable& channels, std::string_view name, int number, C
   channel->characterDevice = info.ok() && info.value().characterDevice;
   // A device has nothing to search and nothing to cut.
   if (!channel->characterDevice) {
-    if (mode == ChannelMode::Append) moveToAppendPosition(channels, channel->handle);
+    if (mode == ChannelMode::Append) moveToAppendPosition(channels, *channel);
     channel->cutPending = mode == ChannelMode::Output && !onlyNew;
   }
 

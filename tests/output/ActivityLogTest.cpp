@@ -119,6 +119,28 @@ const ExistingLogCase existingLogCases[] = {
      "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
     {"EndedByAMark", "EARLIER\r\n\x1A",
      "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    // A power cut took the end of the last line: it is ended first, and the
+    // entry starts a line of its own.
+    {"TornEntry", "EARLIER\r\nFax rece",
+     "EARLIER\r\nFax rece\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    {"TornHeader", "**** TOLVARN LOG Created on 01",
+     "**** TOLVARN LOG Created on 01\r\n"
+     "Fax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    {"TornBetweenCrAndLf", "EARLIER\r",
+     "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    {"ZeroFilled", "EARLIER\r\n" + std::string(40, '\0'),
+     "EARLIER\r\n" + std::string(40, '\0') +
+         "\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    {"TornBeforeAMark", "EARLIER\x1A",
+     "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n"},
+    // The mark is the first of the last 128 bytes: the bytes before it are
+    // read with them.
+    {"MarkOpensTheSearchAfterALineEnd", "EARLIER\r\n\x1A" + std::string(127, 'B'),
+     "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n" +
+         std::string(127 - 63, 'B')},
+    {"MarkOpensTheSearchAfterATornLine", "EARLIER\x1A" + std::string(127, 'B'),
+     "EARLIER\r\nFax received at 09:26:53 on 03-14-1995 from  was not forwarded\r\n" +
+         std::string(127 - 65, 'B')},
 };
 
 class ExistingLogTest : public ActivityLogTest,

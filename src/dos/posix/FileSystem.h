@@ -130,6 +130,10 @@ class PosixFileSystem final : public FileSystem {
   // Puts on the disk what was changed through the handle: its data, and the
   // directory entry of a file it created.
   Result<void> makeDurable(const OpenFile& file);
+  // 0, or the host error of a sync of a file or directory that failed. One
+  // that cannot be synced (the host keeps nothing to flush for it) has
+  // nothing to lose.
+  int syncRetrying(int fd) const;
   // One host read into `buffer`, repeated when a signal that is no break
   // interrupts it.
   Result<std::size_t> hostRead(OpenFile& file, std::span<std::uint8_t> buffer);

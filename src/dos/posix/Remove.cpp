@@ -32,6 +32,11 @@ Result<void> PosixFileSystem::remove(const std::string& name) {
   if (::unlinkat(found.parent.descriptor.get(), found.entry.name.c_str(), 0) != 0) {
     return errorFromErrno(errno);
   }
+  // The deletion is on the disk before the call returns: undone by a power
+  // cut, it would bring back a file the program has finished with. The walk
+  // holds the directory open already, so this is the one call it costs.
+  const int failure = syncRetrying(found.parent.descriptor.get());
+  if (failure != 0) return errorFromErrno(failure);
   return {};
 }
 

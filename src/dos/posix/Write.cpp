@@ -1,7 +1,6 @@
 // Writing, moving the position, cutting and making what was written durable.
 
 #include <cerrno>
-#include <functional>
 
 #include <unistd.h>
 
@@ -10,20 +9,6 @@
 #include "dos/posix/WholeWrite.h"
 
 namespace tolvarn::dos::posix {
-
-namespace {
-
-// 0, or the host error of a sync that failed. A file that cannot be synced
-// (the host keeps nothing to flush for it) has nothing to lose.
-int syncRetrying(const std::function<int(int)>& sync, int fd) {
-  for (;;) {
-    if (sync(fd) == 0) return 0;
-    if (errno == EINTR) continue;
-    return errno == EINVAL || errno == EROFS ? 0 : errno;
-  }
-}
-
-}  // namespace
 
 void PosixFileSystem::sendHeldOutput() {
   // Standard output takes the text or loses it, as a screen line would.
@@ -119,11 +104,19 @@ Result<void> PosixFileSystem::truncate(Handle handle) {
   return {};
 }
 
+int PosixFileSystem::syncRetrying(int fd) const {
+  for (;;) {
+    if (options_.sync(fd) == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+  }
+}
+
 Result<void> PosixFileSystem::makeDurable(const OpenFile& file) {
   if (!file.written) return {};
-  int failure = syncRetrying(options_.sync, file.fd);
+  int failure = syncRetrying(file.fd);
   if (failure == 0 && file.newEntryDirectory.get() >= 0) {
-    failure = syncRetrying(options_.sync, file.newEntryDirectory.get());
+    failure = syncRetrying(file.newEntryDirectory.get());
   }
   if (failure == 0) return {};
   // The data did not fit after all. A close cannot store fewer bytes than it

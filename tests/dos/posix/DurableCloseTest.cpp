@@ -202,6 +202,22 @@ TEST_F(DurableCloseTest, ASyncTheHostDoesNotOfferIsNoFailure) {
   EXPECT_EQ(record.synced.size(), 1u);
 }
 
+// A deletion undone by a power cut would bring back a fax log already
+// logged: the directory that held the entry is synced before the call ends.
+TEST_F(DurableCloseTest, ADeletionSyncsTheDirectoryThatHeldTheEntry) {
+  const ino_t directory = inodeOf(scratch / "FAX");
+  ASSERT_TRUE(files->remove("C:\\FAX\\OLD.LOG").ok());
+  EXPECT_FALSE(scratch.exists("FAX/OLD.LOG"));
+  EXPECT_EQ(record.synced, std::vector<ino_t>{directory});
+}
+
+TEST_F(DurableCloseTest, AFailingSyncOfADeletionIsReported) {
+  record.failWith = EIO;
+  const Result<void> removed = files->remove("C:\\FAX\\OLD.LOG");
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().critical, Critical::GeneralFailure);
+}
+
 TEST_F(DurableCloseTest, TheRealSyncCloses) {
   files = std::make_unique<posix::PosixFileSystem>();
   const Handle handle = created("C:\\FAX\\REAL.LOG");
