@@ -1,0 +1,119 @@
+#!/bin/sh
+# One row of the loader's and runtime's tests: DOSTEST.EXE under DOSBox,
+# read back through its errorlevels, its redirected output and the screen.
+# Usage: loader_rows.sh ROW BUILD-DIRECTORY
+set -eu
+row=$1
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+drive=$scratch/c
+mkdir "$drive"
+cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" "$drive/"
+
+failures=0
+fail() {
+  echo "FAIL ($row): $*" >&2
+  failures=$((failures + 1))
+}
+
+# The batch file's lines, each ended by CR LF; DONE.TXT last.
+batch() {
+  printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"
+  for line in "$@"; do printf '%s\r\n' "$line" >>"$drive/RUN.BAT"; done
+  printf 'ECHO done>DONE.TXT\r\n' >>"$drive/RUN.BAT"
+  sh "$here/dosbox-run" "$drive" RUN.BAT 60
+}
+
+# A file of the drive as the text it holds, CRs kept visible as \r.
+text() { sed 's/\r/\\r/g' "$drive/$1"; }
+
+expect_level() {
+  got=$(tr -d '\r\n ' <"$drive/$1")
+  [ "$got" = "$2" ] || fail "$1: errorlevel $got, expected $2"
+}
+
+expect_text() {
+  got=$(text "$1")
+  [ "$got" = "$2" ] || fail "$1: [$got], expected [$2]"
+}
+
+# The screen's text, one line per row, trailing blanks dropped.
+screen() {
+  od -An -v -tu1 "$drive/SCREEN.DMP" | tr -s ' ' '\n' | sed '/^$/d' |
+    awk 'NR % 2 == 1 { printf "%c", $1 + 0 } NR % 160 == 0 { print "" }' |
+    sed 's/ *$//'
+}
+
+case $row in
+exit_codes)
+  set --
+  for level in 0 1 2 3 254 255; do
+    set -- "$@" "DOSTEST.EXE EXIT $level > O$level.TXT" "CALL ERRLVL.BAT E$level.TXT"
+  done
+  batch "$@"
+  for level in 0 1 2 3 254 255; do
+    expect_level "E$level.TXT" "$level"
+    expect_text "O$level.TXT" "exit $level\\r"
+  done
+  ;;
+tail)
+  batch 'DOSTEST.EXE TAIL Mixed  Case, Two  Blanks > T1.TXT' 'DOSTEST.EXE > T2.TXT'
+  expect_text T1.TXT 'tail [TAIL Mixed  Case, Two  Blanks]\r'
+  expect_text T2.TXT 'tail []\r'
+  ;;
+exception)
+  batch 'DOSTEST.EXE THROW > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 7
+  expect_text O.TXT 'caught refusal 42\r'
+  ;;
+uncaught)
+  batch 'DOSTEST.EXE UNCAUGHT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 255
+  expect_text O.TXT ''
+  ;;
+heap)
+  batch 'DOSTEST.EXE HEAP > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 0
+  expect_text O.TXT 'heap ok\r'
+  ;;
+trap)
+  # On the screen, not redirected: the line and nothing else of the program.
+  batch 'PROBE.COM ON > P1.TXT' 'CLS' 'DOSTEST.EXE TRAP' 'CALL ERRLVL.BAT E.TXT' 'SCRDUMP.COM' \
+    'PROBE.COM > P2.TXT'
+  expect_level E.TXT 255
+  lines=$(screen | grep -c 'TOLVARN' || true)
+  [ "$lines" = 1 ] || fail "the screen holds $lines lines of the program, expected 1"
+  screen | grep -Eq '^TOLVARN: processor fault 06 at [0-9A-F]{8}$' ||
+    fail "no fault line on the screen: $(screen | grep -v '^$')"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after the fault $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+divide)
+  batch 'DOSTEST.EXE DIVIDE > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 255
+  grep -Eq '^TOLVARN: processor fault 00 at [0-9A-F]{8}.$' "$drive/O.TXT" || fail "O.TXT: $(text O.TXT)"
+  [ "$(wc -l <"$drive/O.TXT")" = 1 ] || fail "O.TXT: more than one line"
+  ;;
+ticks_and_break)
+  # BREAKIN raises INT 1Bh from the clock three ticks after DOSTEST has
+  # taken the vector, while DOSTEST computes without calling DOS.
+  batch 'BREAKIN.COM' 'DOSTEST.EXE COMPUTE > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_text O.TXT 'ticks advanced, break noticed\r'
+  expect_level E.TXT 0
+  ;;
+memory_and_vectors)
+  # Break checking on before, so that giving it back shows.
+  batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXIT 1 > NUL' 'DOSTEST.EXE THROW > NUL' \
+    'DOSTEST.EXE UNCAUGHT > NUL' 'DOSTEST.EXE HEAP > NUL' 'DOSTEST.EXE DIVIDE > NUL' \
+    'PROBE.COM > P2.TXT'
+  grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+*)
+  echo "no row $row" >&2
+  exit 2
+  ;;
+esac
+[ "$failures" -eq 0 ]
