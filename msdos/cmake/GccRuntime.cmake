@@ -1,6 +1,7 @@
-# libsupc++ and libgcc's DWARF unwinder built for a 386 from Debian's
-# gcc-12-source, because the i686 multilib's copies hold cmov, fcomi and
-# ENDBR32, which neither a 386 nor DOSBox runs. Only the files these need are
+# libsupc++, libgcc's DWARF unwinder and double-word arithmetic, and the
+# pieces of libstdc++ the program links, built for a 386 from Debian's
+# gcc-12-source: the i686 multilib's copies hold cmov, fcomi and ENDBR32,
+# which neither a 386 nor DOSBox runs. Only the files these need are
 # unpacked, once, into the build tree.
 
 set(TOLVARN_GCC_SOURCE "" CACHE FILEPATH "The GCC 12 source tarball (Debian's gcc-12-source)")
@@ -20,7 +21,9 @@ if(NOT EXISTS ${gcc_unpacked}/.complete)
   file(MAKE_DIRECTORY ${gcc_unpacked})
   execute_process(
     COMMAND tar -xf ${TOLVARN_GCC_SOURCE} --strip-components=1 --wildcards
-      "*/libstdc++-v3/libsupc++/*" "*/libgcc/unwind*" "*/libgcc/gthr*.h" "*/include/dwarf2.*"
+      "*/libstdc++-v3/libsupc++/*" "*/libstdc++-v3/src/c++11/*" "*/libstdc++-v3/src/c++98/*"
+      "*/libstdc++-v3/src/shared/*"
+      "*/libgcc/unwind*" "*/libgcc/gthr*.h" "*/libgcc/libgcc2.*" "*/include/dwarf2.*" "*/include/longlong.h"
     WORKING_DIRECTORY ${gcc_unpacked} RESULT_VARIABLE unpacked)
   if(NOT unpacked EQUAL 0)
     message(FATAL_ERROR "Could not unpack ${TOLVARN_GCC_SOURCE}")
@@ -54,3 +57,34 @@ target_include_directories(gcc_runtime_i386 BEFORE PRIVATE
 target_compile_options(gcc_runtime_i386 PRIVATE -O2 -w
   $<$<COMPILE_LANGUAGE:CXX>:-std=gnu++17>
   $<$<COMPILE_LANGUAGE:C>:-fbuilding-libgcc -fexceptions -DIN_LIBGCC2 -Dinhibit_libc>)
+
+# libstdc++'s out-of-line pieces the program calls: strings, the exception
+# classes, the red-black tree and the hash table's sizes. Members the link
+# does not take cost nothing.
+set(libstdcxx_sources)
+foreach(piece c++11/functexcept c++11/functional c++11/hashtable_c++0x c++11/snprintf_lite
+    c++11/cow-stdexcept c++11/cow-string-inst c++11/sso_string c++11/string-inst c++11/random
+    c++98/tree c++98/stdexcept)
+  set(source ${gcc_unpacked}/libstdc++-v3/src/${piece}.cc)
+  list(APPEND libstdcxx_sources ${source})
+  if(piece MATCHES "^c\\+\\+98/")
+    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -std=gnu++98)
+  else()
+    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -std=gnu++11)
+  endif()
+endforeach()
+# libgcc2's 64-bit arithmetic, one function per object as libgcc builds it.
+set(libgcc2_objects)
+foreach(function _udivdi3 _divdi3 _moddi3 _umoddi3 _udivmoddi4 _muldi3 _ashldi3 _ashrdi3
+    _lshrdi3 _popcountdi2 _popcount_tab _clzsi2 _ctzsi2 _clzdi2 _ctzdi2 _ffsdi2 _cmpdi2 _ucmpdi2)
+  add_library(libgcc2${function} OBJECT ${gcc_unpacked}/libgcc/libgcc2.c)
+  target_compile_definitions(libgcc2${function} PRIVATE L${function} IN_LIBGCC2 inhibit_libc)
+  target_compile_options(libgcc2${function} PRIVATE -O2 -w -fbuilding-libgcc)
+  target_include_directories(libgcc2${function} PRIVATE
+    ${PROJECT_SOURCE_DIR}/runtime/gcc ${gcc_unpacked}/libgcc ${gcc_unpacked}/include)
+  list(APPEND libgcc2_objects $<TARGET_OBJECTS:libgcc2${function}>)
+endforeach()
+add_library(libstdcxx_i386 STATIC ${libstdcxx_sources} ${libgcc2_objects})
+target_include_directories(libstdcxx_i386 BEFORE PRIVATE
+  ${gcc_override} ${gcc_unpacked}/libstdc++-v3/libsupc++)
+target_compile_options(libstdcxx_i386 PRIVATE -O2 -w -fno-implicit-templates)

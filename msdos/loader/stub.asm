@@ -250,16 +250,8 @@ open_image:
 
 ; Reads the image's header, allocates the XMS block and copies the image.
 load_image:
-        mov bx, [file_handle]
-        mov cx, TRANSFER_SIZE
-        push ds
-        mov ds, [bi_transfer]
-        xor dx, dx
-        mov ah, 3Fh
-        int 21h
-        pop ds
+        call read_chunk
         jc .bad
-        mov [chunk], ax
         mov es, [bi_transfer]
         cmp dword [es:IMG_MAGIC], IMAGE_MAGIC
         jne .bad
@@ -342,16 +334,8 @@ load_image:
         add [move_dst_off], eax
         cmp dword [img_left], 0
         je .done
-        mov bx, [file_handle]
-        mov cx, TRANSFER_SIZE
-        push ds
-        mov ds, [bi_transfer]
-        xor dx, dx
-        mov ah, 3Fh
-        int 21h
-        pop ds
+        call read_chunk
         jc .bad
-        mov [chunk], ax
         test ax, ax
         jnz .copy
 .bad:
@@ -364,6 +348,22 @@ load_image:
         mov bx, [file_handle]
         mov ah, 3Eh
         int 21h
+        ret
+
+; Reads the image's next 16 KiB into the transfer buffer: AX and [chunk]
+; the bytes read, the carry set on a failure.
+read_chunk:
+        mov bx, [file_handle]
+        mov cx, TRANSFER_SIZE
+        push ds
+        mov ds, [bi_transfer]
+        xor dx, dx
+        mov ah, 3Fh
+        int 21h
+        pop ds
+        jc .done
+        mov [chunk], ax
+.done:
         ret
 
 ; ---------------------------------------------------------------- vectors
@@ -698,9 +698,11 @@ serve_exec:
         mov ax, [psp_seg]
         mov [exec_fcb1 + 2], ax
         mov [exec_fcb2 + 2], ax
+        push ds
         mov [exec_ss], ss
         mov [exec_sp], sp
-        push ds
+        push cs
+        pop es
         mov bx, exec_block
         mov ds, [bi_transfer]
         xor dx, dx

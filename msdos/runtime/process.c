@@ -45,3 +45,6 @@ __attribute__((noreturn)) void _Exit(int code) { dosrt_exit(code); }
 
 // An abort is a fatal stop: errorlevel 255, the machine restored.
 __attribute__((noreturn)) void abort(void) { dosrt_exit(255); }
+
+// No message catalogues on DOS: libstdc++'s texts as they are.
+char* gettext(const char* message) { return (char*)message; }

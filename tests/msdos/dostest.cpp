@@ -2,7 +2,8 @@
 // reads the command tail from the PSP, writes through INT 21h, throws and
 // catches, uses the heap, computes across clock ticks, faults on request
 // and ends with an errorlevel.
-//   DOSTEST EXIT n | THROW | UNCAUGHT | HEAP | COMPUTE | TRAP | DIVIDE | TAIL text
+//   DOSTEST EXIT n | THROW | UNCAUGHT | HEAP | COMPUTE | TRAP | DIVIDE
+//           | CRITICAL | CONTROLC | EXEC program [tail] | TAIL text
 
 #include <exception>
 #include <new>
@@ -153,6 +154,56 @@ int run_compute() {
   return broken && seen != start ? 0 : 1;
 }
 
+// A critical error as DOS raises it: the loader's handler notes it and
+// answers Fail.
+int run_critical() {
+  dosrt_registers regs{};
+  regs.eax = 0x1A00;  // AH: the kind (a write on a disk)
+  regs.edi = 0x0002;  // the error code: drive not ready
+  dosrt_interrupt(0x24, &regs);
+  uint8_t code = 0;
+  uint8_t kind = 0;
+  int noticed = dosrt_take_critical_error(&code, &kind);
+  int again = dosrt_take_critical_error(&code, &kind);
+  write(noticed && !again && code == 2 && kind == 0x1A ? "critical noticed" : "critical lost");
+  write((regs.eax & 0xFF) == 3 ? ", answered fail\r\n" : ", not answered fail\r\n");
+  return noticed && !again && (regs.eax & 0xFF) == 3 ? 0 : 1;
+}
+
+// Ctrl+C as DOS raises it: INT 23h only notes the break.
+int run_control_c() {
+  dosrt_registers regs{};
+  dosrt_interrupt(0x23, &regs);
+  int noticed = dosrt_take_break();
+  int again = dosrt_take_break();
+  write(noticed && !again ? "control-c noticed\r\n" : "control-c lost\r\n");
+  return noticed && !again ? 0 : 1;
+}
+
+// EXEC of the program named after the command, with the rest as its tail.
+int run_exec(const char* rest) {
+  char path[128];
+  unsigned length = 0;
+  while (rest[length] != 0 && rest[length] != ' ' && length < sizeof path - 1) {
+    path[length] = rest[length];
+    ++length;
+  }
+  path[length] = 0;
+  const char* tail = rest + length;
+  uint16_t error = 0;
+  int code = dosrt_exec(path, tail, &error);
+  if (code < 0) {
+    write("exec error ");
+    write_number(error);
+    write("\r\n");
+    return 1;
+  }
+  write("exec ");
+  write_number(static_cast<uint32_t>(code));
+  write("\r\n");
+  return code;
+}
+
 }  // namespace
 
 int main() {
@@ -171,6 +222,9 @@ int main() {
   if (starts(command, "HEAP")) return run_heap();
   if (starts(command, "COMPUTE")) return run_compute();
   if (starts(command, "TRAP")) __builtin_trap();
+  if (starts(command, "CRITICAL")) return run_critical();
+  if (starts(command, "CONTROLC")) return run_control_c();
+  if (starts(command, "EXEC")) return run_exec(command + 5);
   if (starts(command, "DIVIDE")) {
     volatile int zero = 0;
     return 10 / zero;

@@ -111,6 +111,41 @@ memory_and_vectors)
   grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
   ;;
+critical_and_control_c)
+  batch 'DOSTEST.EXE CRITICAL > C.TXT' 'CALL ERRLVL.BAT EC.TXT' 'DOSTEST.EXE CONTROLC > B.TXT' \
+    'CALL ERRLVL.BAT EB.TXT'
+  expect_text C.TXT 'critical noticed, answered fail\r'
+  expect_level EC.TXT 0
+  expect_text B.TXT 'control-c noticed\r'
+  expect_level EB.TXT 0
+  ;;
+exec)
+  # The child sees the vectors and break checking as they were before
+  # DOSTEST started, and its output follows the redirection.
+  batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' 'CALL ERRLVL.BAT E.TXT' \
+    'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'PROBE.COM > P2.TXT'
+  expect_level E.TXT 0
+  child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3-)
+  before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT")
+  [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
+  [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
+  expect_text M.TXT 'exec error 2\r'
+  expect_level EM.TXT 1
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+cpu386)
+  # The interpreting core as a 386: the exception path, the heap and a fault.
+  TOLVARN_DOSBOX_CPU="core=normal cputype=386 cycles=max"
+  export TOLVARN_DOSBOX_CPU
+  batch 'DOSTEST.EXE THROW > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'DOSTEST.EXE HEAP > H.TXT' \
+    'CALL ERRLVL.BAT EH.TXT' 'DOSTEST.EXE DIVIDE > F.TXT' 'CALL ERRLVL.BAT EF.TXT'
+  expect_text O.TXT 'caught refusal 42\r'
+  expect_level E.TXT 7
+  expect_text H.TXT 'heap ok\r'
+  expect_level EH.TXT 0
+  grep -q '^TOLVARN: processor fault 00 at ' "$drive/F.TXT" || fail "F.TXT: $(text F.TXT)"
+  expect_level EF.TXT 255
+  ;;
 *)
   echo "no row $row" >&2
   exit 2
