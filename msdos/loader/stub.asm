@@ -19,6 +19,7 @@ HEADER_SIZE     equ 32
 TRANSFER_SIZE   equ 16384
 RM_STACK_SIZE   equ 2048
 FAULT_STACK     equ 512
+IDT_GATES       equ 78h         ; up to IRQ 15's 77h; a gate beyond is a fault
 
 ; Protected-mode selectors.
 SEL_CODE32      equ 08h     ; the image's code, base at the XMS block
@@ -876,7 +877,7 @@ gdt:
 gdt_end:
 gdt_desc        dw gdt_end - gdt - 1
                 dd 0
-idt_desc        dw 256 * 8 - 1
+idt_desc        dw IDT_GATES * 8 - 1
                 dd 0
 ivt_desc        dw 3FFh
                 dd 0
@@ -949,7 +950,7 @@ absolute module_end
                 alignb 16
 transfer_buffer resb TRANSFER_SIZE
                 alignb 16
-idt             resb 256 * 8
+idt             resb IDT_GATES * 8
 fault_stack     resb FAULT_STACK
 fault_stack_top:
 rm_stack        resb RM_STACK_SIZE

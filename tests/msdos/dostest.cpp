@@ -3,8 +3,10 @@
 // catches, uses the heap, computes across clock ticks, faults on request
 // and ends with an errorlevel.
 //   DOSTEST EXIT n | THROW | UNCAUGHT | HEAP | COMPUTE | TRAP | DIVIDE
-//           | CRITICAL | CONTROLC | EXEC program [tail] | TAIL text
+//           | PROTECTION | CRITICAL | CONTROLC | EXEC program [tail] | FORMAT
+//           | TAIL text
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -154,6 +156,24 @@ int run_compute() {
   return broken && seen != start ? 0 : 1;
 }
 
+// snprintf as the program calls it, one line per case.
+int run_format() {
+  char line[64];
+  std::snprintf(line, sizeof line, "[%04X:%04X]\r\n", 0xB800u, 0x1Au);
+  write(line);
+  std::snprintf(line, sizeof line, "[\\x%02X]\r\n", 7u);
+  write(line);
+  std::snprintf(line, sizeof line, "[%d|%5d|%-5d|%05d|%u|%x]\r\n", -42, 42, 42, -42, 4000000000u, 255u);
+  write(line);
+  std::snprintf(line, sizeof line, "[%s|%.3s|%6s|%c|%%|%lld]\r\n", "text", "abcdef", "ab", 'z', -9000000000LL);
+  write(line);
+  volatile size_t limit = 8;  // unknown to the compiler: no truncation warning
+  int length = std::snprintf(line, limit, "%s", "truncated text");
+  std::snprintf(line + 7, sizeof line - 7, "|%d]\r\n", length);
+  write(line);
+  return 0;
+}
+
 // A critical error as DOS raises it: the loader's handler notes it and
 // answers Fail.
 int run_critical() {
@@ -222,6 +242,8 @@ int main() {
   if (starts(command, "HEAP")) return run_heap();
   if (starts(command, "COMPUTE")) return run_compute();
   if (starts(command, "TRAP")) __builtin_trap();
+  if (starts(command, "PROTECTION")) asm volatile("int $0x80");  // no gate: a protection fault
+  if (starts(command, "FORMAT")) return run_format();
   if (starts(command, "CRITICAL")) return run_critical();
   if (starts(command, "CONTROLC")) return run_control_c();
   if (starts(command, "EXEC")) return run_exec(command + 5);

@@ -15,7 +15,7 @@ cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.
 
 failures=0
 fail() {
-  echo "FAIL ($row): $*" >&2
+  printf "FAIL (%s): %s\n" "$row" "$*" >&2
   failures=$((failures + 1))
 }
 
@@ -110,6 +110,18 @@ memory_and_vectors)
     'PROBE.COM > P2.TXT'
   grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+protection)
+  # A fault on a vector the interrupt controller shares (0Dh, IRQ 5's).
+  batch 'DOSTEST.EXE PROTECTION > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 255
+  grep -Eq '^TOLVARN: processor fault 0D at [0-9A-F]{8}.$' "$drive/O.TXT" || fail "O.TXT: $(text O.TXT)"
+  ;;
+format)
+  batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 0
+  expect_text O.TXT "$(printf '%s\n' '[B800:001A]\r' '[\x07]\r' '[-42|   42|42   |-0042|4000000000|ff]\r' \
+    '[text|abc|    ab|z|%|-9000000000]\r' 'truncat|14]\r')"
   ;;
 critical_and_control_c)
   batch 'DOSTEST.EXE CRITICAL > C.TXT' 'CALL ERRLVL.BAT EC.TXT' 'DOSTEST.EXE CONTROLC > B.TXT' \
