@@ -104,10 +104,12 @@ start:
         mov [stub_seg], ax
 
         ; DOS 1 ends at once and silently, through INT 20h at PSP:0000.
+        ; Its INT 21h has no 30h and leaves AL 0; a DOS that imitates 1.x
+        ; reports 1.
         mov ah, 30h
         int 21h
-        cmp al, 0
-        jne .dos2
+        cmp al, 2
+        jae .dos2
         push word [psp_seg]
         push word 0
         retf

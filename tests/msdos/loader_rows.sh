@@ -123,6 +123,40 @@ format)
   expect_text O.TXT "$(printf '%s\n' '[B800:001A]\r' '[\x07]\r' '[-42|   42|42   |-0042|4000000000|ff]\r' \
     '[text|abc|    ab|z|%|-9000000000]\r' 'truncat|14]\r')"
   ;;
+dos_versions)
+  # DOSBox's VER SET stands in for the old versions.
+  batch 'VER SET 1 0' 'DOSTEST.EXE EXIT 3 > V1.TXT' 'CALL ERRLVL.BAT E1.TXT' \
+    'VER SET 2 9' 'DOSTEST.EXE EXIT 3 > V2.TXT' 'CALL ERRLVL.BAT E2.TXT' \
+    'VER SET 2 10' 'DOSTEST.EXE EXIT 3 > V3.TXT' 'CALL ERRLVL.BAT E3.TXT' \
+    'VER SET 3 0' 'DOSTEST.EXE EXIT 3 > V4.TXT' 'CALL ERRLVL.BAT E4.TXT' 'VER SET 5 0'
+  expect_text V1.TXT ''
+  expect_level E1.TXT 0
+  printf '\r\nrun-time error R6004\r\n- MS-DOS 2.10 or later required' | cmp -s - "$drive/V2.TXT" ||
+    fail "V2.TXT: $(text V2.TXT)"
+  expect_level E2.TXT 255
+  expect_text V3.TXT 'TOLVARN: this build needs DOS 3.0 or later\r'
+  expect_level E3.TXT 255
+  expect_text V4.TXT 'exit 3\r'
+  expect_level E4.TXT 3
+  ;;
+no_xms)
+  TOLVARN_DOSBOX_XMS=false
+  export TOLVARN_DOSBOX_XMS
+  batch 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'PROBE.COM > P2.TXT'
+  expect_text O.TXT 'TOLVARN: this build needs an XMS driver (HIMEM.SYS)\r'
+  expect_level E.TXT 255
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+small_memory)
+  # 2 MiB of memory leave less extended memory than the image and the
+  # smallest heap need; the refusal gives back A20 and the vectors.
+  TOLVARN_DOSBOX_MEMORY=2
+  export TOLVARN_DOSBOX_MEMORY
+  batch 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'PROBE.COM > P2.TXT'
+  expect_text O.TXT 'TOLVARN: not enough extended memory\r'
+  expect_level E.TXT 255
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
 critical_and_control_c)
   batch 'DOSTEST.EXE CRITICAL > C.TXT' 'CALL ERRLVL.BAT EC.TXT' 'DOSTEST.EXE CONTROLC > B.TXT' \
     'CALL ERRLVL.BAT EB.TXT'
