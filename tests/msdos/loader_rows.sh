@@ -166,7 +166,7 @@ critical_and_control_c)
   expect_level EB.TXT 0
   ;;
 exec)
-  # The child sees the vectors and break checking as they were before
+  # The child sees the vectors, break checking and A20 as they were before
   # DOSTEST started, and its output follows the redirection.
   batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' 'CALL ERRLVL.BAT E.TXT' \
     'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'PROBE.COM > P2.TXT'

@@ -1,6 +1,6 @@
 ; PROBE.COM: writes one line of what a program must leave as it found it:
 ; the largest free block of conventional memory (paragraphs), the vectors
-; 1Bh, 23h and 24h, and DOS's break checking, all in hex. With any command
+; 1Bh, 23h and 24h, DOS's break checking and whether A20 is on. With any command
 ; tail ("PROBE ON") it first switches break checking on.
 bits 16
 org 100h
@@ -34,6 +34,8 @@ org 100h
         mov al, dl
         add al, '0'
         mov [brk], al
+        call a20_state
+        mov [a20], al
         mov dx, line
         mov cx, line_end - line
         mov bx, 1
@@ -41,6 +43,32 @@ org 100h
         int 21h
         mov ax, 4C00h
         int 21h
+
+; AL '1' when A20 is on: with it off, FFFF:0510 is 0000:0500 again, so a
+; change at one shows at the other.
+a20_state:
+        push ds
+        push es
+        xor ax, ax
+        mov ds, ax
+        mov ax, 0FFFFh
+        mov es, ax
+        cli
+        mov bl, [0500h]
+        mov bh, [es:0510h]
+        mov byte [es:0510h], 0
+        mov byte [0500h], 0A5h
+        cmp byte [es:0510h], 0A5h
+        mov [0500h], bl
+        mov [es:0510h], bh
+        sti
+        mov al, '0'
+        je .done
+        mov al, '1'
+.done:
+        pop es
+        pop ds
+        ret
 
 ; The vector AL as ssss:oooo at DI.
 vector:
@@ -73,5 +101,6 @@ free    db '0000 1B '
 v1b     db '0000:0000 23 '
 v23     db '0000:0000 24 '
 v24     db '0000:0000 break '
-brk     db '0', 13, 10
+brk     db '0 a20 '
+a20     db '0', 13, 10
 line_end:
