@@ -611,6 +611,7 @@ bits 16
         lidt [ivt_desc]
         call serve
         cli
+        lgdt [gdt_desc]                 ; a program run through EXEC may have had its own
         lidt [idt_desc]
         push dword 0
         popfd
