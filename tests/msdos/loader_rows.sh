@@ -157,6 +157,17 @@ small_memory)
   expect_level E.TXT 255
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
   ;;
+runner_bound)
+  # A run that outlasts its bound is ended and fails, and leaves no DOSBox
+  # behind: COMPUTE without a break computes for 10 seconds of clock ticks.
+  printf '@ECHO OFF\r\nDOSTEST.EXE COMPUTE > O.TXT\r\nECHO done>DONE.TXT\r\n' >"$drive/RUN.BAT"
+  status=0
+  # The runner's own scratch under ours, so that its DOSBox can be looked for.
+  TMPDIR=$scratch sh "$here/dosbox-run" "$drive" RUN.BAT 2 2>"$scratch/runner.err" || status=$?
+  [ "$status" -ne 0 ] || fail "a run past its bound passed"
+  grep -q 'overran its bound of 2 seconds' "$scratch/runner.err" || fail "runner said: $(cat "$scratch/runner.err")"
+  ! pgrep -f "dosbox -conf $scratch/" >/dev/null || fail "DOSBox still runs"
+  ;;
 critical_and_control_c)
   batch 'DOSTEST.EXE CRITICAL > C.TXT' 'CALL ERRLVL.BAT EC.TXT' 'DOSTEST.EXE CONTROLC > B.TXT' \
     'CALL ERRLVL.BAT EB.TXT'
