@@ -527,10 +527,9 @@ bits 32
         mov eax, [cs:bi_image_base]
         jmp far [cs:img_entry]
 
-; The image's far call: does what boot info asks in real mode.
-rm_call:
-        pushfd
-        cli
+; The registers of the interrupted protected-mode code, saved on its stack
+; (the segment registers as the last 16 bytes), and DS on the stub's data.
+%macro save_state 0
         pushad
         push ds
         push es
@@ -538,36 +537,36 @@ rm_call:
         push gs
         mov ax, SEL_STUBDATA
         mov ds, ax
-        mov al, [bi_mode]
-        mov [cur_mode], al
-        call real_mode_service
+%endmacro
+%macro restore_state 0
         pop gs
         pop fs
         pop es
         pop ds
         popad
+%endmacro
+
+; The image's far call: does what boot info asks in real mode.
+rm_call:
+        pushfd
+        cli
+        save_state
+        mov al, [bi_mode]
+        mov [cur_mode], al
+        call real_mode_service
+        restore_state
         popfd
         retf
 
 ; A hardware interrupt in protected mode: run its real-mode handler.
 ; Entered with the vector pushed by the gate's stub.
 irq_common:
-        pushad
-        push ds
-        push es
-        push fs
-        push gs
-        mov ax, SEL_STUBDATA
-        mov ds, ax
+        save_state
         mov al, [esp + 48]
         mov [reflect_vector], al
         mov byte [cur_mode], MODE_REFLECT
         call real_mode_service
-        pop gs
-        pop fs
-        pop es
-        pop ds
-        popad
+        restore_state
         add esp, 4
         iretd
 
