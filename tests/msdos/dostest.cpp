@@ -3,7 +3,7 @@
 // catches, uses the heap, computes across clock ticks, faults on request
 // and ends with an errorlevel.
 //   DOSTEST EXIT n | THROW | UNCAUGHT | HEAP | COMPUTE | TRAP | DIVIDE
-//           | PROTECTION | CRITICAL | CONTROLC | EXEC program [tail] | FORMAT
+//           | PROTECTION | CRITICAL | CONTROLC | EXEC program [tail] | FORMAT | PROMPT
 //           | TAIL text
 
 #include <cstdio>
@@ -156,6 +156,24 @@ int run_compute() {
   return broken && seen != start ? 0 : 1;
 }
 
+// A key prompt as the program's: the buffer emptied (INT 21h 0Ch), one key
+// waited for through the BIOS (INT 16h 00h), the buffer emptied again.
+int run_prompt() {
+  dosrt_registers regs{};
+  regs.eax = 0x0C00;
+  dosrt_interrupt(0x21, &regs);
+  regs = dosrt_registers{};
+  dosrt_interrupt(0x16, &regs);
+  uint8_t key = static_cast<uint8_t>(regs.eax);
+  regs = dosrt_registers{};
+  regs.eax = 0x0C00;
+  dosrt_interrupt(0x21, &regs);
+  char line[16];
+  std::snprintf(line, sizeof line, "key %02X\r\n", key);
+  write(line);
+  return 0;
+}
+
 // snprintf as the program calls it, one line per case.
 int run_format() {
   char line[64];
@@ -244,6 +262,7 @@ int main() {
   if (starts(command, "TRAP")) __builtin_trap();
   if (starts(command, "PROTECTION")) asm volatile("int $0x80");  // no gate: a protection fault
   if (starts(command, "FORMAT")) return run_format();
+  if (starts(command, "PROMPT")) return run_prompt();
   if (starts(command, "CRITICAL")) return run_critical();
   if (starts(command, "CONTROLC")) return run_control_c();
   if (starts(command, "EXEC")) return run_exec(command + 5);

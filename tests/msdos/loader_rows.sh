@@ -11,7 +11,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 drive=$scratch/c
 mkdir "$drive"
-cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" "$drive/"
+cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" \
+  "$build/KEYIN.COM" "$drive/"
 
 failures=0
 fail() {
@@ -167,6 +168,13 @@ runner_bound)
   [ "$status" -ne 0 ] || fail "a run past its bound passed"
   grep -q 'overran its bound of 2 seconds' "$scratch/runner.err" || fail "runner said: $(cat "$scratch/runner.err")"
   ! pgrep -f "dosbox -conf $scratch/" >/dev/null || fail "DOSBox still runs"
+  ;;
+key_prompt)
+  # KEYIN types its key only after the prompt has emptied the buffer of the
+  # stand-in it left there: a prompt that did not empty it gets the stand-in.
+  batch 'KEYIN.COM' 'DOSTEST.EXE PROMPT > E.TXT' 'KEYIN.COM q' 'DOSTEST.EXE PROMPT > Q.TXT'
+  expect_text E.TXT 'key 0D\r'
+  expect_text Q.TXT 'key 71\r'
   ;;
 critical_and_control_c)
   batch 'DOSTEST.EXE CRITICAL > C.TXT' 'CALL ERRLVL.BAT EC.TXT' 'DOSTEST.EXE CONTROLC > B.TXT' \
