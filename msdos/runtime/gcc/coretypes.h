@@ -1,0 +1,1 @@
+/* Nothing of the compiler's own types is needed by the unwinder. */

@@ -1,0 +1,2 @@
+/* One thread on DOS. */
+#include "gthr-single.h"

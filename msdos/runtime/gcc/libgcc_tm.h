@@ -1,0 +1,1 @@
+/* No target-specific libgcc macros on the DOS image. */

@@ -1,0 +1,1 @@
+/* No signal frames on DOS: the unwinder needs no fallback. */

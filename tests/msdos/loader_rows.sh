@@ -1,0 +1,219 @@
+#!/bin/sh
+# One row of the loader's and runtime's tests: DOSTEST.EXE under DOSBox,
+# read back through its errorlevels, its redirected output and the screen.
+# Usage: loader_rows.sh ROW BUILD-DIRECTORY
+set -eu
+row=$1
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+drive=$scratch/c
+mkdir "$drive"
+cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" \
+  "$build/KEYIN.COM" "$drive/"
+
+failures=0
+fail() {
+  printf "FAIL (%s): %s\n" "$row" "$*" >&2
+  failures=$((failures + 1))
+}
+
+# The batch file's lines, each ended by CR LF; DONE.TXT last.
+batch() {
+  printf '@ECHO OFF\r\n' >"$drive/RUN.BAT"
+  for line in "$@"; do printf '%s\r\n' "$line" >>"$drive/RUN.BAT"; done
+  printf 'ECHO done>DONE.TXT\r\n' >>"$drive/RUN.BAT"
+  sh "$here/dosbox-run" "$drive" RUN.BAT 60
+}
+
+# A file of the drive as the text it holds, CRs kept visible as \r.
+text() { sed 's/\r/\\r/g' "$drive/$1"; }
+
+expect_level() {
+  got=$(tr -d '\r\n ' <"$drive/$1")
+  [ "$got" = "$2" ] || fail "$1: errorlevel $got, expected $2"
+}
+
+expect_text() {
+  got=$(text "$1")
+  [ "$got" = "$2" ] || fail "$1: [$got], expected [$2]"
+}
+
+# The screen's text, one line per row, trailing blanks dropped.
+screen() {
+  od -An -v -tu1 "$drive/SCREEN.DMP" | tr -s ' ' '\n' | sed '/^$/d' |
+    awk 'NR % 2 == 1 { printf "%c", $1 + 0 } NR % 160 == 0 { print "" }' |
+    sed 's/ *$//'
+}
+
+case $row in
+exit_codes)
+  set --
+  for level in 0 1 2 3 254 255; do
+    set -- "$@" "DOSTEST.EXE EXIT $level > O$level.TXT" "CALL ERRLVL.BAT E$level.TXT"
+  done
+  batch "$@"
+  for level in 0 1 2 3 254 255; do
+    expect_level "E$level.TXT" "$level"
+    expect_text "O$level.TXT" "exit $level\\r"
+  done
+  ;;
+tail)
+  batch 'DOSTEST.EXE TAIL Mixed  Case, Two  Blanks > T1.TXT' 'DOSTEST.EXE > T2.TXT'
+  expect_text T1.TXT 'tail [TAIL Mixed  Case, Two  Blanks]\r'
+  expect_text T2.TXT 'tail []\r'
+  ;;
+exception)
+  batch 'DOSTEST.EXE THROW > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 7
+  expect_text O.TXT 'caught refusal 42\r'
+  ;;
+uncaught)
+  batch 'DOSTEST.EXE UNCAUGHT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 255
+  expect_text O.TXT ''
+  ;;
+heap)
+  batch 'DOSTEST.EXE HEAP > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 0
+  expect_text O.TXT 'heap ok\r'
+  ;;
+trap)
+  # On the screen, not redirected: the line and nothing else of the program.
+  batch 'PROBE.COM ON > P1.TXT' 'CLS' 'DOSTEST.EXE TRAP' 'CALL ERRLVL.BAT E.TXT' 'SCRDUMP.COM' \
+    'PROBE.COM > P2.TXT'
+  expect_level E.TXT 255
+  lines=$(screen | grep -c 'TOLVARN' || true)
+  [ "$lines" = 1 ] || fail "the screen holds $lines lines of the program, expected 1"
+  screen | grep -Eq '^TOLVARN: processor fault 06 at [0-9A-F]{8}$' ||
+    fail "no fault line on the screen: $(screen | grep -v '^$')"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after the fault $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+divide)
+  batch 'DOSTEST.EXE DIVIDE > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 255
+  grep -Eq '^TOLVARN: processor fault 00 at [0-9A-F]{8}.$' "$drive/O.TXT" || fail "O.TXT: $(text O.TXT)"
+  [ "$(wc -l <"$drive/O.TXT")" = 1 ] || fail "O.TXT: more than one line"
+  ;;
+ticks_and_break)
+  # BREAKIN raises INT 1Bh from the clock three ticks after DOSTEST has
+  # taken the vector, while DOSTEST computes without calling DOS.
+  batch 'BREAKIN.COM' 'DOSTEST.EXE COMPUTE > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_text O.TXT 'ticks advanced, break noticed\r'
+  expect_level E.TXT 0
+  ;;
+memory_and_vectors)
+  # Break checking on before, so that giving it back shows.
+  batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXIT 1 > NUL' 'DOSTEST.EXE THROW > NUL' \
+    'DOSTEST.EXE UNCAUGHT > NUL' 'DOSTEST.EXE HEAP > NUL' 'DOSTEST.EXE DIVIDE > NUL' \
+    'PROBE.COM > P2.TXT'
+  grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+protection)
+  # A fault on a vector the interrupt controller shares (0Dh, IRQ 5's).
+  batch 'DOSTEST.EXE PROTECTION > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 255
+  grep -Eq '^TOLVARN: processor fault 0D at [0-9A-F]{8}.$' "$drive/O.TXT" || fail "O.TXT: $(text O.TXT)"
+  ;;
+format)
+  batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_level E.TXT 0
+  expect_text O.TXT "$(printf '%s\n' '[B800:001A]\r' '[\x07]\r' '[-42|   42|42   |-0042|4000000000|ff]\r' \
+    '[text|abc|    ab|z|%|-9000000000]\r' 'truncat|14]\r')"
+  ;;
+dos_versions)
+  # DOSBox's VER SET stands in for the old versions.
+  batch 'VER SET 1 0' 'DOSTEST.EXE EXIT 3 > V1.TXT' 'CALL ERRLVL.BAT E1.TXT' \
+    'VER SET 2 9' 'DOSTEST.EXE EXIT 3 > V2.TXT' 'CALL ERRLVL.BAT E2.TXT' \
+    'VER SET 2 10' 'DOSTEST.EXE EXIT 3 > V3.TXT' 'CALL ERRLVL.BAT E3.TXT' \
+    'VER SET 3 0' 'DOSTEST.EXE EXIT 3 > V4.TXT' 'CALL ERRLVL.BAT E4.TXT' 'VER SET 5 0'
+  expect_text V1.TXT ''
+  expect_level E1.TXT 0
+  printf '\r\nrun-time error R6004\r\n- MS-DOS 2.10 or later required' | cmp -s - "$drive/V2.TXT" ||
+    fail "V2.TXT: $(text V2.TXT)"
+  expect_level E2.TXT 255
+  expect_text V3.TXT 'TOLVARN: this build needs DOS 3.0 or later\r'
+  expect_level E3.TXT 255
+  expect_text V4.TXT 'exit 3\r'
+  expect_level E4.TXT 3
+  ;;
+no_xms)
+  TOLVARN_DOSBOX_XMS=false
+  export TOLVARN_DOSBOX_XMS
+  batch 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'PROBE.COM > P2.TXT'
+  expect_text O.TXT 'TOLVARN: this build needs an XMS driver (HIMEM.SYS)\r'
+  expect_level E.TXT 255
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+small_memory)
+  # 2 MiB of memory leave less extended memory than the image and the
+  # smallest heap need; the refusal gives back A20 and the vectors.
+  TOLVARN_DOSBOX_MEMORY=2
+  export TOLVARN_DOSBOX_MEMORY
+  batch 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'PROBE.COM > P2.TXT'
+  expect_text O.TXT 'TOLVARN: not enough extended memory\r'
+  expect_level E.TXT 255
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+runner_bound)
+  # A run that outlasts its bound is ended and fails, and leaves no DOSBox
+  # behind: COMPUTE without a break computes for 10 seconds of clock ticks.
+  printf '@ECHO OFF\r\nDOSTEST.EXE COMPUTE > O.TXT\r\nECHO done>DONE.TXT\r\n' >"$drive/RUN.BAT"
+  status=0
+  # The runner's own scratch under ours, so that its DOSBox can be looked for.
+  TMPDIR=$scratch sh "$here/dosbox-run" "$drive" RUN.BAT 2 2>"$scratch/runner.err" || status=$?
+  [ "$status" -ne 0 ] || fail "a run past its bound passed"
+  grep -q 'overran its bound of 2 seconds' "$scratch/runner.err" || fail "runner said: $(cat "$scratch/runner.err")"
+  ! pgrep -f "dosbox -conf $scratch/" >/dev/null || fail "DOSBox still runs"
+  ;;
+key_prompt)
+  # KEYIN types its key only after the prompt has emptied the buffer of the
+  # stand-in it left there: a prompt that did not empty it gets the stand-in.
+  batch 'KEYIN.COM' 'DOSTEST.EXE PROMPT > E.TXT' 'KEYIN.COM q' 'DOSTEST.EXE PROMPT > Q.TXT'
+  expect_text E.TXT 'key 0D\r'
+  expect_text Q.TXT 'key 71\r'
+  ;;
+critical_and_control_c)
+  batch 'DOSTEST.EXE CRITICAL > C.TXT' 'CALL ERRLVL.BAT EC.TXT' 'DOSTEST.EXE CONTROLC > B.TXT' \
+    'CALL ERRLVL.BAT EB.TXT'
+  expect_text C.TXT 'critical noticed, answered fail\r'
+  expect_level EC.TXT 0
+  expect_text B.TXT 'control-c noticed\r'
+  expect_level EB.TXT 0
+  ;;
+exec)
+  # The child sees the vectors, break checking and A20 as they were before
+  # DOSTEST started, and its output follows the redirection.
+  batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' 'CALL ERRLVL.BAT E.TXT' \
+    'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'PROBE.COM > P2.TXT'
+  expect_level E.TXT 0
+  child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3-)
+  before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT")
+  [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
+  [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
+  expect_text M.TXT 'exec error 2\r'
+  expect_level EM.TXT 1
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+cpu386)
+  # The interpreting core as a 386: the exception path, the heap and a fault.
+  TOLVARN_DOSBOX_CPU="core=normal cputype=386 cycles=max"
+  export TOLVARN_DOSBOX_CPU
+  batch 'DOSTEST.EXE THROW > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'DOSTEST.EXE HEAP > H.TXT' \
+    'CALL ERRLVL.BAT EH.TXT' 'DOSTEST.EXE DIVIDE > F.TXT' 'CALL ERRLVL.BAT EF.TXT'
+  expect_text O.TXT 'caught refusal 42\r'
+  expect_level E.TXT 7
+  expect_text H.TXT 'heap ok\r'
+  expect_level EH.TXT 0
+  grep -q '^TOLVARN: processor fault 00 at ' "$drive/F.TXT" || fail "F.TXT: $(text F.TXT)"
+  expect_level EF.TXT 255
+  ;;
+*)
+  echo "no row $row" >&2
+  exit 2
+  ;;
+esac
+[ "$failures" -eq 0 ]
