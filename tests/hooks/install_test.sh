@@ -52,8 +52,9 @@ code=$?
 [ ! -s "$prefix/help.err" ] || fail "--help wrote to standard error: $(cat "$prefix/help.err")"
 out=$("$prefix/bin/tolvarn-wire-mgetty" --frob 2>&1 >/dev/null)
 code=$?
-[ "$code" -eq 3 ] && [ "${out%%$'\n'*}" = "tolvarn-wire-mgetty: unknown arguments: --frob" ] ||
+if [ "$code" -ne 3 ] || [ "${out%%$'\n'*}" != "tolvarn-wire-mgetty: unknown arguments: --frob" ]; then
     fail "--frob: exit $code, said [$out]"
+fi
 
 case_name=install/first-directory-contents
 printf 'FAXIN.LOG\r\nNUMBERS.DAT\r\nTOLVARN.LOG\r\n' | cmp -s - "$prefix/share/tolvarn/skel/TOLVARN.CFG" ||
