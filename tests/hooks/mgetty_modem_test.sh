@@ -274,8 +274,9 @@ decide_row() {
 
 # Not wired yet: mgetty-fax's script alone, and tolvarn-hook --check says so.
 case_name=wiring/not-wired
+make_decision_dir "$dir" "$listed"
 check=$(/usr/local/bin/tolvarn-hook --check)
-[ "$?" -eq 1 ] || fail "--check did not exit 1 on an unwired mgetty"
+[ "$?" -eq 1 ] || fail "--check did not exit 1 on an unwired mgetty: $check"
 grep -q '^warning: /etc/mgetty/new_fax does not start tolvarn.*: run tolvarn-wire-mgetty' <<<"$check" ||
     fail "--check said [$check]"
 # The verdict agrees with the exit code.
