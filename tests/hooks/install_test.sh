@@ -35,6 +35,27 @@ expect_file share/tolvarn/skel/NUMBERS.DAT 644
 expect_file etc/tolvarn/hook.conf 644
 expect_file etc/logrotate.d/tolvarn 644
 
+# Each command's manual page is its own, as whatis shows it, and its help
+# goes to standard output.
+case_name=install/manual-pages
+for page in tolvarn tolvarn-hook tolvarn-wire-mgetty; do
+    named=$(lexgrog "$prefix/share/man/man1/$page.1" 2>&1)
+    case $named in
+    *": \"$page - "*) ;;
+    *) fail "$page.1 is named [$named]" ;;
+    esac
+done
+case_name=install/wire-mgetty-help
+out=$("$prefix/bin/tolvarn-wire-mgetty" --help 2>"$prefix/help.err")
+code=$?
+[ "$code:$out" = "0:usage: tolvarn-wire-mgetty [--undo]" ] || fail "--help: exit $code, printed [$out]"
+[ ! -s "$prefix/help.err" ] || fail "--help wrote to standard error: $(cat "$prefix/help.err")"
+out=$("$prefix/bin/tolvarn-wire-mgetty" --frob 2>&1 >/dev/null)
+code=$?
+if [ "$code" -ne 3 ] || [ "${out%%$'\n'*}" != "tolvarn-wire-mgetty: unknown arguments: --frob" ]; then
+    fail "--frob: exit $code, said [$out]"
+fi
+
 case_name=install/first-directory-contents
 printf 'FAXIN.LOG\r\nNUMBERS.DAT\r\nTOLVARN.LOG\r\n' | cmp -s - "$prefix/share/tolvarn/skel/TOLVARN.CFG" ||
     fail "TOLVARN.CFG is not the three names in CR LF lines"

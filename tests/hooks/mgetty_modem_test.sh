@@ -274,9 +274,14 @@ decide_row() {
 
 # Not wired yet: mgetty-fax's script alone, and tolvarn-hook --check says so.
 case_name=wiring/not-wired
-check=$(/usr/local/bin/tolvarn-hook --check) && fail "--check exited 0 on an unwired mgetty"
-grep -q '^warning: /etc/mgetty/new_fax does not start tolvarn' <<<"$check" ||
+make_decision_dir "$dir" "$listed"
+check=$(/usr/local/bin/tolvarn-hook --check)
+[ "$?" -eq 1 ] || fail "--check did not exit 1 on an unwired mgetty: $check"
+grep -q '^warning: /etc/mgetty/new_fax does not start tolvarn.*: run tolvarn-wire-mgetty' <<<"$check" ||
     fail "--check said [$check]"
+# The verdict agrees with the exit code.
+[ "${check##*$'\n'}" = "result: a run would decide, but something looks wrong" ] ||
+    fail "--check ended with [${check##*$'\n'}]"
 decide_row 2.0 1 0 '+46 31 555 01 99' unwired
 
 case_name=wiring/wire

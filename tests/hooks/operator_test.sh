@@ -185,6 +185,20 @@ rm "$dir/NUMBERS.DAT"
 pass_case list-missing --list
 [ "$code" = 3 ] || fail "a missing list gave exit code $code"
 
+# An account that may not enter the directory is told so in the hook's own
+# words, never in the shell's.
+for option in --list --summary --edit '--hold 4711'; do
+    fresh_case "no-rights/$option"
+    # shellcheck disable=SC2086 # the option and its id
+    out=$(setpriv --reuid=nobody --regid=nogroup --clear-groups -- env TOLVARN_HOOK_CONF="$conf" \
+        "$hook" $option </dev/null 2>&1)
+    code=$?
+    [ "$code" -eq 3 ] || fail "exit code $code, expected 3"
+    [ "$out" = "tolvarn-hook: cannot enter $dir: run this as root or as the account that owns it" ] ||
+        fail "said [$out]"
+    expect_list +46315550199 +46705550123
+done
+
 # The changes wait for the directory's lock, as runs do; the reading options
 # do not.
 fresh_case lock/held

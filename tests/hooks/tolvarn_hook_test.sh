@@ -70,17 +70,34 @@ run_hook --normalise '+46 31'
 expect_result '' 3
 [ -n "$err" ] || fail "no message on standard error"
 
-# Usage: an id that looks like an option is decided only after --.
-for args in '' '-x' '--normalise' '--help x' 'a b c'; do
+# Usage: an id that looks like an option is decided only after --. What was
+# wrong comes first, then the usage.
+usage_case() {
+    local args=$1 reason=$2
     case_name="usage/[$args]"
     # shellcheck disable=SC2086 # the words are the arguments
     run_hook $args
     expect_result '' 3
-    case $err in
+    [ "${err%%"$nl"*}" = "tolvarn-hook: $reason" ] || fail "does not say what was wrong first: [$err]"
+    case ${err#*"$nl"} in
     usage:*) ;;
-    *) fail "no usage on standard error: [$err]" ;;
+    *) fail "no usage on standard error after the reason: [$err]" ;;
     esac
-done
+}
+nl='
+'
+usage_case '' 'no sender id given'
+usage_case '-x' 'unknown option -x'
+usage_case '--frob' 'unknown option --frob'
+usage_case '--frob x' 'unknown option --frob'
+usage_case '--normalise' '--normalise needs an ID'
+usage_case '--normalise a b' '--normalise takes one ID'
+usage_case '--hold' '--hold needs at least one ID (- reads them from standard input)'
+usage_case '--release' '--release needs at least one ID (- reads them from standard input)'
+usage_case '--help x' '--help takes no further arguments'
+usage_case '--list x' '--list takes no further arguments'
+usage_case 'a b c' 'one sender id only: quote an id that holds blanks'
+usage_case '-- a b' 'one sender id only: quote an id that holds blanks'
 
 # --help and --version answer on standard output, and fail when that cannot
 # be written.

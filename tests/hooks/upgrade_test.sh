@@ -31,7 +31,9 @@ install -m 755 "$hooks_build/tolvarn-hook" "$scratch/bin/tolvarn-hook"
 printf 'root only\n' >"$scratch/secret"
 chmod 600 "$scratch/secret"
 sed -e "s|^dir=.*|dir=$dir|" -e "s|^skel=.*|skel=$hooks_source/skel|" \
+    -e "s|/usr/bin/tolvarn-hook|$scratch/bin/tolvarn-hook|g" \
     "$packaging/debian/postinst" >"$postinst"
+export TOLVARN_HOOK_CONF=$conf
 
 # The earlier layout, after some faxes: an activity log, a set-aside fax log,
 # and a link that uucp put there.
@@ -93,6 +95,20 @@ case_name=upgrade/again
 sh "$postinst" configure || fail "postinst failed the second time"
 deliver '+46 8 765 4321'
 expect_one_call forward 0 '+46 8 765 4321' 1 /dev/null
+
+# A site where a directory above the decision directory is writable by
+# every account: the upgrade names it, and faxes are refused there.
+case_name=upgrade/names-a-refused-site
+chmod 777 "$scratch"
+sh "$postinst" configure 2>"$scratch/postinst.err" || fail "postinst failed"
+[ "$(cat "$scratch/postinst.err")" = "tolvarn: warning: the hook refuses every fax until this is mended: $scratch, above $dir, is writable by every account: another account could move $dir; make $scratch writable by root alone (or set RUN_AS to its owner)" ] ||
+    fail "postinst said [$(cat "$scratch/postinst.err")]"
+deliver '+46 8 765 4321'
+expect_no_call forward
+[ "$(count_calls alert)" -eq 1 ] || fail "no alert for a refused site"
+chmod 755 "$scratch"
+sh "$postinst" configure 2>"$scratch/postinst.err" || fail "postinst failed"
+[ ! -s "$scratch/postinst.err" ] || fail "postinst warned about a sound site: $(cat "$scratch/postinst.err")"
 
 # A site's dpkg-statoverride stays, for the directory and its files.
 case_name=upgrade/statoverride
