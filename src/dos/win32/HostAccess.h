@@ -11,6 +11,7 @@ class Win32HostAccess final : public HostAccess {
  public:
   explicit Win32HostAccess(Win32FileSystem& files) : files_(files) {}
 
+  StartDirectory startDirectory() override;
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<Handle> openHostFile(const std::string& hostPath) override {
