@@ -105,10 +105,25 @@ fax_log '+46705550123'
 outcome "an unlisted sender is forwarded" 'Forwarding the fax'
 fax_log '+46315550199'
 outcome "a listed sender is kept" \
-  'The sender is on the number list in C:\TOLVARN\NUMBERS.DAT: not forwarded'
-outcome "no fax reception log fails" 'TOLVARN failed: see C:\TOLVARN\TOLVARN.LOG'
+  'The sender is on the number list in "C:\TOLVARN\NUMBERS.DAT": not forwarded'
+outcome "no fax reception log fails" 'TOLVARN failed: see "C:\TOLVARN\TOLVARN.LOG"'
 logged=$(grep -c 'was forwarded\|was not forwarded' "$home/TOLVARN.LOG")
 check "the activity log holds both decisions" "$logged" 2
+
+# The folder unpacked as a user may name it, with cmd's & in the name: the
+# batch file's lines name it whole, and nothing of it runs as a command.
+mkdir -p "$WINEPREFIX/drive_c/Fax & Briefe"
+cp "$home"/* "$WINEPREFIX/drive_c/Fax & Briefe/"
+rm -f "$WINEPREFIX/drive_c/Fax & Briefe/TOLVARN.LOG"
+fax_log '+46315550199'
+cp "$home/FAXIN.LOG" "$WINEPREFIX/drive_c/Fax & Briefe/FAXIN.LOG"
+printf 'FAXIN.LOG\r\nNUMBERS.DAT\r\nTOLVARN.LOG\r\n' >"$WINEPREFIX/drive_c/Fax & Briefe/TOLVARN.CFG"
+(cd "$WINEPREFIX/drive_c" && wine cmd /c '"C:\Fax & Briefe\FAXHOOK.BAT"' </dev/null \
+  >"$scratch/ampersand.out" 2>"$scratch/ampersand.err")
+check "a folder named with & keeps the line whole" \
+  "$(tr -d '\r' <"$scratch/ampersand.out" | sed '/^$/d' | tail -n 1)" \
+  'The sender is on the number list in "C:\Fax & Briefe\NUMBERS.DAT": not forwarded'
+check "a folder named with & runs no command" "$(tr -d '\r' <"$scratch/ampersand.err")" ''
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
