@@ -1,6 +1,7 @@
 @ECHO OFF
-CD /D "%~dp0"
-REM Run after each received fax: TOLVARN decides whether it is forwarded.
+PUSHD "%~dp0"
+REM Run after each received fax: TOLVARN decides whether it is forwarded,
+REM in this folder; PUSHD maps a drive letter to it when it is on a share.
 REM A negative code is no answer of TOLVARN's: the system ended it (a
 REM crash), so it is asked first. IF ERRORLEVEL n holds for n and every
 REM code above it, so the highest code is asked next. The folder's name
@@ -29,3 +30,4 @@ GOTO END
 ECHO Forwarding the fax
 REM Your forwarding command here.
 :END
+POPD
