@@ -57,6 +57,10 @@ class HostAccess {
 
   // The directory the program was started in and whether DOS can name it.
   virtual StartDirectory startDirectory() = 0;
+  // Whether the standard handles show every byte from 80h up as a letter of
+  // the files' code page (a console that takes the OEM code page's text, or
+  // a file that keeps it), so that names need no escape for those bytes.
+  virtual bool lettersBeyondAsciiShow() = 0;
 
   // Where a name leads on the host, for telling a user: the host path of the
   // file, directory or device it names, or for a name that does not exist,
