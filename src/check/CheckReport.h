@@ -13,6 +13,13 @@ namespace tolvarn {
 // what looks wrong though a run would decide, notes what is worth knowing.
 class CheckReport {
  public:
+  explicit CheckReport(BeyondAscii beyond = BeyondAscii::Escaped) : beyond_(beyond) {}
+
+  // A name or item of the setup as the report shows it, and the same in
+  // quotes: its bytes beyond ASCII as the host shows them.
+  std::string shown(std::string_view text) const { return printable(text, beyond_); }
+  std::string quoted(std::string_view text) const { return inQuotes(text, beyond_); }
+
   void place(std::string line) { places_.push_back(std::move(line)); }
   void error(std::string what, std::string fix) { add("error", std::move(what), std::move(fix)); }
   void warning(std::string what, std::string fix) {
@@ -29,6 +36,7 @@ class CheckReport {
  private:
   void add(std::string_view kind, std::string what, std::string fix);
 
+  BeyondAscii beyond_;
   std::vector<std::string> places_;
   std::vector<std::string> findings_;
   std::vector<std::string> decisions_;

@@ -15,12 +15,12 @@ constexpr std::size_t ListedItems = 5;
 
 // "item 4 "A"", "items 4 "A" and 7 "B"", "items 4 "A", ... and 3 more".
 std::string itemsNamed(const std::vector<std::size_t>& numbers,
-                       const std::vector<std::string>& items) {
+                       const std::vector<std::string>& items, const CheckReport& report) {
   std::string out = numbers.size() == 1 ? "item " : "items ";
   const std::size_t shown = std::min(numbers.size(), ListedItems);
   for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) out += i + 1 == numbers.size() ? " and " : ", ";
-    out += std::to_string(numbers[i]) + " " + inQuotes(items[numbers[i] - 1]);
+    out += std::to_string(numbers[i]) + " " + report.quoted(items[numbers[i] - 1]);
   }
   if (numbers.size() > shown) out += " and " + std::to_string(numbers.size() - shown) + " more";
   return out;
@@ -39,7 +39,7 @@ void reportEnd(const NumberListItems& list, const std::string& name, CheckReport
     const std::size_t after = list.afterMarker.size();
     if (after == 0) return;
     report.warning(name + " holds " + std::to_string(after) + (after == 1 ? " item" : " items") +
-                       " after its end marker EOF, from " + inQuotes(list.afterMarker[0]) +
+                       " after its end marker EOF, from " + report.quoted(list.afterMarker[0]) +
                        " on: a run never reads them",
                    "put every entry before the line that holds EOF");
     return;
@@ -59,7 +59,7 @@ void reportEnd(const NumberListItems& list, const std::string& name, CheckReport
   if (entries > limit) {
     report.warning(name + " has " + std::to_string(entries - limit) +
                        " entries after its 500th item, from item 501 " +
-                       inQuotes(list.items[limit]) + " on: a run never reads them",
+                       report.quoted(list.items[limit]) + " on: a run never reads them",
                    "keep the list to 499 entries before its end marker EOF");
   }
 }
@@ -88,7 +88,7 @@ void reportNumberListItems(const NumberListItems& list, const std::string& name,
     const auto [seen, first] = firstSeen.emplace(item, number);
     if (first || item.empty()) continue;
     if (++repeatCount <= ListedItems) {
-      repeats.push_back("item " + std::to_string(number) + " " + inQuotes(item) + " repeats item " +
+      repeats.push_back("item " + std::to_string(number) + " " + report.quoted(item) + " repeats item " +
                         std::to_string(seen->second));
     }
   }
@@ -101,13 +101,13 @@ void reportNumberListItems(const NumberListItems& list, const std::string& name,
                    "remove the empty lines");
   }
   if (!tooLong.empty()) {
-    report.warning(itemsNamed(tooLong, list.items) + " of " + name +
+    report.warning(itemsNamed(tooLong, list.items, report) + " of " + name +
                        (tooLong.size() == 1 ? " is" : " are") +
                        " longer than the 12 columns of a sender id, so never matches",
                    "write the sender id as the fax reception log has it, at most 12 characters");
   }
   if (!nearMarkers.empty()) {
-    report.warning(itemsNamed(nearMarkers, list.items) + " of " + name +
+    report.warning(itemsNamed(nearMarkers, list.items, report) + " of " + name +
                        " looks like the end marker but is none: only EOF or eof, as a whole item, "
                        "ends the list",
                    "write EOF");

@@ -48,11 +48,11 @@ std::string labelOf(const FileRole& role) {
   return label;
 }
 
-std::string placeLine(const CheckedFile& file) {
+std::string placeLine(const CheckedFile& file, const CheckReport& report) {
   std::string line = labelOf(*file.role);
-  if (file.role->item != 0) line += inQuotes(file.configured) + " -> ";
+  if (file.role->item != 0) line += report.quoted(file.configured) + " -> ";
   if (file.state == State::Device && file.fullName.empty()) return line + "a device";
-  line += file.fullName.empty() ? std::string("no DOS name") : printable(file.fullName);
+  line += file.fullName.empty() ? std::string("no DOS name") : report.shown(file.fullName);
   if (!file.host.empty()) line += " -> " + printableName(file.host);
   return line + suffixOf(file.state);
 }
@@ -66,9 +66,9 @@ void reportShortened(const CheckedFile& file, CheckReport& report) {
   const std::string used = lastComponentOf(file.fullName);
   if (dos::capitals(written) == used) return;
   report.warning(
-      file.role->name + std::string(" is named ") + inQuotes(written) +
-          ", which is no 8.3 name: a run shortens it to " + printable(used) + " and uses " +
-          printable(file.fullName),
+      file.role->name + std::string(" is named ") + report.quoted(written) +
+          ", which is no 8.3 name: a run shortens it to " + report.shown(used) + " and uses " +
+          report.shown(file.fullName),
       "give the file an 8.3 name (" + std::string(ShortName) + ") and write that in TOLVARN.CFG");
 }
 
@@ -95,10 +95,10 @@ bool reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
     if (dos::capitals(name) == dosComponent) {
       link = true;
       report.error("the host entry " + entry + " is a link that leads out of its drive or " +
-                       "nowhere, so a run cannot use it as " + printable(dosComponent),
+                       "nowhere, so a run cannot use it as " + report.shown(dosComponent),
                    "put the file itself there, or a link that stays inside the drive");
     } else {
-      report.warning("the host entry " + entry + " would be " + printable(dosComponent) +
+      report.warning("the host entry " + entry + " would be " + report.shown(dosComponent) +
                          ", but its name is no 8.3 name, so a run cannot see it",
                      "rename it to an 8.3 name (" + std::string(ShortName) +
                          ") and write that name in TOLVARN.CFG");
@@ -121,8 +121,8 @@ std::string firstMissingDirectory(dos::FileSystem& files, const std::string& ful
 void reportMissingDirectory(dos::FileSystem& files, dos::HostAccess& host, const CheckedFile& file,
                             CheckReport& report) {
   const std::string missing = firstMissingDirectory(files, file.fullName);
-  report.error("the directory " + printable(missing) + " of " + file.role->name + " " +
-                   printable(file.fullName) + " does not exist: a run ends in error 76",
+  report.error("the directory " + report.shown(missing) + " of " + file.role->name + " " +
+                   report.shown(file.fullName) + " does not exist: a run ends in error 76",
                "make the directory, or correct " + pathOfRole(*file.role));
   const dos::Result<std::string> hostPath = host.hostName(missing);
   if (hostPath.ok()) (void)reportHiddenEntries(files, host, missing, hostPath.value(), report);
@@ -210,7 +210,7 @@ CheckedFile locateFile(ChannelTable& channels, dos::HostAccess& host, const File
   file.role = &role;
   file.configured = configured;
   locateName(channels, host, file, report);
-  report.place(placeLine(file));
+  report.place(placeLine(file, report));
   return file;
 }
 

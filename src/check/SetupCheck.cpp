@@ -34,16 +34,16 @@ constexpr std::uint64_t CheckReadLimit = std::uint64_t{64} << 20;
 // an entry appended after it, not the rest of a file a run never reads.
 constexpr std::uint64_t AfterMarkerSurvey = std::uint64_t{64} << 10;
 
-std::string nameOf(const CheckedFile& file) {
+std::string nameOf(const CheckedFile& file, const CheckReport& report) {
   if (file.role == &ConfigurationRole) return "TOLVARN.CFG";
-  return std::string(file.role->name) + " " + printable(file.fullName);
+  return std::string(file.role->name) + " " + report.shown(file.fullName);
 }
 
 // A device name such as KYBD: is no file name; a host device such as NUL
 // has a full name and a host path.
-std::string deviceOf(const CheckedFile& file) {
-  if (file.fullName.empty()) return inQuotes(file.configured);
-  return printable(file.fullName) + " (" + printableName(file.host) + ")";
+std::string deviceOf(const CheckedFile& file, const CheckReport& report) {
+  if (file.fullName.empty()) return report.quoted(file.configured);
+  return report.shown(file.fullName) + " (" + printableName(file.host) + ")";
 }
 
 std::string failureText(ErrorNumber number) {
@@ -63,7 +63,7 @@ std::string fixFor(ErrorNumber number) {
 class SetupCheck {
  public:
   SetupCheck(dos::FileSystem& files, dos::HostAccess& host, dos::Version version)
-      : channels_(files, version), host_(host) {}
+      : channels_(files, version), host_(host), report_(beyondAsciiOf(host)) {}
 
   void run();
   const CheckReport& report() const { return report_; }
@@ -139,7 +139,7 @@ void SetupCheck::reportCutShort() {
     const Channel* channel = channels_.find(number);
     if (channel == nullptr || !channel->limitReached) continue;
     if (!cutShort_.insert(channel->fullName).second) continue;
-    report_.warning(printable(channel->fullName) + " holds more than the " +
+    report_.warning(report_.shown(channel->fullName) + " holds more than the " +
                         std::to_string(CheckReadLimit >> 20) + " MiB of data a check reads: " +
                         "it could not be read to its end, and what lies beyond is unchecked",
                     "see why the file is so large; a run reads it as far as it needs");
@@ -157,7 +157,7 @@ void SetupCheck::run() {
     return;
   }
   if (configuration.state != State::File) {
-    report_.error("TOLVARN.CFG " + printable(configuration.fullName) +
+    report_.error("TOLVARN.CFG " + report_.shown(configuration.fullName) +
                       " is no ordinary file: a run " + "cannot read it",
                   "make TOLVARN.CFG a text file of three lines");
     return;
@@ -229,17 +229,17 @@ std::size_t SetupCheck::configurationItems() {
 // What a missing file, a directory or another kind of entry means to a run
 // depends on the file's part in it.
 void SetupCheck::checkKind(const CheckedFile& file) {
-  const std::string name = nameOf(file);
+  const std::string name = nameOf(file, report_);
   if (file.role == &ActivityLogRole) {
     switch (file.state) {
       case State::Device:
         if (file.fullName.empty()) {
-          report_.error("the activity log is the device " + deviceOf(file) + ": a run, " +
+          report_.error("the activity log is the device " + deviceOf(file, report_) + ": a run, " +
                             "which looks it up as a file first, ends in error 64",
                         "name a file for the activity log (the third item of TOLVARN.CFG)");
         } else {
           report_.warning(
-              "the activity log is the device " + deviceOf(file) + ": a run " + "keeps no log",
+              "the activity log is the device " + deviceOf(file, report_) + ": a run " + "keeps no log",
               "name a file for the activity log (the third item of TOLVARN.CFG)");
         }
         break;
@@ -273,7 +273,7 @@ void SetupCheck::checkKind(const CheckedFile& file) {
 
   switch (file.state) {
     case State::Device:
-      report_.error(std::string(file.role->name) + " is the device " + deviceOf(file) +
+      report_.error(std::string(file.role->name) + " is the device " + deviceOf(file, report_) +
                         ": a run reads the device, not a file, and does not decide",
                     "correct " + std::string(file.role->name) + "'s path in TOLVARN.CFG");
       break;
@@ -289,7 +289,7 @@ void SetupCheck::checkKind(const CheckedFile& file) {
     case State::Missing:
       if (file.unusableLink || configurationMarked_) break;
       if (file.role == &FaxLogRole) {
-        report_.note("there is no fax reception log " + printable(file.fullName) +
+        report_.note("there is no fax reception log " + report_.shown(file.fullName) +
                      " now, as between two faxes: a run now would end in error 53");
       } else {
         report_.error(name + " does not exist: a run ends in error 53",
@@ -325,14 +325,14 @@ void SetupCheck::checkSameFiles(const std::array<CheckedFile, 4>& files) {
   for (const CheckedFile* other : {&configuration, &faxLog, &numberList}) {
     if (!same(activityLog, *other)) continue;
     const std::string which =
-        other == &configuration ? "TOLVARN.CFG itself" : "the same file as " + nameOf(*other);
-    report_.error("the activity log " + printable(activityLog.fullName) + " is " + which +
+        other == &configuration ? "TOLVARN.CFG itself" : "the same file as " + nameOf(*other, report_);
+    report_.error("the activity log " + report_.shown(activityLog.fullName) + " is " + which +
                       ": a run, which reads the one and appends to the other, ends in error 55",
                   "give the activity log a file of its own");
   }
   if (same(faxLog, numberList)) {
     report_.warning("the fax reception log and the number list are one file, " +
-                        printable(faxLog.fullName) + ": a run reads its number list from the fax " +
+                        report_.shown(faxLog.fullName) + ": a run reads its number list from the fax " +
                         "reception log, and then deletes it",
                     "name two different files");
   }
@@ -355,7 +355,7 @@ std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog)
                                                      [&] { senderId = readSenderId(channels_); });
   if (failed == error::InputPastEndOfFile) {
     report_.error(
-        nameOf(faxLog) + " holds fewer than three items: a run ends in error 62, " + "and keeps it",
+        nameOf(faxLog, report_) + " holds fewer than three items: a run ends in error 62, " + "and keeps it",
         "see what the fax software writes: a run takes the sender id from columns "
         "46 to 57 of the third item");
     return std::nullopt;
@@ -364,7 +364,7 @@ std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog)
     reportReadFailure(faxLog, *failed);
     return std::nullopt;
   }
-  report_.decision("sender id: " + inQuotes(senderId) +
+  report_.decision("sender id: " + report_.quoted(senderId) +
                    " (columns 46 to 57 of the third item of the fax reception log)");
   if (senderId.empty()) {
     report_.warning("the sender id is empty, as the third item of the fax reception log is " +
@@ -400,7 +400,7 @@ std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& lis
     return std::nullopt;
   }
   read.endOfData = failed.has_value() && !read.endMarker;
-  reportNumberListItems(read, nameOf(list), report_);
+  reportNumberListItems(read, nameOf(list, report_), report_);
   return read;
 }
 
@@ -435,10 +435,10 @@ void SetupCheck::decide(const CheckedFile& list, const NumberListItems& items,
   const std::string bare = senderId.substr(first, last - first + 1);
   for (std::size_t number = 1; number <= compared; ++number) {
     if (items.items[number - 1] != bare) continue;
-    report_.warning("item " + std::to_string(number) + " " + inQuotes(bare) + " of " +
-                        nameOf(list) + " is the sender id " + inQuotes(senderId) +
+    report_.warning("item " + std::to_string(number) + " " + report_.quoted(bare) + " of " +
+                        nameOf(list, report_) + " is the sender id " + report_.quoted(senderId) +
                         " but for its blanks, which an item not in double quotes loses",
-                    "write the entry in double quotes, blanks included: " + inQuotes(senderId));
+                    "write the entry in double quotes, blanks included: " + report_.quoted(senderId));
     return;
   }
 }
@@ -454,7 +454,7 @@ void SetupCheck::checkShape(const CheckedFile& file, Open&& open, int channel, b
 // Line ends and a byte-order mark matter in every file; how lines end
 // (a tab, a blank) only in the files the user writes.
 void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bool lineEndings) {
-  const std::string name = nameOf(file);
+  const std::string name = nameOf(file, report_);
   const bool isList = file.role == &NumberListRole;
   if (!shape.byteOrderMark.empty() && file.role == &ConfigurationRole) {
     configurationMarked_ = true;
@@ -514,7 +514,7 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bo
 
 void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) {
   report_.error(
-      "reading " + nameOf(file) + " fails with " + failureText(number) + ": a run ends there",
+      "reading " + nameOf(file, report_) + " fails with " + failureText(number) + ": a run ends there",
       fixFor(number));
 }
 

@@ -14,7 +14,7 @@ void appendEscape(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text, BeyondAscii beyond) {
   std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -24,7 +24,7 @@ std::string printable(std::string_view text) {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
-    } else if (byte < 0x20 || byte >= 0x7F) {
+    } else if (byte < 0x20 || byte == 0x7F || (byte > 0x7F && beyond == BeyondAscii::Escaped)) {
       appendEscape(out, byte);
     } else {
       out += c;
@@ -53,18 +53,18 @@ std::string printableName(std::string_view name) {
   return out;
 }
 
-std::string inQuotes(std::string_view text) {
+std::string inQuotes(std::string_view text, BeyondAscii beyond) {
   // Built in place: GCC 12 at -O3 takes "\"" + a temporary for an overlapping copy.
   std::string quoted(1, '"');
-  quoted += printable(text);
+  quoted += printable(text, beyond);
   quoted += '"';
   return quoted;
 }
 
-std::string shownEntry(std::string_view entry) {
+std::string shownEntry(std::string_view entry, BeyondAscii beyond) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  if (entry.empty() || blank(entry.front()) || blank(entry.back())) return inQuotes(entry);
-  return printable(entry);
+  if (entry.empty() || blank(entry.front()) || blank(entry.back())) return inQuotes(entry, beyond);
+  return printable(entry, beyond);
 }
 
 }  // namespace tolvarn

@@ -32,13 +32,35 @@ struct EditorRun {
   int status = 0;      // its exit status; a signal that ended it counts as 128 + its number
 };
 
+// Why DOS has no name for the directory the program was started in. DOS
+// knows only drive letters and 8.3 names: there TOLVARN.CFG would be taken
+// from some other place, the current drive's root or another drive.
+enum class StartPlace : std::uint8_t {
+  Named,          // a drive letter and a directory of 8.3 names
+  NoDriveLetter,  // a network path that no drive letter maps
+  OutsideDrive,   // outside the directory that stands for drive C:
+  LongName,       // a directory on the way is no 8.3 name, or not the one DOS finds
+};
+
+struct StartDirectory {
+  StartPlace place = StartPlace::Named;
+  std::string hostPath;  // as the host names it, for telling a user
+};
+
 // What the program asks of the host in the host's own terms, where DOS has
 // no word for it: where a DOS name leads, for the setup checker to tell a
-// user, and the files a user names by host paths. Nothing a run does goes
-// through here.
+// user, and the files a user names by host paths. A run asks it only where
+// it was started.
 class HostAccess {
  public:
   virtual ~HostAccess() = default;
+
+  // The directory the program was started in and whether DOS can name it.
+  virtual StartDirectory startDirectory() = 0;
+  // Whether the standard handles show every byte from 80h up as a letter of
+  // the files' code page (a console that takes the OEM code page's text, or
+  // a file that keeps it), so that names need no escape for those bytes.
+  virtual bool lettersBeyondAsciiShow() = 0;
 
   // Where a name leads on the host, for telling a user: the host path of the
   // file, directory or device it names, or for a name that does not exist,

@@ -123,7 +123,7 @@ std::vector<std::string> notesOf(const ReadList& list, std::size_t number,
 
 }  // namespace
 
-std::string numberListView(ChannelTable& channels) {
+std::string numberListView(ChannelTable& channels, BeyondAscii beyond) {
   const ReadList list = readList(channels);
   const std::vector<std::uint64_t> starts = lineStarts(channels);
 
@@ -132,7 +132,7 @@ std::string numberListView(ChannelTable& channels) {
   for (std::size_t number = 1; number <= list.items.size(); ++number) {
     const ListedItem& item = list.items[number - 1];
     std::string line = rightAligned(std::to_string(number), 4) + "  " +
-                       rightAligned(lineOf(item, starts), 4) + "  " + shownEntry(item.value);
+                       rightAligned(lineOf(item, starts), 4) + "  " + shownEntry(item.value, beyond);
     const std::vector<std::string> notes = notesOf(list, number, firstSeen);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       if (i == 0) {

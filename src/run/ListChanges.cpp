@@ -55,7 +55,11 @@ InputLines standardInputLines(dos::FileSystem& files) {
 class ListChangeRun {
  public:
   ListChangeRun(dos::Services& services, ListChange change)
-      : services_(services), files_(services.files), change_(change), setup_(services) {}
+      : services_(services),
+        files_(services.files),
+        change_(change),
+        setup_(services),
+        beyond_(beyondAsciiOf(services.host)) {}
 
   int run(const std::vector<std::string>& given) {
     if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
@@ -76,7 +80,7 @@ class ListChangeRun {
     }
     for (const std::string& id : ids_) {
       if (const std::optional<std::string> why = itemRefusal(id))
-        refuse(shownEntry(id) + ": " + *why);
+        refuse(shownEntry(id, beyond_) + ": " + *why);
     }
     if (!refusals_.empty()) return refused();
     return changeUnderLock();
@@ -136,9 +140,9 @@ class ListChangeRun {
   }
 
   std::string editedBytes() {
-    for (const std::string& id : edited_->held) answers_.push_back(shownEntry(id) + ": held");
+    for (const std::string& id : edited_->held) answers_.push_back(shownEntry(id, beyond_) + ": held");
     for (const std::string& id : edited_->released) {
-      answers_.push_back(shownEntry(id) + ": released");
+      answers_.push_back(shownEntry(id, beyond_) + ": released");
     }
     if (!edited_->held.empty() && !layout_.marker && !layout_.items.empty()) {
       notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
@@ -217,7 +221,7 @@ class ListChangeRun {
     for (const std::string& id : ids_) {
       const bool isNew = onList.insert(id).second;
       if (isNew) added.push_back(id);
-      answers_.push_back(shownEntry(id) + ": " + (isNew ? "held" : "already held"));
+      answers_.push_back(shownEntry(id, beyond_) + ": " + (isNew ? "held" : "already held"));
     }
     if (entryCount() + added.size() > MaxNumberListItems) {
       refuse("the list would hold " + std::to_string(entryCount() + added.size()) +
@@ -236,7 +240,7 @@ class ListChangeRun {
     for (const std::string& id : ids_) {
       const bool there = onList.count(id) != 0;
       if (there) removed.insert(id);
-      answers_.push_back(shownEntry(id) + ": " + (there ? "released" : "not held"));
+      answers_.push_back(shownEntry(id, beyond_) + ": " + (there ? "released" : "not held"));
     }
     if (removed.empty()) return layout_.bytes;
     return withReleased(layout_, removed);
@@ -246,6 +250,7 @@ class ListChangeRun {
   dos::FileSystem& files_;
   ListChange change_;
   SetupReading setup_;
+  BeyondAscii beyond_;  // how the answers show an id's letters beyond ASCII
   std::vector<std::string> ids_;
   EditedList* edited_ = nullptr;  // for an edit: what the copy asks
   std::string name_;

@@ -86,7 +86,7 @@ int listNumbers(dos::Services& services) {
   }
   if (!failed) {
     failed =
-        setup.attempt(RunTask::MatchNumberList, [&] { view = numberListView(setup.channels()); });
+        setup.attempt(RunTask::MatchNumberList, [&] { view = numberListView(setup.channels(), beyondAsciiOf(services.host)); });
   }
   if (failed) return setup.fail(*failed);
   return answer(services.files, view);

@@ -8,6 +8,7 @@
 #include "run/Options.h"
 #include "run/Run.h"
 #include "run/RunSequence.h"
+#include "run/StartRefusal.h"
 
 namespace tolvarn {
 
@@ -23,6 +24,17 @@ int answer(dos::Services& services, const OptionAnswer& answer) {
   return answer.exitCode;
 }
 
+// Whether the option reads TOLVARN.CFG from the current directory.
+bool readsSetup(const Command& command) {
+  switch (command.option) {
+    case Option::Help:
+    case Option::Version:
+    case Option::Refused: return false;
+    case Option::Summary: return command.summary.files.empty();
+    default: return true;
+  }
+}
+
 }  // namespace
 
 int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) {
@@ -32,6 +44,16 @@ int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) 
   if (arguments.inexact && command.option != Option::Run) {
     command.option = Option::Refused;
     command.refusal = *arguments.inexact;
+  }
+  // Where DOS has no name for the current directory, a run would read the
+  // setup of another place: nothing is read there, and nothing is mapped.
+  if (readsSetup(command)) {
+    const std::string refusal = startRefusal(services.host.startDirectory());
+    if (!refusal.empty()) {
+      if (command.option == Option::Check) return answer(services, {refusal, Refused});
+      writeToHandle(services.files, dos::StandardError, refusal);
+      return Refused;
+    }
   }
   switch (command.option) {
     case Option::Refused:

@@ -37,5 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
         PrintableCase{"LeadByteAtTheEnd", "a\xC2", "a\\xC2", "a\xC2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the host shows every byte beyond ASCII as a letter (the OEM code
+// page on a Windows console), only the controls are escaped.
+TEST(PrintableShown, KeepsLettersBeyondAsciiAndEscapesControls) {
+  EXPECT_EQ(printable("M\x81ller+49301", BeyondAscii::Shown), "M\x81ller+49301");
+  EXPECT_EQ(printable("\x80\xFF\t\x1A\x7F", BeyondAscii::Shown), "\x80\xFF\\t\\x1A\\x7F");
+  EXPECT_EQ(shownEntry(" M\x81ller", BeyondAscii::Shown), "\" M\x81ller\"");
+  EXPECT_EQ(shownEntry("M\x81ller"), "M\\x81ller");
+}
+
 }  // namespace
 }  // namespace tolvarn

@@ -5,7 +5,8 @@
 # log), run alone and as the release's batch file runs it. Every fault of
 # the processor ends in exit code 255 at once, with nothing on standard
 # error and the fax reception log kept; a C++ exception is still the
-# failure it raised, exit code 3.
+# failure it raised, exit code 3; a process the system ends (a fast-fail)
+# is a crash to the batch file, not a break.
 # Usage: crashes.sh FAULTING.EXE   (WINEPREFIX: a booted prefix)
 set -u
 TOLVARN_EXE=$1
@@ -46,14 +47,19 @@ crash() {
   end_case
 }
 
-fatal_line='TOLVARN in T:\ stopped on a failure it could not handle'
-failed_line='TOLVARN failed: see T:\TOLVARN.LOG'
-#     fault    exit  stderr lines  fax log  the batch file's last line
-crash access   255   0             kept     "$fatal_line"
-crash illegal  255   0             kept     "$fatal_line"
-crash divide   255   0             kept     "$fatal_line"
-crash stack    255   0             kept     "$fatal_line"
-crash raise    3     1             kept     "$failed_line"
-crash none     1     0             deleted  'Forwarding the fax'
+fatal_line='TOLVARN in "T:\" stopped on a failure it could not handle'
+failed_line='TOLVARN failed: see "T:\TOLVARN.LOG"'
+# The batch file's line for a negative errorlevel: the status as cmd shows it.
+crashed_line() { echo "TOLVARN in \"T:\\\" crashed (status $1): the fax was not decided"; }
+# The exit codes of a fast-fail and of a process ended so, as sh sees them: the status's low byte.
+#     fault     exit  stderr lines  fax log  the batch file's last line
+crash access    255   0             kept     "$fatal_line"
+crash illegal   255   0             kept     "$fatal_line"
+crash divide    255   0             kept     "$fatal_line"
+crash stack     255   0             kept     "$fatal_line"
+crash raise     3     1             kept     "$failed_line"
+crash fastfail  9     0             kept     "$(crashed_line -1073740791)"
+crash ended     58    0             kept     "$(crashed_line -1073741510)"
+crash none      1     0             deleted  'Forwarding the fax'
 
 finish

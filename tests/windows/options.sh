@@ -113,11 +113,9 @@ end_case
 export LC_ALL=C.UTF-8
 oem_code_page=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v OEMCP \
   </dev/null 2>/dev/null | sed -n 's/.*OEMCP.*REG_SZ[[:space:]]*\([0-9]*\).*/\1/p')
-# The u with diaeresis in that code page: as octal for printf %b, and as the
-# answers show it (bytes beyond ASCII as \xNN).
+# The u with diaeresis in that code page, as octal for printf %b: the
+# answers, redirected, hold it as that byte.
 u_octal=$(printf 'ü' | iconv -f UTF-8 -t "CP$oem_code_page" | od -An -to1 | tr -d ' \n')
-u_hex=$(printf 'ü' | iconv -f UTF-8 -t "CP$oem_code_page" | od -An -tx1 | tr -d ' \n' |
-  tr 'a-f' 'A-F')
 # A character it lacks, whose best fit would be c.
 printf 'č' | iconv -f UTF-8 -t "CP$oem_code_page" >/dev/null 2>&1 &&
   echo "FAIL code page $oem_code_page has č: the cases below need a character it lacks"
@@ -138,11 +136,11 @@ put T/NUMBERS.TXT 'A\r\nEOF\r\n'
 put T/FAXIN.LOG "$oem_fax_log"
 run_decision T 1
 put T/FAXIN.LOG "$oem_fax_log"
-run_options T 0 "M\\\\x${u_hex}ller: held\n+46705550123: held\n" '' --hold Müller +46705550123
+run_options T 0 "M\0${u_octal}ller: held\n+46705550123: held\n" '' --hold Müller +46705550123
 expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" "A\r\nM\0${u_octal}ller\r\n+46705550123\r\nEOF\r\n"
 run_decision T 2
 put T/FAXIN.LOG "$oem_fax_log"
-run_options T 0 "M\\\\x${u_hex}ller: released\n" '' --release Müller
+run_options T 0 "M\0${u_octal}ller: released\n" '' --release Müller
 expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\n+46705550123\r\nEOF\r\n'
 run_decision T 1
 end_case
@@ -167,12 +165,13 @@ code=$?
 expect_absent T/FAXIN.LOG
 end_case
 
-# Standard input from a pipe is bytes, taken as they are.
+# Standard input from a pipe is bytes, taken as they are, and so is
+# standard output to a file: the id's OEM letter as its byte.
 begin_case IdsFromAPipeAreBytes
 put T/TOLVARN.CFG "$config"
 put T/NUMBERS.TXT 'EOF\r\n'
 put .input 'M\201ller\r\n'
-run_options T 0 'M\\x81ller: held\n' '' --hold -
+run_options T 0 'M\201ller: held\n' '' --hold -
 expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'M\201ller\r\nEOF\r\n'
 end_case
 

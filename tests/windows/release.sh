@@ -38,7 +38,7 @@ esac
 
 listing=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
 check "contents" "$listing" "TOLVARN/ TOLVARN/FAXHOOK.BAT TOLVARN/LICENSE.TXT TOLVARN/NUMBERS.DAT \
-TOLVARN/README.TXT TOLVARN/TOLVARN.CFG TOLVARN/TOLVARN.EXE "
+TOLVARN/README.TXT TOLVARN/TOLVARN.CFG TOLVARN/TOLVARN.EXE TOLVARN/WINDOWS.TXT "
 sums=$(cd "$(dirname "$zip")" && grep " $(basename "$zip")\$" SHA256SUMS | sha256sum -c --quiet - \
   2>&1 && echo good)
 check "checksum in SHA256SUMS" "$sums" good
@@ -46,7 +46,7 @@ check "checksum in SHA256SUMS" "$sums" good
 mkdir -p "$scratch/unpacked"
 (cd "$scratch/unpacked" && unzip -q "$zip")
 folder="$scratch/unpacked/TOLVARN"
-for text in FAXHOOK.BAT LICENSE.TXT NUMBERS.DAT README.TXT TOLVARN.CFG; do
+for text in FAXHOOK.BAT LICENSE.TXT NUMBERS.DAT README.TXT TOLVARN.CFG WINDOWS.TXT; do
   # Lines without their CR, or bytes outside printable ASCII.
   bare=$(tr -d '\r' <"$folder/$text" | wc -l)
   ended=$(grep -c "$(printf '\r')\$" "$folder/$text")
@@ -55,10 +55,20 @@ for text in FAXHOOK.BAT LICENSE.TXT NUMBERS.DAT README.TXT TOLVARN.CFG; do
   check "$text is ASCII" "$other" 0
 done
 check "FAXHOOK.BAT changes to its own folder first" \
-  "$(sed -n '2p' "$folder/FAXHOOK.BAT" | tr -d '\r')" 'CD /D "%~dp0"'
-# shellcheck disable=SC2016 # the backquotes of a Markdown code block
-shown=$(tr -d '\r' <"$folder/README.TXT" | sed -n '/^```bat$/,/^```$/p' | sed '1d;$d' | cksum)
+  "$(sed -n '2p' "$folder/FAXHOOK.BAT" | tr -d '\r')" 'PUSHD "%~dp0"'
+# The README's listing of the batch file, indented as code, from its first
+# line to its last.
+shown=$(tr -d '\r' <"$folder/README.TXT" | sed -n '/^    @ECHO OFF$/,/^    POPD$/p' |
+  sed 's/^    //' | cksum)
 check "README.TXT shows the FAXHOOK.BAT beside it" "$shown" "$(tr -d '\r' <"$folder/FAXHOOK.BAT" | cksum)"
+# Written for a Windows user: no POSIX signals, manual pages or Debian.
+other=$(grep -c -i 'SIGHUP\|man page\|manual page\|apt install\|dpkg\|/usr/' "$folder/README.TXT")
+check "README.TXT is the Windows user's" "$other" 0
+check "README.TXT names this release's zip" \
+  "$(grep -c "tolvarn-$(basename "$zip" | sed -n 's/^tolvarn-\(.*\)-win[0-9]*\.zip$/\1/p')-win64.zip" \
+    "$folder/README.TXT")" 3
+check "WINDOWS.TXT is the user part of docs/WINDOWS.md" \
+  "$(grep -c 'How DOS maps onto Win32\|What the tests under Wine' "$folder/WINDOWS.TXT")" 1
 
 exe="$folder/TOLVARN.EXE"
 check "architecture" "$("$tools-w64-mingw32-objdump" -f "$exe" | sed -n 's/.*file format //p')" \
@@ -105,10 +115,25 @@ fax_log '+46705550123'
 outcome "an unlisted sender is forwarded" 'Forwarding the fax'
 fax_log '+46315550199'
 outcome "a listed sender is kept" \
-  'The sender is on the number list in C:\TOLVARN\NUMBERS.DAT: not forwarded'
-outcome "no fax reception log fails" 'TOLVARN failed: see C:\TOLVARN\TOLVARN.LOG'
+  'The sender is on the number list in "C:\TOLVARN\NUMBERS.DAT": not forwarded'
+outcome "no fax reception log fails" 'TOLVARN failed: see "C:\TOLVARN\TOLVARN.LOG"'
 logged=$(grep -c 'was forwarded\|was not forwarded' "$home/TOLVARN.LOG")
 check "the activity log holds both decisions" "$logged" 2
+
+# The folder unpacked as a user may name it, with cmd's & in the name, its
+# batch file started there: its lines name the folder whole, and nothing of
+# the name runs as a command.
+mkdir -p "$WINEPREFIX/drive_c/Fax & Briefe"
+cp "$home"/* "$WINEPREFIX/drive_c/Fax & Briefe/"
+rm -f "$WINEPREFIX/drive_c/Fax & Briefe/TOLVARN.LOG"
+fax_log '+46315550199'
+cp "$home/FAXIN.LOG" "$WINEPREFIX/drive_c/Fax & Briefe/FAXIN.LOG"
+(cd "$WINEPREFIX/drive_c/Fax & Briefe" && wine cmd /c FAXHOOK.BAT </dev/null \
+  >"$scratch/ampersand.out" 2>"$scratch/ampersand.err")
+check "a folder named with & keeps the line whole" \
+  "$(tr -d '\r' <"$scratch/ampersand.out" | sed '/^$/d' | tail -n 1)" \
+  'The sender is on the number list in "C:\Fax & Briefe\NUMBERS.DAT": not forwarded'
+check "a folder named with & runs no command" "$(tr -d '\r' <"$scratch/ampersand.err")" ''
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

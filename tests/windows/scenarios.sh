@@ -195,15 +195,19 @@ end_case
 
 # --check names the host's folder as the console shows it: in the OEM code
 # page (437 under Wine), not as escapes. The configuration names the folder
-# in its DOS form, the same code page's capital.
+# in its DOS form, the same code page's capital, which shows as it is too.
 begin_case CheckShowsANonAsciiFolderAsTheConsoleDoes
 forward_files
 mkdir -p "$case_dir/T/Fäxe"
 mv "$case_dir/T/FAXIN.LOG" "$case_dir/T/Fäxe/FAXIN.LOG"
 put T/TOLVARN.CFG 'T:\\F\0216XE\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
 (cd "$case_dir/T" && wine "$TOLVARN_EXE" --check </dev/null >"$case_dir/.output" 2>/dev/null)
-shown=$(LC_ALL=C grep -a '^fax reception log' "$case_dir/.output" | sed 's/.* -> //' | tr -d '\r')
+line=$(LC_ALL=C grep -a '^fax reception log' "$case_dir/.output" | tr -d '\r')
+shown=$(printf '%s\n' "$line" | LC_ALL=C sed 's/.* -> //')
 [ "$shown" = "$(printf 'T:\\F\204xe\\FAXIN.LOG')" ] || fail "the folder shows as '$shown'"
+# The DOS name, configured and full, keeps its letter too.
+[ "$line" = "$(printf 'fax reception log  "T:\\F\216XE\\FAXIN.LOG" -> T:\\F\216XE\\FAXIN.LOG -> T:\\F\204xe\\FAXIN.LOG')" ] ||
+  fail "the line is '$line'"
 end_case
 
 begin_case SecondRunRightAfterASuccessfulOne

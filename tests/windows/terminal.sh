@@ -155,4 +155,33 @@ hold_typed 'B' 'Novaček'
 wait_for EXIT=3 && expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nEOF\r\n'
 end_case
 
+# Names as the console shows them: the OEM code page's letters as letters,
+# whatever the console's output code page (chcp 65001 here, where the OEM
+# bytes themselves would be no text), a control byte still escaped.
+# shown_in_pane COMMAND-LINE LINE...: cmd runs the command line at a UTF-8
+# console; the pane shows each line.
+shown_in_pane() {
+  cp "$TOLVARN_EXE" "$case_dir/T/TOLVARN.EXE"
+  in_pane "wine cmd /c 'chcp 65001 >NUL & $1'"
+  shift
+  wait_for EXIT= || return
+  for line in "$@"; do
+    tmux -L "$socket" capture-pane -p | grep -qxF "$line" ||
+      { fail "the pane shows no line '$line'"; pane | sed 's/^/    /'; }
+  done
+}
+
+begin_case AHeldNameShowsItsLetters
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'A\r\nEOF\r\n'
+shown_in_pane 'TOLVARN.EXE --hold Müller+49301' 'Müller+49301: held' 'EXIT=0'
+expect_bytes "the list" "$case_dir/T/NUMBERS.TXT" 'A\r\nM\201ller+49301\r\nEOF\r\n'
+end_case
+
+begin_case TheListShowsTheLettersAndEscapesAControl
+put T/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+put T/NUMBERS.TXT 'M\201ller\r\n"B\tC"\r\nEOF\r\n'
+shown_in_pane 'TOLVARN.EXE --list' '   1     1  Müller' '   2     2  B\tC' 'EXIT=0'
+end_case
+
 finish

@@ -126,7 +126,16 @@ HostNames::HostNames() {
     }
   }
   for (Drive& drive : drives_) {
-    if (!drive.root.empty()) drive.currentDirectory = currentDirectoryOf(drive, working);
+    if (drive.root.empty()) continue;
+    const std::optional<std::string> current = currentDirectoryOf(drive, working);
+    drive.currentDirectory = current.value_or("");
+    // Drive C: is the working directory's own unless a variable names it;
+    // then a start elsewhere would take the root's TOLVARN.CFG.
+    if (&drive == &drives_['C' - 'A'] && !current) {
+      start_.place =
+          liesInside(working, drive.root) ? StartPlace::LongName : StartPlace::OutsideDrive;
+      start_.hostPath = working;
+    }
   }
 }
 
@@ -156,8 +165,10 @@ std::optional<std::string> HostNames::currentDirectory(char letter) const {
   return drive->currentDirectory;
 }
 
-std::string HostNames::currentDirectoryOf(Drive& drive, const std::string& working) {
-  if (!liesInside(working, drive.root) || working == drive.root) return {};
+std::optional<std::string> HostNames::currentDirectoryOf(Drive& drive,
+                                                         const std::string& working) {
+  if (working == drive.root) return "";
+  if (!liesInside(working, drive.root)) return std::nullopt;
   std::string_view rest(working);
   rest.remove_prefix(drive.root == "/" ? 1 : drive.root.size() + 1);
 
@@ -166,7 +177,7 @@ std::string HostNames::currentDirectoryOf(Drive& drive, const std::string& worki
   while (!rest.empty()) {
     const std::size_t slash = rest.find('/');
     const std::string_view component = rest.substr(0, slash);
-    if (!isShortName(component)) return {};
+    if (!isShortName(component)) return std::nullopt;
     components.push_back(capitals(component));
     if (!dosForm.empty()) dosForm += '\\';
     dosForm += components.back();
@@ -181,7 +192,7 @@ std::string HostNames::currentDirectoryOf(Drive& drive, const std::string& worki
   if (!host.ok() || fstat(host.value().descriptor.get(), &found) != 0 ||
       stat(working.c_str(), &expected) != 0 || found.st_dev != expected.st_dev ||
       found.st_ino != expected.st_ino) {
-    return {};
+    return std::nullopt;
   }
   return dosForm;
 }

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "dos/HostAccess.h"
 #include "dos/Result.h"
 #include "dos/posix/HostDescriptor.h"
 
@@ -55,6 +56,8 @@ class HostNames {
   void leaveRootsOpen() { rootsLeftOpen_ = true; }
 
   char currentDrive() const { return 'C'; }
+  // Where the program was started, when drive C: has no DOS name for it.
+  const StartDirectory& start() const { return start_; }
   bool driveExists(char letter) const;
   // The drive's current directory in DOS form without leading backslash.
   std::optional<std::string> currentDirectory(char letter) const;
@@ -111,9 +114,13 @@ class HostNames {
   // What the host says of a canonical path inside the drive, reached from
   // its root without following a link; nothing when one is on the way.
   std::optional<struct stat> statBeneath(const Drive& drive, const std::string& target) const;
-  std::string currentDirectoryOf(Drive& drive, const std::string& workingDirectory);
+  // The working directory in DOS form on the drive; nothing when it lies
+  // outside the drive or DOS cannot name it.
+  std::optional<std::string> currentDirectoryOf(Drive& drive,
+                                                const std::string& workingDirectory);
 
   std::array<Drive, 26> drives_;
+  StartDirectory start_;
   bool rootsLeftOpen_ = false;
 };
 

@@ -12,6 +12,9 @@ class PosixHostAccess final : public HostAccess {
  public:
   explicit PosixHostAccess(PosixFileSystem& files) : files_(files), names_(files.names()) {}
 
+  StartDirectory startDirectory() override { return names_.start(); }
+  // A terminal takes UTF-8, whose rules DOS's bytes do not keep.
+  bool lettersBeyondAsciiShow() override { return false; }
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<Handle> openHostFile(const std::string& hostPath) override {

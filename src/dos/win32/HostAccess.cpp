@@ -33,6 +33,23 @@ std::wstring longFormOf(const std::wstring& path) {
 
 }  // namespace
 
+StartDirectory Win32HostAccess::startDirectory() {
+  std::wstring directory(MAX_PATH, L'\0');
+  DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
+  if (length >= directory.size()) {
+    directory.resize(length);
+    length = GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
+  }
+  directory.resize(length < directory.size() ? length : 0);
+  // X:\ and below; a share (\\server\share) or any other form has no letter
+  // for DOS to take its files from.
+  const bool lettered = directory.size() >= 2 && directory[1] == L':' &&
+                        ((directory[0] >= L'A' && directory[0] <= L'Z') ||
+                         (directory[0] >= L'a' && directory[0] <= L'z'));
+  if (lettered) return {};
+  return {StartPlace::NoDriveLetter, oemTextOf(shownPath(directory))};
+}
+
 Result<std::string> Win32HostAccess::hostName(const std::string& name) {
   if (auto device = devicePath(name, false)) return oemTextOf(*device);
   // DOS names are Windows names: a missing file is where a creation would

@@ -11,6 +11,10 @@ class Win32HostAccess final : public HostAccess {
  public:
   explicit Win32HostAccess(Win32FileSystem& files) : files_(files) {}
 
+  StartDirectory startDirectory() override;
+  // The console is written the OEM code page's text in UTF-16; a file or a
+  // pipe gets the bytes as they are.
+  bool lettersBeyondAsciiShow() override { return true; }
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
   Result<Handle> openHostFile(const std::string& hostPath) override {

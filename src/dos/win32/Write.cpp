@@ -4,16 +4,45 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "dos/win32/ErrorTable.h"
 #include "dos/win32/FileSystem.h"
 
 namespace tolvarn::dos::win32 {
 
+namespace {
+
+// Text for the console, which shows it in its own output code page: the
+// OEM code page's bytes (the files' and the names') as the characters they
+// are, written in UTF-16, whatever chcp set. All of it, or the failure.
+Result<std::size_t> writeConsoleText(HANDLE console, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return std::size_t{0};
+  const char* text = reinterpret_cast<const char*>(bytes.data());
+  const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), 1u << 30));
+  const int length = MultiByteToWideChar(CP_OEMCP, 0, text, size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_OEMCP, 0, text, size, wide.data(), length);
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    DWORD written = 0;
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, std::size_t{1} << 14));
+    if (!WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+      return errorFromWin32(GetLastError());
+    }
+    done += written;
+  }
+  return static_cast<std::size_t>(size);
+}
+
+}  // namespace
+
 Result<std::size_t> Win32FileSystem::write(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return Error::of(code::InvalidHandle);
   if (file->access == Access::Read) return Error::of(code::AccessDenied);
+  if (file->console) return writeConsoleText(file->handle, bytes);
 
   std::size_t stored = 0;
   while (stored < bytes.size()) {

@@ -7,6 +7,11 @@
 //   divide    divides an integer by zero
 //   stack     recurses until the stack is gone
 //   raise     raises "Illegal function call", a C++ exception the run handles
+//   fastfail  ends as a fast-fail ends a process, in the kernel with status
+//             0xC0000409 and no handler of the process run (Wine does not
+//             end a __fastfail so)
+//   ended     ends with status 0xC000013A, as the console ends a process
+//             that does not handle its Ctrl+C
 // Without the variable it runs as tolvarn.exe does.
 
 #include <cstdlib>
@@ -15,6 +20,8 @@
 #include <string>
 #include <span>
 #include <string_view>
+
+#include <windows.h>
 
 #include "dos/Host.h"
 #include "errors/ErrorNumber.h"
@@ -44,6 +51,8 @@ void fault(std::string_view kind) {
   if (kind == "divide") zero = hundred / zero;
   if (kind == "stack") zero = recurse(0);
   if (kind == "raise") tolvarn::RaiseError(tolvarn::error::IllegalFunctionCall);
+  if (kind == "fastfail") TerminateProcess(GetCurrentProcess(), 0xC0000409);
+  if (kind == "ended") TerminateProcess(GetCurrentProcess(), 0xC000013A);
 }
 
 class FaultingClock final : public tolvarn::dos::Clock {
