@@ -24,9 +24,13 @@ constexpr const char* ConsoleDevice = "/dev/tty";
 
 // Read-only is the owner-write bit, for every user: root must not write
 // either. A FIFO opens for reading only: written, it would wait for a reader,
-// and opened both ways it would be its own writer and wait on itself.
+// and opened both ways it would be its own writer and wait on itself. A
+// device node reached by a file's name is none of DOS's devices (those have
+// their own names): read, /dev/zero or a disk would never end.
 bool openableAs(const struct stat& status, Access access) {
-  if (S_ISDIR(status.st_mode)) return false;
+  if (S_ISDIR(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+    return false;
+  }
   if (access == Access::Read) return true;
   return !S_ISFIFO(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
 }

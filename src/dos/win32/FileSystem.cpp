@@ -109,6 +109,12 @@ Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sha
   OpenFile file;
   file.handle = handle;
   const DWORD type = GetFileType(handle);
+  // A device reached by a file's name is none of DOS's devices (those have
+  // their own names): read, it might never end.
+  if (!device && type == FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    return Error::of(code::AccessDenied);
+  }
   file.characterDevice = type == FILE_TYPE_CHAR;
   file.disk = type == FILE_TYPE_DISK;
   file.console = isConsole(handle);
