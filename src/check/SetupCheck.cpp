@@ -7,6 +7,7 @@
 #include <string>
 
 #include "channels/ChannelTable.h"
+#include "channels/FullFileName.h"
 #include "channels/StandardOutput.h"
 #include "check/CheckReport.h"
 #include "check/ListCheck.h"
@@ -72,6 +73,7 @@ class SetupCheck {
   std::optional<std::size_t> readConfigurationFile(const CheckedFile& file);
   std::size_t configurationItems();
   void checkKind(const CheckedFile& file);
+  void reportConfigurationMark(const CheckedFile& faxLog);
   void checkSameFiles(const std::array<CheckedFile, 4>& files);
   std::optional<std::string> readSenderIdOf(const CheckedFile& faxLog);
   std::optional<NumberListItems> readNumberList(const CheckedFile& list);
@@ -105,7 +107,9 @@ class SetupCheck {
   CheckReport report_;
   Configuration configuration_;
   std::set<std::string> cutShort_;  // the files already said to be read in part
-  // TOLVARN.CFG begins with a byte-order mark, so its first path is wrong.
+  // The byte-order mark TOLVARN.CFG begins with, in hex; empty when none.
+  std::string configurationMark_;
+  // That mark is part of the first path's full name, so the path is wrong.
   bool configurationMarked_ = false;
 };
 
@@ -172,6 +176,7 @@ void SetupCheck::run() {
   for (std::size_t i = 0; i < roles.size(); ++i) {
     if (i < *read) {
       files[i + 1] = locateFile(channels_, host_, *roles[i], paths[i], report_);
+      if (i == 0 && !configurationMark_.empty()) reportConfigurationMark(files[1]);
       checkKind(files[i + 1]);
     } else {
       files[i + 1].role = roles[i];
@@ -226,6 +231,32 @@ std::size_t SetupCheck::configurationItems() {
   return items;
 }
 
+// The mark's bytes begin the first path as a run reads it. Unless a ".."
+// after them drops the component they begin, the full name holds them and
+// names a file that the fax software never writes.
+void SetupCheck::reportConfigurationMark(const CheckedFile& faxLog) {
+  const std::size_t markBytes = (configurationMark_.size() + 1) / 3;
+  std::string unmarked;
+  const bool sameName =
+      !faxLog.fullName.empty() && faxLog.configured.size() >= markBytes &&
+      !failureOf([&] {
+        unmarked = fullFileName(channels_.files(), faxLog.configured.substr(markBytes));
+      }) &&
+      unmarked == faxLog.fullName;
+  const std::string what = "TOLVARN.CFG begins with a byte-order mark (the bytes " +
+                           configurationMark_ +
+                           "), which a run reads as part of the path of the fax reception log";
+  const std::string fix = "save the file as plain text (ASCII), without a byte-order mark";
+  if (sameName) {
+    report_.warning(what + ", though here the path leads to " + printable(faxLog.fullName) +
+                        " all the same",
+                    fix);
+    return;
+  }
+  configurationMarked_ = true;
+  report_.error(what + ": a run never finds that file", fix);
+}
+
 // What a missing file, a directory or another kind of entry means to a run
 // depends on the file's part in it.
 void SetupCheck::checkKind(const CheckedFile& file) {
@@ -254,6 +285,10 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                             "cannot append to it and ends in error 75",
                         "let tolvarn write the file (on a POSIX host: its owner's write "
                         "permission, and the file writable for the account that runs tolvarn)");
+        } else if (file.unreadable) {
+          report_.error(name + " may be written but not read by this account: a run opens " +
+                            "it to append, which reads it too, and ends in error 75",
+                        "let the account that runs tolvarn read the file as well");
         }
         break;
       case State::Directory:
@@ -457,11 +492,8 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bo
   const std::string name = nameOf(file);
   const bool isList = file.role == &NumberListRole;
   if (!shape.byteOrderMark.empty() && file.role == &ConfigurationRole) {
-    configurationMarked_ = true;
-    report_.error(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
-                      "), which a run reads as part of the path of the fax reception log: a " +
-                      "run never finds that file",
-                  "save the file as plain text (ASCII), without a byte-order mark");
+    // What it does to the first path is told once that path is located.
+    configurationMark_ = shape.byteOrderMark;
   } else if (!shape.byteOrderMark.empty()) {
     report_.warning(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
                         "), which a run reads as part of its first item",

@@ -382,6 +382,31 @@ std::vector<BrokenSetup> setups() {
        {"activity log       \"NUL\" -> C:\\NUL -> /dev/null (a device)",
         "warning: the activity log is the device C:\\NUL (/dev/null): a run keeps no log"},
        1},
+      // The mark stands in front of the first path, but the ".." that
+      // follows drops the component it is part of: a run finds the file.
+      {"MarkDroppedByDotDot",
+       with({{"TOLVARN.CFG", "\xEF\xBB\xBFX\\..\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
+       {"warning: TOLVARN.CFG begins with a byte-order mark (the bytes EF BB BF), which a run "
+        "reads as part of the path of the fax reception log, though here the path leads to "
+        "C:\\FAXIN.LOG all the same",
+        "decision: the sender id is not on the number list: a run forwards the fax (exit code "
+        "1)"},
+       1},
+      // A run cannot see the link, and makes its log under the DOS name in
+      // capitals, beside it.
+      {"LowerCaseLogLinkOutOfTheDrive",
+       with({{"tolvarn.log", "<symlink:/dev/null>"}}),
+       {"warning: the host entry $/tolvarn.log is a link that leads out of its drive or "
+        "nowhere, which a run cannot see: it creates C:\\TOLVARN.LOG beside it, and what the "
+        "link leads to gets no entries",
+        "decision: the sender id is not on the number list: a run forwards the fax (exit code "
+        "1)"},
+       1},
+      {"LogLinkOutOfTheDriveInCapitals",
+       with({{"TOLVARN.LOG", "<symlink:/dev/null>"}}),
+       {"error: the host entry $/TOLVARN.LOG is a link that leads out of its drive or nowhere, "
+        "so a run cannot use it as TOLVARN.LOG"},
+       3},
       {"ShortenedName",
        with({{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERSLIST\r\nTOLVARN.LOG\r\n"},
              {"NUMBERSL.IST", "EOF\r\n"}}),
@@ -489,6 +514,41 @@ TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotWriteTheLog) {
                                   "in error 75"))
       << checkRun.output;
   EXPECT_EQ(run.exitCode, 3);
+}
+
+// An activity log this account may write but not read: a run opens it to
+// append, which reads it too, and fails; so must its check.
+TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotReadTheLog) {
+  if (geteuid() != 0 || getpwnam("uucp") == nullptr) GTEST_SKIP() << "needs root and uucp";
+  const passwd* uucp = getpwnam("uucp");
+  const std::vector<std::string> asUucp{"setpriv", "--reuid=uucp", "--regid=uucp",
+                                        "--clear-groups", tolvarnBinary()};
+  const Files files = with({{"TOLVARN.LOG", "**** TOLVARN LOG ****\r\n \r\n"}});
+  ScratchDir checked;
+  ScratchDir ran;
+  for (const ScratchDir* dir : {&checked, &ran}) {
+    writeFiles(*dir, files);
+    std::filesystem::permissions(dir->path(), std::filesystem::perms::all);
+    for (const auto& [name, bytes] : files) {
+      ASSERT_EQ(::chown((*dir / name).c_str(), uucp->pw_uid, uucp->pw_gid), 0);
+      std::filesystem::permissions(*dir / name, name == "TOLVARN.LOG"
+                                                    ? std::filesystem::perms::owner_write
+                                                    : std::filesystem::perms::all);
+    }
+  }
+
+  std::vector<std::string> check = asUucp;
+  check.push_back("--check");
+  const BinaryRun checkRun = runProgram(check, checked.path());
+  const BinaryRun run = runProgram(asUucp, ran.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(checkRun.exitCode, 3) << checkRun.output;
+  EXPECT_THAT(linesOf(checkRun.output),
+              ::testing::Contains("error: the activity log C:\\TOLVARN.LOG may be written but not "
+                                  "read by this account: a run opens it to append, which reads "
+                                  "it too, and ends in error 75"))
+      << checkRun.output;
 }
 
 // Names as a run takes them: relative to the working directory's place in
