@@ -199,6 +199,12 @@ void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile
                  "name one file, without * and ?");
     return;
   }
+  if (dos::isSeparator(full.back())) {
+    report.error(pathOfRole(role) + " ends in a separator, so it names a directory's " +
+                     "entries and no file: a run ends in error 75",
+                 "remove the backslash at its end");
+    return;
+  }
   file.fullName = full;
   reportShortened(file, report);
 

@@ -76,7 +76,8 @@ class SetupCheck {
   void reportConfigurationMark(const CheckedFile& faxLog);
   void checkSameFiles(const std::array<CheckedFile, 4>& files);
   std::optional<std::string> readSenderIdOf(const CheckedFile& faxLog);
-  std::optional<NumberListItems> readNumberList(const CheckedFile& list);
+  std::optional<NumberListItems> readNumberList(const CheckedFile& list,
+                                                const std::optional<std::string>& senderId);
   void decide(const CheckedFile& list, const NumberListItems& items, const std::string& senderId);
 
   // Opens a file as a run does, reads it, and closes it again; the number
@@ -190,7 +191,7 @@ void SetupCheck::run() {
   std::optional<std::string> senderId;
   if (faxLog.state == State::File) senderId = readSenderIdOf(faxLog);
   std::optional<NumberListItems> items;
-  if (numberList.state == State::File) items = readNumberList(numberList);
+  if (numberList.state == State::File) items = readNumberList(numberList, senderId);
   if (senderId && items) decide(numberList, *items, *senderId);
 }
 
@@ -275,7 +276,13 @@ void SetupCheck::checkKind(const CheckedFile& file) {
         }
         break;
       case State::Missing:
-        if (!file.unusableLink) {
+        if (file.unusableLink) break;
+        if (!host_.mayChangeEntriesBeside(file.fullName)) {
+          report_.error(name + " does not exist, and this account may not make files in its " +
+                            "directory: a run cannot create it and ends in error 75",
+                        "let the account that runs tolvarn write that directory, or make the "
+                        "log there for it");
+        } else {
           report_.note(name + " does not exist yet: a run creates it, with its header");
         }
         break;
@@ -319,6 +326,12 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                           "75, and the next run decides it again",
                       "let tolvarn delete the file (on a POSIX host: its owner's write "
                       "permission, and the file writable for the account that runs tolvarn)");
+      } else if (file.role == &FaxLogRole && !host_.mayChangeEntriesBeside(file.fullName)) {
+        report_.error(name + " lies in a directory this account may not change: a run " +
+                          "decides and logs the fax, then cannot delete it and ends in error " +
+                          "75, and the next run decides it again",
+                      "let the account that runs tolvarn write the fax reception log's "
+                      "directory");
       }
       break;
     case State::Missing:
@@ -411,7 +424,8 @@ std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog)
   return senderId;
 }
 
-std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& list) {
+std::optional<NumberListItems> SetupCheck::readNumberList(
+    const CheckedFile& list, const std::optional<std::string>& senderId) {
   checkShape(
       list, [&] { openNumberList(channels_, configuration_); }, NumberListChannel, true);
   NumberListItems read;
@@ -435,6 +449,7 @@ std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& lis
     return std::nullopt;
   }
   read.endOfData = failed.has_value() && !read.endMarker;
+  read.senderId = senderId;
   reportNumberListItems(read, nameOf(list), report_);
   return read;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "dos/DosText.h"
 #include "dos/posix/Break.h"
 #include "dos/posix/ErrorTable.h"
 
@@ -125,6 +126,9 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
+  // A name that ends in a separator names the entries of a directory, never
+  // a file, even where the host would take the separator away.
+  if (!name.empty() && isSeparator(name.back())) return Error::of(code::AccessDenied);
   // Without O_NONBLOCK a FIFO would wait here for its other end. Nothing is
   // changed by the open itself, so what it opened is checked after it.
   auto opened = names_.openNamed(name, accessFlags(access) | O_NONBLOCK);
