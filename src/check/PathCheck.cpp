@@ -225,7 +225,9 @@ void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile
                     (entry.value().attributes & dos::attribute::ReadOnly) != 0;
     file.unreadable = file.state == State::File && refusesReading(files, full);
   } else if (id.error().code == dos::code::InvalidFunction) {
-    file.state = State::Device;
+    // A device node reached by a file's name is none of DOS's devices: a
+    // run refuses it as it refuses a FIFO that nobody writes.
+    file.state = dos::namesDosDevice(full) ? State::Device : State::Special;
   } else {
     file.state = State::Missing;
     file.unusableLink = reportHiddenEntries(files, hostAccess, full, file.host,

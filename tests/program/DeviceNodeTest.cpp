@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
@@ -59,6 +60,42 @@ TEST_P(DeviceNodeInPlace, FailsAtOnceAsAccessDenied) {
 
 INSTANTIATE_TEST_SUITE_P(Nodes, DeviceNodeInPlace, ::testing::ValuesIn(deviceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The check says what the run does: each of the three files as /dev/zero by
+// a file's name fails, and the check says so (exit 3).
+TEST(DeviceNodeChecked, EachRoleIsNoOrdinaryFile) {
+  const struct {
+    const char* faxLog;
+    const char* numberList;
+    const char* activityLog;
+    const char* line;
+  } cases[] = {
+      {"X:\\ZERO", "NUMBERS.TXT", "TOLVARN.LOG",
+       "error: the fax reception log X:\\ZERO is no ordinary file (a FIFO, a socket or a device "
+       "node): a run cannot read it as one"},
+      {"FAXIN.LOG", "X:\\ZERO", "TOLVARN.LOG",
+       "error: the number list X:\\ZERO is no ordinary file (a FIFO, a socket or a device node): "
+       "a run cannot read it as one"},
+      {"FAXIN.LOG", "NUMBERS.TXT", "X:\\ZERO",
+       "error: the activity log X:\\ZERO is no ordinary file (a FIFO, a socket or a device "
+       "node): a run cannot append to it"},
+  };
+  for (const auto& c : cases) {
+    for (const bool check : {true, false}) {
+      ScratchDir dir;
+      dir.write("TOLVARN.CFG", configuration(c.faxLog, c.numberList, c.activityLog));
+      dir.write("NUMBERS.TXT", numberList({"+46705550123"}));
+      dir.write("FAXIN.LOG", faxLog("+46315550199"));
+      std::vector<std::string> argv{"timeout", "-s", "KILL", "10", tolvarnBinary()};
+      if (check) argv.push_back("--check");
+      const BinaryRun run = runProgram(argv, dir.path(), {{"TOLVARN_DRIVE_X", "/dev"}});
+      EXPECT_EQ(run.exitCode, 3) << c.line << "\n" << run.output;
+      if (check) {
+        EXPECT_NE(run.output.find(std::string(c.line) + "\n"), std::string::npos) << run.output;
+      }
+    }
+  }
+}
 
 // DOS's own device still reads as the empty file it always was: the list
 // ends before its first item.
