@@ -74,8 +74,8 @@ def insert_at(data, fraction, inserted):
 
 
 # Each kind: a generator of parameters (from the case's generator) and an
-# application of them. A mutation is (kind, params); `same` says that Part
-# 2.1 reads the result as the sound setup's configuration.
+# application of them. A mutation is (kind, params); `same` says that the
+# item reader reads the result as the sound setup's configuration.
 
 def gen_cfg_byte(rng):
     return {"at": rng.random(), "byte": rng.choice(
@@ -456,7 +456,7 @@ DECISION = re.compile(r"^decision: .*\(exit code ([12])\)$", re.M)
 
 
 def reads_as_sound(mutations):
-    """Whether every mutation keeps the configuration as Part 2.1 reads it,
+    """Whether every mutation keeps the configuration as the item reader reads it,
     each on a path of its own: two on one path (quotes inside quotes) need
     not."""
     targets = [p.get("i", p.get("what")) for _, p in mutations]
@@ -502,6 +502,12 @@ def main():
     account = lib.Account()
     print(f"  as {'the account ' + account.user.pw_name if account.user else 'this account'}",
           flush=True)
+    # A sound setup that the account cannot even reach would make every case
+    # agree that a run fails.
+    _, check, check_out, ran, run_err = outcome(binary, account, sound_setup(False, False), [])
+    if (check, ran) != (0, 1):
+        print(f"the sound setup is answered {check} and its run exits {ran}:\n{check_out}{run_err}")
+        sys.exit(1)
     deadline = lib.time_bound(40)
     limit = lib.case_limit(2000)
     seen = {kind: 0 for kind in KINDS}

@@ -120,6 +120,11 @@ def main():
     seed = lib.seeded("summary counts the runs")
     rng = random.Random(seed)
     account = lib.Account()
+    # Runs that the account cannot even reach would count nothing on either side.
+    codes, _, _, _ = play(binary, account, [], [b"+46705550123"])
+    if codes != [1]:
+        print(f"a sound run exits {codes}")
+        sys.exit(1)
     deadline = lib.time_bound(20)
     limit = lib.case_limit(300)
     failures = []
