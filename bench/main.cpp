@@ -2,7 +2,8 @@
 // job, in turns, and prints the figures as a Markdown table. Every run is
 // checked (exit code, fax log deleted, one activity-log entry), so that a
 // broken program fails the benchmark instead of looking fast. Then the
-// throughput of tolvarn --summary on a large activity log.
+// throughput of tolvarn --summary on a large activity log, after the latency
+// of a break inside an endless read.
 //
 //   tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BreakLatency.h"
 #include "CaseDirectory.h"
 #include "DeletionSync.h"
 #include "InstalledCopy.h"
@@ -201,6 +203,8 @@ int benchmark(Options options) {
   std::cout << "\n";
   timeDeletionSync(options.scratch + "/deletion", options.quick ? 5 : 300, std::cout);
   timeSparseChecks(options.tolvarn, options.scratch + "/sparse", options.quick ? 3 : 21,
+                   std::cout);
+  timeBreakLatency(options.tolvarn, options.scratch + "/break", options.quick ? 3 : 21,
                    std::cout);
   printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,
                          options.quick ? 1 : 5, std::cout);

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/FileSystem.h"
@@ -95,6 +97,14 @@ class ChannelTable {
   // Numbers of the open channels, in ascending order.
   std::vector<int> openNumbers() const;
 
+  // What runs before each system read of an input channel: the run acts on
+  // a pending break there, since one item from a device or a FIFO can be
+  // endless. It may leave the read by an exception and nothing else.
+  void watchReads(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
+  void beforeRead() {
+    if (beforeRead_) beforeRead_();
+  }
+
  private:
   // The host identity of the file a full name leads to, when there is one.
   std::optional<dos::FileId> fileIdOf(const std::string& fullName);
@@ -103,6 +113,7 @@ class ChannelTable {
   dos::FileSystem& files_;
   dos::Version version_;
   std::map<int, std::unique_ptr<Channel>> channels_;
+  std::function<void()> beforeRead_;
 };
 
 }  // namespace tolvarn

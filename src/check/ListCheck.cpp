@@ -47,10 +47,16 @@ void reportEnd(const NumberListItems& list, const std::string& name, CheckReport
 
   const std::size_t entries = list.endMarker ? markerAt - 1 : list.items.size();
   if (entries < limit) {
-    report.error(name + " ends before its end marker EOF, after " + std::to_string(entries) +
-                     (entries == 1 ? " item" : " items") +
-                     ": for a sender not on it a run ends in error 62",
-                 "end the list with a line that holds EOF");
+    const std::string what = name + " ends before its end marker EOF, after " +
+                             std::to_string(entries) + (entries == 1 ? " item" : " items") +
+                             ": for a sender not on it a run ends in error 62";
+    const std::string fix = "end the list with a line that holds EOF";
+    const auto compared = list.items.begin() + static_cast<std::ptrdiff_t>(entries);
+    if (list.senderId && std::find(list.items.begin(), compared, *list.senderId) != compared) {
+      report.warning(what + ", though this fax's sender is on it", fix);
+    } else {
+      report.error(what, fix);
+    }
     return;
   }
   report.warning(name + " has no end marker EOF among its first 500 items: a run reads " +

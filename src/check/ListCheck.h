@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct NumberListItems {
   std::vector<std::string> afterMarker;  // the items after the end marker
   bool endMarker = false;
   bool endOfData = false;  // the data ended before an end marker: the next read fails (62)
+  // The fax's sender id, when it could be read: a list on which it stands
+  // decides this fax, whatever it does to others.
+  std::optional<std::string> senderId;
 };
 
 // What looks wrong in the items: an end marker missing or beyond the 500th

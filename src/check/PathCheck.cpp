@@ -75,10 +75,12 @@ void reportShortened(const CheckedFile& file, CheckReport& report) {
 // Host entries beside the missing `fullName` (whose host path is `hostPath`)
 // that would be its last component but that a run cannot see: names that are
 // no 8.3 names, and links that lead out of the drive or nowhere, which a run
-// can neither read nor replace. True when there is such a link.
+// can neither read nor replace. A file a run `creates` when missing is made
+// under its DOS name in capitals: only a link of that very name is in its
+// way. True when a link is in the way.
 bool reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
                          const std::string& fullName, const std::string& hostPath,
-                         CheckReport& report) {
+                         bool creates, CheckReport& report) {
   const dos::Result<std::vector<std::string>> beside = host.hostNamesBeside(fullName);
   if (!beside.ok()) return false;
   bool link = false;
@@ -92,7 +94,12 @@ bool reportHiddenEntries(dos::FileSystem& files, dos::HostAccess& host,
     if (failureOf([&] { dosName = fullFileName(files, "C:\\" + name); })) continue;
     if (lastComponentOf(dosName) != dosComponent) continue;
     const std::string entry = printableName(directory + name);
-    if (dos::capitals(name) == dosComponent) {
+    if (creates && dos::capitals(name) == dosComponent && name != dosComponent) {
+      report.warning("the host entry " + entry + " is a link that leads out of its drive or " +
+                         "nowhere, which a run cannot see: it creates " + printable(fullName) +
+                         " beside it, and what the link leads to gets no entries",
+                     "remove the link, or make it lead to a file inside the drive");
+    } else if (dos::capitals(name) == dosComponent) {
       link = true;
       report.error("the host entry " + entry + " is a link that leads out of its drive or " +
                        "nowhere, so a run cannot use it as " + report.shown(dosComponent),
@@ -125,7 +132,9 @@ void reportMissingDirectory(dos::FileSystem& files, dos::HostAccess& host, const
                    report.shown(file.fullName) + " does not exist: a run ends in error 76",
                "make the directory, or correct " + pathOfRole(*file.role));
   const dos::Result<std::string> hostPath = host.hostName(missing);
-  if (hostPath.ok()) (void)reportHiddenEntries(files, host, missing, hostPath.value(), report);
+  if (hostPath.ok()) {
+    (void)reportHiddenEntries(files, host, missing, hostPath.value(), false, report);
+  }
 }
 
 // What an existing name is: an ordinary file is what the run's lookups find.
@@ -137,6 +146,20 @@ State kindOf(ChannelTable& channels, const std::string& fullName) {
   dos::Search search;
   const auto directory = channels.files().findFirst(fullName, dos::attribute::Directory, search);
   return directory.ok() ? State::Directory : State::Special;
+}
+
+// Whether this account may not read the file: opened and closed again at
+// once, which changes nothing. A lock another program holds says nothing.
+bool refusesReading(dos::FileSystem& files, const std::string& fullName) {
+  const dos::Result<dos::Handle> opened =
+      files.open(fullName, dos::Access::Read, dos::Sharing::DenyNone);
+  if (opened.ok()) {
+    (void)files.close(opened.value());
+    return false;
+  }
+  return opened.error().code == dos::code::AccessDenied &&
+         opened.error().extended != dos::code::SharingViolation &&
+         opened.error().extended != dos::code::LockViolation;
 }
 
 void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile& file,
@@ -176,6 +199,12 @@ void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile
                  "name one file, without * and ?");
     return;
   }
+  if (dos::isSeparator(full.back())) {
+    report.error(pathOfRole(role) + " ends in a separator, so it names a directory's " +
+                     "entries and no file: a run ends in error 75",
+                 "remove the backslash at its end");
+    return;
+  }
   file.fullName = full;
   reportShortened(file, report);
 
@@ -194,11 +223,15 @@ void locateName(ChannelTable& channels, dos::HostAccess& hostAccess, CheckedFile
     const dos::Result<dos::FoundEntry> entry = files.findFirst(full, dos::attribute::Normal, search);
     file.readOnly = file.state == State::File && entry.ok() &&
                     (entry.value().attributes & dos::attribute::ReadOnly) != 0;
+    file.unreadable = file.state == State::File && refusesReading(files, full);
   } else if (id.error().code == dos::code::InvalidFunction) {
-    file.state = State::Device;
+    // A device node reached by a file's name is none of DOS's devices: a
+    // run refuses it as it refuses a FIFO that nobody writes.
+    file.state = dos::namesDosDevice(full) ? State::Device : State::Special;
   } else {
     file.state = State::Missing;
-    file.unusableLink = reportHiddenEntries(files, hostAccess, full, file.host, report);
+    file.unusableLink = reportHiddenEntries(files, hostAccess, full, file.host,
+                                            file.role == &ActivityLogRole, report);
   }
 }
 

@@ -29,6 +29,7 @@ struct CheckedFile {
   std::string host;      // where it lies on the host, or would be made; may be empty
   std::optional<dos::FileId> fileId;
   bool readOnly = false;       // an ordinary file with the read-only attribute
+  bool unreadable = false;     // an ordinary file this account may not read
   bool unusableLink = false;  // missing, but a host link in its place leads out of the drive
 };
 

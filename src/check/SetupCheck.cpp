@@ -7,6 +7,7 @@
 #include <string>
 
 #include "channels/ChannelTable.h"
+#include "channels/FullFileName.h"
 #include "channels/StandardOutput.h"
 #include "check/CheckReport.h"
 #include "check/ListCheck.h"
@@ -72,9 +73,11 @@ class SetupCheck {
   std::optional<std::size_t> readConfigurationFile(const CheckedFile& file);
   std::size_t configurationItems();
   void checkKind(const CheckedFile& file);
+  void reportConfigurationMark(const CheckedFile& faxLog);
   void checkSameFiles(const std::array<CheckedFile, 4>& files);
   std::optional<std::string> readSenderIdOf(const CheckedFile& faxLog);
-  std::optional<NumberListItems> readNumberList(const CheckedFile& list);
+  std::optional<NumberListItems> readNumberList(const CheckedFile& list,
+                                                const std::optional<std::string>& senderId);
   void decide(const CheckedFile& list, const NumberListItems& items, const std::string& senderId);
 
   // Opens a file as a run does, reads it, and closes it again; the number
@@ -105,7 +108,9 @@ class SetupCheck {
   CheckReport report_;
   Configuration configuration_;
   std::set<std::string> cutShort_;  // the files already said to be read in part
-  // TOLVARN.CFG begins with a byte-order mark, so its first path is wrong.
+  // The byte-order mark TOLVARN.CFG begins with, in hex; empty when none.
+  std::string configurationMark_;
+  // That mark is part of the first path's full name, so the path is wrong.
   bool configurationMarked_ = false;
 };
 
@@ -172,6 +177,7 @@ void SetupCheck::run() {
   for (std::size_t i = 0; i < roles.size(); ++i) {
     if (i < *read) {
       files[i + 1] = locateFile(channels_, host_, *roles[i], paths[i], report_);
+      if (i == 0 && !configurationMark_.empty()) reportConfigurationMark(files[1]);
       checkKind(files[i + 1]);
     } else {
       files[i + 1].role = roles[i];
@@ -185,7 +191,7 @@ void SetupCheck::run() {
   std::optional<std::string> senderId;
   if (faxLog.state == State::File) senderId = readSenderIdOf(faxLog);
   std::optional<NumberListItems> items;
-  if (numberList.state == State::File) items = readNumberList(numberList);
+  if (numberList.state == State::File) items = readNumberList(numberList, senderId);
   if (senderId && items) decide(numberList, *items, *senderId);
 }
 
@@ -226,6 +232,32 @@ std::size_t SetupCheck::configurationItems() {
   return items;
 }
 
+// The mark's bytes begin the first path as a run reads it. Unless a ".."
+// after them drops the component they begin, the full name holds them and
+// names a file that the fax software never writes.
+void SetupCheck::reportConfigurationMark(const CheckedFile& faxLog) {
+  const std::size_t markBytes = (configurationMark_.size() + 1) / 3;
+  std::string unmarked;
+  const bool sameName =
+      !faxLog.fullName.empty() && faxLog.configured.size() >= markBytes &&
+      !failureOf([&] {
+        unmarked = fullFileName(channels_.files(), faxLog.configured.substr(markBytes));
+      }) &&
+      unmarked == faxLog.fullName;
+  const std::string what = "TOLVARN.CFG begins with a byte-order mark (the bytes " +
+                           configurationMark_ +
+                           "), which a run reads as part of the path of the fax reception log";
+  const std::string fix = "save the file as plain text (ASCII), without a byte-order mark";
+  if (sameName) {
+    report_.warning(what + ", though here the path leads to " + printable(faxLog.fullName) +
+                        " all the same",
+                    fix);
+    return;
+  }
+  configurationMarked_ = true;
+  report_.error(what + ": a run never finds that file", fix);
+}
+
 // What a missing file, a directory or another kind of entry means to a run
 // depends on the file's part in it.
 void SetupCheck::checkKind(const CheckedFile& file) {
@@ -244,7 +276,13 @@ void SetupCheck::checkKind(const CheckedFile& file) {
         }
         break;
       case State::Missing:
-        if (!file.unusableLink) {
+        if (file.unusableLink) break;
+        if (!host_.mayChangeEntriesBeside(file.fullName)) {
+          report_.error(name + " does not exist, and this account may not make files in its " +
+                            "directory: a run cannot create it and ends in error 75",
+                        "let the account that runs tolvarn write that directory, or make the "
+                        "log there for it");
+        } else {
           report_.note(name + " does not exist yet: a run creates it, with its header");
         }
         break;
@@ -254,6 +292,10 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                             "cannot append to it and ends in error 75",
                         "let tolvarn write the file (on a POSIX host: its owner's write "
                         "permission, and the file writable for the account that runs tolvarn)");
+        } else if (file.unreadable) {
+          report_.error(name + " may be written but not read by this account: a run opens " +
+                            "it to append, which reads it too, and ends in error 75",
+                        "let the account that runs tolvarn read the file as well");
         }
         break;
       case State::Directory:
@@ -284,6 +326,12 @@ void SetupCheck::checkKind(const CheckedFile& file) {
                           "75, and the next run decides it again",
                       "let tolvarn delete the file (on a POSIX host: its owner's write "
                       "permission, and the file writable for the account that runs tolvarn)");
+      } else if (file.role == &FaxLogRole && !host_.mayChangeEntriesBeside(file.fullName)) {
+        report_.error(name + " lies in a directory this account may not change: a run " +
+                          "decides and logs the fax, then cannot delete it and ends in error " +
+                          "75, and the next run decides it again",
+                      "let the account that runs tolvarn write the fax reception log's "
+                      "directory");
       }
       break;
     case State::Missing:
@@ -376,7 +424,8 @@ std::optional<std::string> SetupCheck::readSenderIdOf(const CheckedFile& faxLog)
   return senderId;
 }
 
-std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& list) {
+std::optional<NumberListItems> SetupCheck::readNumberList(
+    const CheckedFile& list, const std::optional<std::string>& senderId) {
   checkShape(
       list, [&] { openNumberList(channels_, configuration_); }, NumberListChannel, true);
   NumberListItems read;
@@ -400,6 +449,7 @@ std::optional<NumberListItems> SetupCheck::readNumberList(const CheckedFile& lis
     return std::nullopt;
   }
   read.endOfData = failed.has_value() && !read.endMarker;
+  read.senderId = senderId;
   reportNumberListItems(read, nameOf(list, report_), report_);
   return read;
 }
@@ -457,11 +507,8 @@ void SetupCheck::reportShape(const CheckedFile& file, const TextShape& shape, bo
   const std::string name = nameOf(file, report_);
   const bool isList = file.role == &NumberListRole;
   if (!shape.byteOrderMark.empty() && file.role == &ConfigurationRole) {
-    configurationMarked_ = true;
-    report_.error(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
-                      "), which a run reads as part of the path of the fax reception log: a " +
-                      "run never finds that file",
-                  "save the file as plain text (ASCII), without a byte-order mark");
+    // What it does to the first path is told once that path is located.
+    configurationMark_ = shape.byteOrderMark;
   } else if (!shape.byteOrderMark.empty()) {
     report_.warning(name + " begins with a byte-order mark (the bytes " + shape.byteOrderMark +
                         "), which a run reads as part of its first item",

@@ -37,6 +37,20 @@ constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 constexpr bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
 
+// Whether a name's last component is one of DOS's own devices, which hold
+// in every directory and with any extension: NUL, CON, AUX, COM1 to COM4,
+// PRN, LPT1 to LPT3.
+constexpr bool namesDosDevice(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/:");
+  std::string_view last = separator == name.npos ? name : name.substr(separator + 1);
+  last = last.substr(0, last.find('.'));
+  for (std::string_view device : {"NUL", "CON", "AUX", "COM1", "COM2", "COM3", "COM4", "PRN",
+                                  "LPT1", "LPT2", "LPT3"}) {
+    if (sameIgnoringCase(last, device)) return true;
+  }
+  return false;
+}
+
 // Characters a DOS file name may hold (the dot separates, so it is not one).
 constexpr bool isNameCharacter(unsigned char c) {
   return c >= 0x20 && std::string_view("\"+,:;<=>[]|*?/\\.").find(static_cast<char>(c)) ==

@@ -71,6 +71,11 @@ class HostAccess {
   // last component, as the host spells them, "." and ".." left out: for
   // telling a user of entries DOS cannot see there. Nothing is changed.
   virtual Result<std::vector<std::string>> hostNamesBeside(const std::string& name) = 0;
+  // Whether this account may make and remove entries in the directory that
+  // holds a name's last component, as a run does when it creates its log
+  // and deletes the fax reception log; true where that directory cannot be
+  // found (which the caller tells otherwise). Nothing is changed.
+  virtual bool mayChangeEntriesBeside(const std::string& name) = 0;
   // A file by the host's own name (a path the user gave, which need be no
   // DOS name), opened for reading only and shared with every other open: it
   // takes no lock and keeps no writer out. The handle is one of the file

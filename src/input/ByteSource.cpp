@@ -55,10 +55,13 @@ void ByteSource::refill() {
     channel_.dataMayRemain = false;
     return;
   }
+  channels_.beforeRead();
   // A device gives what is there byte by byte, so a read never waits for more.
   const std::size_t wanted = channel_.characterDevice ? 1 : ChannelBufferSize;
   auto result = channels_.files().read(channel_.handle, std::span(channel_.buffer.data(), wanted));
   if (!result.ok()) {
+    // A break ends a read that waits: it is the break, not a failure.
+    channels_.beforeRead();
     raiseSystemFailure(
         channel_.characterDevice ? SystemCall::DeviceTransfer : SystemCall::FileTransfer,
         result.error(), channels_.extendedError());

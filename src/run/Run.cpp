@@ -30,7 +30,9 @@ Run::Run(dos::Services& services)
     : dos(services),
       channels(services.files, services.process.version()),
       screen(services.console, services.files,
-             isConsole(services.files, dos::StandardOutput, false)) {}
+             isConsole(services.files, dos::StandardOutput, false)) {
+  channels.watchReads([this] { noticeBreakAtRead(); });
+}
 
 int Run::execute(Sequence sequence) {
   if (!startUp()) return exitCode_;
@@ -49,6 +51,7 @@ int Run::execute(Sequence sequence) {
         case Stage::Sequence: sequence(*this); break;
         case Stage::Trap: errorTrap(*this); break;
         case Stage::FatalStop: FatalStop(raised);
+        case Stage::BreakStop: BreakStop();
         case Stage::FinishEnding: finishEnding(); break;
       }
       // The sequence and the trap always end the run.
@@ -66,6 +69,8 @@ int Run::execute(Sequence sequence) {
         if (!fatalStopped_) fatal_ = failure.number;
         stage = fatalStopped_ ? Stage::FinishEnding : Stage::FatalStop;
       }
+    } catch (const BreakNoticed&) {
+      stage = Stage::BreakStop;
     } catch (const ProcessEnded&) {
       break;
     } catch (...) {
@@ -115,6 +120,10 @@ void Run::armTrap() {
 
 void Run::boundary() {
   if (!ending_ && !settled_ && dos.keyboard.takeBreak()) BreakStop();
+}
+
+void Run::noticeBreakAtRead() {
+  if (!ending_ && !settled_ && dos.keyboard.takeBreak()) throw BreakNoticed{};
 }
 
 void Run::settleOutcome() {

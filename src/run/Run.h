@@ -56,14 +56,20 @@ class Run {
   Configuration configuration;
 
  private:
-  enum class Stage { Sequence, Trap, FatalStop, FinishEnding };
+  enum class Stage { Sequence, Trap, FatalStop, BreakStop, FinishEnding };
   // How a stop leaves the stack once the run's files are closed.
   struct ProcessEnded {};
+  // How a break noticed inside a read leaves the read, so that the break
+  // stop closes the files with nothing left on the stack that uses them.
+  struct BreakNoticed {};
 
   bool startUp();
   [[noreturn]] void FatalStop(const RaisedError& raised);
   [[noreturn]] void BreakStop();
   void finishEnding();
+  // Before each system read of an input file or device: a pending break
+  // leaves the read, under the same conditions as at a boundary.
+  void noticeBreakAtRead();
   void keyPrompt();
   // Asked only when a stop may prompt for a key: a decided run never needs to know.
   bool standardInputIsConsole();

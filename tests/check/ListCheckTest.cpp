@@ -13,7 +13,7 @@ namespace {
 
 NumberListItems withMarker(std::vector<std::string> items) {
   items.push_back("EOF");
-  return {std::move(items), {}, true, false};
+  return {std::move(items), {}, true, false, std::nullopt};
 }
 
 std::string reportOf(const NumberListItems& list) {
@@ -28,7 +28,7 @@ TEST(ListCheck, AListOfPlainEntriesHasNothingToSay) {
 
 TEST(ListCheck, ItemsComparedStopAtTheMarkerAndAtFiveHundred) {
   EXPECT_EQ(itemsCompared(withMarker({"A", "B"})), 2u);
-  EXPECT_EQ(itemsCompared(NumberListItems{{"A", "B", "C"}, {}, false, true}), 3u);
+  EXPECT_EQ(itemsCompared(NumberListItems{{"A", "B", "C"}, {}, false, true, std::nullopt}), 3u);
   EXPECT_EQ(itemsCompared(withMarker(std::vector<std::string>(700, "X"))), 500u);
   EXPECT_EQ(itemsCompared(withMarker({})), 0u);
 }
@@ -40,9 +40,14 @@ TEST(ListCheck, EachItemThatCannotDoWhatItSeemsToIsNamed) {
     const char* finding;
   } cases[] = {
       {"missing marker",
-       {{"A", "B"}, {}, false, true},
+       {{"A", "B"}, {}, false, true, std::nullopt},
        "error: the number list ends before its end marker EOF, after 2 items: for a sender not "
        "on it a run ends in error 62\n  fix: end the list with a line that holds EOF\n"},
+      // This fax is decided: the list fails only other senders' runs.
+      {"missing marker, the sender on the list",
+       {{"A", "B"}, {}, false, true, std::string("B")},
+       "warning: the number list ends before its end marker EOF, after 2 items: for a sender "
+       "not on it a run ends in error 62, though this fax's sender is on it\n"},
       {"empty item", withMarker({"A", ""}),
        "warning: item 2 of the number list is empty (a blank line?): an empty item matches a fax "
        "whose sender id is empty, and a run then does not forward it\n"},

@@ -382,6 +382,43 @@ std::vector<BrokenSetup> setups() {
        {"activity log       \"NUL\" -> C:\\NUL -> /dev/null (a device)",
         "warning: the activity log is the device C:\\NUL (/dev/null): a run keeps no log"},
        1},
+      // The mark stands in front of the first path, but the ".." that
+      // follows drops the component it is part of: a run finds the file.
+      {"MarkDroppedByDotDot",
+       with({{"TOLVARN.CFG", "\xEF\xBB\xBFX\\..\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
+       {"warning: TOLVARN.CFG begins with a byte-order mark (the bytes EF BB BF), which a run "
+        "reads as part of the path of the fax reception log, though here the path leads to "
+        "C:\\FAXIN.LOG all the same",
+        "decision: the sender id is not on the number list: a run forwards the fax (exit code "
+        "1)"},
+       1},
+      // A run cannot see the link, and makes its log under the DOS name in
+      // capitals, beside it.
+      {"LowerCaseLogLinkOutOfTheDrive",
+       with({{"tolvarn.log", "<symlink:/dev/null>"}}),
+       {"warning: the host entry $/tolvarn.log is a link that leads out of its drive or "
+        "nowhere, which a run cannot see: it creates C:\\TOLVARN.LOG beside it, and what the "
+        "link leads to gets no entries",
+        "decision: the sender id is not on the number list: a run forwards the fax (exit code "
+        "1)"},
+       1},
+      // Found by the property test of the check against the run.
+      {"PathEndsInABackslash",
+       with({{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\\\r\nTOLVARN.LOG\r\n"}}),
+       {"error: the path of the number list (the second item of TOLVARN.CFG) ends in a "
+        "separator, so it names a directory's entries and no file: a run ends in error 75"},
+       3},
+      {"NoMarkerButTheSenderIsOnTheList",
+       with({{"NUMBERS.TXT", "+46087654321\r\n" + Sender + "\r\n"}}),
+       {"warning: the number list C:\\NUMBERS.TXT ends before its end marker EOF, after 2 "
+        "items: for a sender not on it a run ends in error 62, though this fax's sender is on it",
+        "decision: the sender id is item 2 of the number list: a run keeps the fax (exit code 2)"},
+       1},
+      {"LogLinkOutOfTheDriveInCapitals",
+       with({{"TOLVARN.LOG", "<symlink:/dev/null>"}}),
+       {"error: the host entry $/TOLVARN.LOG is a link that leads out of its drive or nowhere, "
+        "so a run cannot use it as TOLVARN.LOG"},
+       3},
       {"ShortenedName",
        with({{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERSLIST\r\nTOLVARN.LOG\r\n"},
              {"NUMBERSL.IST", "EOF\r\n"}}),
@@ -489,6 +526,81 @@ TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotWriteTheLog) {
                                   "in error 75"))
       << checkRun.output;
   EXPECT_EQ(run.exitCode, 3);
+}
+
+// An activity log this account may write but not read: a run opens it to
+// append, which reads it too, and fails; so must its check.
+TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotReadTheLog) {
+  if (geteuid() != 0 || getpwnam("uucp") == nullptr) GTEST_SKIP() << "needs root and uucp";
+  const passwd* uucp = getpwnam("uucp");
+  const std::vector<std::string> asUucp{"setpriv", "--reuid=uucp", "--regid=uucp",
+                                        "--clear-groups", tolvarnBinary()};
+  const Files files = with({{"TOLVARN.LOG", "**** TOLVARN LOG ****\r\n \r\n"}});
+  ScratchDir checked;
+  ScratchDir ran;
+  for (const ScratchDir* dir : {&checked, &ran}) {
+    writeFiles(*dir, files);
+    std::filesystem::permissions(dir->path(), std::filesystem::perms::all);
+    for (const auto& [name, bytes] : files) {
+      ASSERT_EQ(::chown((*dir / name).c_str(), uucp->pw_uid, uucp->pw_gid), 0);
+      std::filesystem::permissions(*dir / name, name == "TOLVARN.LOG"
+                                                    ? std::filesystem::perms::owner_write
+                                                    : std::filesystem::perms::all);
+    }
+  }
+
+  std::vector<std::string> check = asUucp;
+  check.push_back("--check");
+  const BinaryRun checkRun = runProgram(check, checked.path());
+  const BinaryRun run = runProgram(asUucp, ran.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(checkRun.exitCode, 3) << checkRun.output;
+  EXPECT_THAT(linesOf(checkRun.output),
+              ::testing::Contains("error: the activity log C:\\TOLVARN.LOG may be written but not "
+                                  "read by this account: a run opens it to append, which reads "
+                                  "it too, and ends in error 75"))
+      << checkRun.output;
+}
+
+// A drive this account may not change: a run cannot make its log there, nor
+// delete the fax reception log after its decision.
+TEST(SetupCheckAsAnotherAccount, PredictsARunThatMayNotChangeTheDirectory) {
+  if (geteuid() != 0 || getpwnam("uucp") == nullptr) GTEST_SKIP() << "needs root and uucp";
+  const std::vector<std::string> asUucp{"setpriv", "--reuid=uucp", "--regid=uucp",
+                                        "--clear-groups", tolvarnBinary()};
+  for (const bool logThere : {false, true}) {
+    const Files files =
+        logThere ? with({{"TOLVARN.LOG", "**** TOLVARN LOG ****\r\n \r\n"}}) : Sound;
+    ScratchDir checked;
+    ScratchDir ran;
+    for (const ScratchDir* dir : {&checked, &ran}) {
+      writeFiles(*dir, files);
+      for (const auto& [name, bytes] : files) {
+        std::filesystem::permissions(*dir / name, std::filesystem::perms::all);
+      }
+      std::filesystem::permissions(dir->path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+    }
+    std::vector<std::string> check = asUucp;
+    check.push_back("--check");
+    const BinaryRun checkRun = runProgram(check, checked.path());
+    const BinaryRun run = runProgram(asUucp, ran.path());
+
+    EXPECT_EQ(run.exitCode, 3) << logThere;
+    EXPECT_EQ(checkRun.exitCode, 3) << checkRun.output;
+    const std::string line =
+        logThere ? "error: the fax reception log C:\\FAXIN.LOG lies in a directory this account "
+                   "may not change: a run decides and logs the fax, then cannot delete it and "
+                   "ends in error 75, and the next run decides it again"
+                 : "error: the activity log C:\\TOLVARN.LOG does not exist, and this account "
+                   "may not make files in its directory: a run cannot create it and ends in "
+                   "error 75";
+    EXPECT_THAT(linesOf(checkRun.output), ::testing::Contains(line)) << checkRun.output;
+  }
 }
 
 // Names as a run takes them: relative to the working directory's place in

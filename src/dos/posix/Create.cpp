@@ -80,6 +80,8 @@ Result<Handle> PosixFileSystem::createFile(const std::string& name, std::uint8_t
   beginCall();
   // On a device name DOS opens the device and creates nothing.
   if (names_.devicePath(name)) return open(name, Access::ReadWrite, Sharing::Compatibility);
+  // A name that ends in a separator names no file, to make as to open.
+  if (!name.empty() && isSeparator(name.back())) return Error::of(code::AccessDenied);
 
   // A created file is open for reading and writing in compatibility mode, as
   // function 3Ch opens it, so no other open may share it. The lock comes

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "dos/DosText.h"
 #include "dos/posix/Break.h"
 #include "dos/posix/ErrorTable.h"
 
@@ -24,9 +25,13 @@ constexpr const char* ConsoleDevice = "/dev/tty";
 
 // Read-only is the owner-write bit, for every user: root must not write
 // either. A FIFO opens for reading only: written, it would wait for a reader,
-// and opened both ways it would be its own writer and wait on itself.
+// and opened both ways it would be its own writer and wait on itself. A
+// device node reached by a file's name is none of DOS's devices (those have
+// their own names): read, /dev/zero or a disk would never end.
 bool openableAs(const struct stat& status, Access access) {
-  if (S_ISDIR(status.st_mode)) return false;
+  if (S_ISDIR(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+    return false;
+  }
   if (access == Access::Read) return true;
   return !S_ISFIFO(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
 }
@@ -121,6 +126,9 @@ Result<Handle> PosixFileSystem::open(const std::string& name, Access access, Sha
   if (auto device = names_.devicePath(name)) {
     return openDevice(*device, access, sharing, *device == ConsoleDevice);
   }
+  // A name that ends in a separator names the entries of a directory, never
+  // a file, even where the host would take the separator away.
+  if (!name.empty() && isSeparator(name.back())) return Error::of(code::AccessDenied);
   // Without O_NONBLOCK a FIFO would wait here for its other end. Nothing is
   // changed by the open itself, so what it opened is checked after it.
   auto opened = names_.openNamed(name, accessFlags(access) | O_NONBLOCK);

@@ -1,6 +1,8 @@
 #include "dos/posix/HostAccess.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -20,6 +22,13 @@ Result<std::string> PosixHostAccess::hostName(const std::string& name) {
   const Result<std::string> directory = names_.resolveParent(name, lastComponent);
   if (!directory.ok()) return directory.error();
   return directory.value() + "/" + lastComponent;
+}
+
+bool PosixHostAccess::mayChangeEntriesBeside(const std::string& name) {
+  std::string lastComponent;
+  const Result<std::string> directory = names_.resolveParent(name, lastComponent);
+  if (!directory.ok()) return true;
+  return ::faccessat(AT_FDCWD, directory.value().c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 Result<std::vector<std::string>> PosixHostAccess::hostNamesBeside(const std::string& name) {

@@ -17,6 +17,7 @@ class PosixHostAccess final : public HostAccess {
   bool lettersBeyondAsciiShow() override { return false; }
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
+  bool mayChangeEntriesBeside(const std::string& name) override;
   Result<Handle> openHostFile(const std::string& hostPath) override {
     return files_.openHostFile(hostPath);
   }

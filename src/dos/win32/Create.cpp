@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dos/DosText.h"
 #include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
 #include "dos/win32/FileSystem.h"
@@ -36,6 +37,8 @@ Result<Handle> Win32FileSystem::createFile(const std::string& name, std::uint8_t
                                            bool replace) {
   // On a device name DOS opens the device and creates nothing.
   if (devicePath(name, false)) return open(name, Access::ReadWrite, Sharing::Compatibility);
+  // A name that ends in a separator names no file, to make as to open.
+  if (!name.empty() && isSeparator(name.back())) return Error::of(code::AccessDenied);
   const std::size_t lastSeparator = name.find_last_of("\\/:");
   const std::string last =
       lastSeparator == std::string::npos ? name : name.substr(lastSeparator + 1);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "dos/DosText.h"
 #include "dos/win32/Break.h"
 #include "dos/win32/ConsoleInput.h"
 #include "dos/win32/DosNames.h"
@@ -87,6 +88,9 @@ Result<Handle> Win32FileSystem::addHandle(OpenFile file) {
 }
 
 Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sharing sharing) {
+  // A name that ends in a separator names the entries of a directory, never
+  // a file, as the POSIX host answers too.
+  if (!name.empty() && isSeparator(name.back())) return Error::of(code::AccessDenied);
   const std::optional<std::wstring> device = devicePath(name, access == Access::Read);
   const std::wstring path = device ? *device : win32Path(name);
   if (!device && access != Access::Read && isReadOnlyFile(path)) {
@@ -109,6 +113,12 @@ Result<Handle> Win32FileSystem::open(const std::string& name, Access access, Sha
   OpenFile file;
   file.handle = handle;
   const DWORD type = GetFileType(handle);
+  // A device reached by a file's name is none of DOS's devices (those have
+  // their own names): read, it might never end.
+  if (!device && type == FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    return Error::of(code::AccessDenied);
+  }
   file.characterDevice = type == FILE_TYPE_CHAR;
   file.disk = type == FILE_TYPE_DISK;
   file.console = isConsole(handle);

@@ -17,6 +17,9 @@ class Win32HostAccess final : public HostAccess {
   bool lettersBeyondAsciiShow() override { return true; }
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
+  // Windows grants the deletion of a file by the file's own rights as much
+  // as by its directory's: only the change itself can tell.
+  bool mayChangeEntriesBeside(const std::string&) override { return true; }
   Result<Handle> openHostFile(const std::string& hostPath) override {
     return files_.openHostFile(hostPath);
   }
