@@ -3,49 +3,72 @@
 #include <array>
 #include <optional>
 
+#include "core/Printable.h"
+#include "run/OptionWords.h"
+
 // TOLVARN_VERSION is the project's version, passed by the build.
 
 namespace tolvarn {
 
 namespace {
 
+constexpr std::string_view DateValue = "a date, YYYY-MM-DD or MM-DD-YYYY";
+
+// Every option, with the value it takes. The forms of the words (--name=VALUE,
+// --name VALUE, --) are read from here alone.
+constexpr std::array<OptionForm, 14> Forms{{
+    {"--help"},
+    {"-h"},
+    {"/?"},
+    {"--version"},
+    {"--check"},
+    {"--list"},
+    {"--summary"},
+    {"--hold"},
+    {"--release"},
+    {"--edit"},
+    {"--since", DateValue},
+    {"--until", DateValue},
+    {"--by-day"},
+    {"--csv"},
+}};
+
 struct Action {
   std::string_view name;
   Option option;
+  bool takesOperands;
 };
 
 // The options that say what the program does; --help and --version aside.
 constexpr std::array<Action, 6> Actions{{
-    {"--check", Option::Check},
-    {"--list", Option::List},
-    {"--summary", Option::Summary},
-    {"--hold", Option::Hold},
-    {"--release", Option::Release},
-    {"--edit", Option::Edit},
+    {"--check", Option::Check, false},
+    {"--list", Option::List, false},
+    {"--summary", Option::Summary, true},
+    {"--hold", Option::Hold, true},
+    {"--release", Option::Release, true},
+    {"--edit", Option::Edit, false},
 }};
 
-std::optional<Option> actionNamed(std::string_view argument) {
+const Action* actionNamed(std::string_view name) {
   for (const Action& action : Actions) {
-    if (action.name == argument) return action.option;
+    if (action.name == name) return &action;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-bool asksForHelp(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?";
-}
+bool asksForHelp(std::string_view name) { return name == "--help" || name == "-h" || name == "/?"; }
 
-// Reads the arguments in one pass; the first fault found is the refusal.
+// Reads the words in one pass; the first fault found is the refusal.
 class CommandReader {
  public:
   Command read(std::span<const std::string> arguments) {
-    for (std::size_t i = 0; i < arguments.size() && refusal_.empty(); ++i) {
-      take(arguments, i);
+    for (const OptionWord& word : optionWords(arguments, Forms)) {
+      take(word);
+      if (!refusal_.empty()) return refused(refusal_);
     }
-    if (!refusal_.empty()) return refused(refusal_);
-    if (help_) return {Option::Help, {}, {}, {}};
-    if (version_) return {Option::Version, {}, {}, {}};
-    const Option option = action_.value_or(Option::Run);
+    if (help_) return {Option::Help, {}, {}, {}, {}};
+    if (version_) return {Option::Version, {}, {}, {}, {}};
+    const Option option = action_ ? action_->option : Option::Run;
     if (!summaryOnly_.empty() && option != Option::Summary) {
       return refused(summaryOnly_ + " goes only with --summary");
     }
@@ -54,64 +77,65 @@ class CommandReader {
     if (option == Option::Summary) {
       summary_.files = operands_;
     } else if (option == Option::Hold || option == Option::Release) {
-      if (operands_.empty()) return refused(actionName_ + " needs at least one ID, or - for standard input");
+      if (operands_.empty()) {
+        return refused(std::string(action_->name) + " needs at least one ID, or - for standard input");
+      }
       command.ids = operands_;
     } else if (standardInput_) {
       return refused("unknown option -");
+    } else if (action_ != nullptr) {
+      for (const std::string& operand : operands_) {
+        command.ignored.push_back(printable(operand) + ": ignored; " + std::string(action_->name) +
+                                  " takes no operand");
+      }
     }
     command.summary = summary_;
     return command;
   }
 
  private:
-  static Command refused(std::string why) { return {Option::Refused, {}, {}, std::move(why)}; }
+  static Command refused(std::string why) {
+    return {Option::Refused, {}, {}, {}, std::move(why)};
+  }
 
-  void take(std::span<const std::string> arguments, std::size_t& i) {
-    const std::string& argument = arguments[i];
-    if (asksForHelp(argument)) {
+  void take(const OptionWord& word) {
+    if (word.kind == OptionWord::Kind::Refusal) {
+      refusal_ = word.text;
+    } else if (word.kind == OptionWord::Kind::Operand) {
+      // Before --, a lone - is standard input, which only some options read.
+      if (word.text == StandardInputFile && !word.afterEnd) standardInput_ = true;
+      operands_.push_back(word.text);
+    } else if (asksForHelp(word.name)) {
       help_ = true;
-    } else if (argument == "--version") {
+    } else if (word.name == "--version") {
       version_ = true;
-    } else if (const std::optional<Option> action = actionNamed(argument)) {
-      if (action_ && *action_ != *action) {
-        refusal_ = actionName_ + " and " + argument + " do not go together";
+    } else if (const Action* action = actionNamed(word.name)) {
+      if (action_ != nullptr && action_ != action) {
+        refusal_ = std::string(action_->name) + " and " + std::string(action->name) +
+                   " do not go together";
       }
       action_ = action;
-      actionName_ = argument;
-    } else if (argument == "--since" || argument == "--until") {
-      noteSummaryOnly(argument);
-      if (i + 1 == arguments.size()) {
-        refusal_ = argument + " needs a date, YYYY-MM-DD or MM-DD-YYYY";
-        return;
-      }
-      const std::string& date = arguments[++i];
-      const std::optional<LogDay> day = dayOfArgument(date);
+    } else if (word.name == "--since" || word.name == "--until") {
+      noteSummaryOnly(word.name);
+      const std::optional<LogDay> day = dayOfArgument(word.text);
       if (!day) {
-        refusal_ = argument + " " + date + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
+        refusal_ = std::string(word.name) + " " + word.text + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
         return;
       }
-      (argument == "--since" ? summary_.since : summary_.until) = day;
-    } else if (argument == "--by-day" || argument == "--csv") {
-      noteSummaryOnly(argument);
-      (argument == "--by-day" ? summary_.byDay : summary_.csv) = true;
-    } else if (argument == StandardInputFile) {
-      standardInput_ = true;
-      operands_.push_back(argument);
-    } else if (!argument.empty() && argument[0] == '-') {
-      refusal_ = "unknown option " + argument;
-    } else {
-      operands_.push_back(argument);
+      (word.name == "--since" ? summary_.since : summary_.until) = day;
+    } else if (word.name == "--by-day" || word.name == "--csv") {
+      noteSummaryOnly(word.name);
+      (word.name == "--by-day" ? summary_.byDay : summary_.csv) = true;
     }
   }
 
-  void noteSummaryOnly(const std::string& argument) {
-    if (summaryOnly_.empty()) summaryOnly_ = argument;
+  void noteSummaryOnly(std::string_view name) {
+    if (summaryOnly_.empty()) summaryOnly_ = name;
   }
 
   bool help_ = false;
   bool version_ = false;
-  std::optional<Option> action_;
-  std::string actionName_;
+  const Action* action_ = nullptr;
   std::string summaryOnly_;  // the first option that belongs to --summary
   bool standardInput_ = false;
   std::vector<std::string> operands_;
@@ -172,8 +196,10 @@ std::string_view helpText() {
          "    --csv      the senders (or days) as CSV, with a header row\n"
          "  -h, /?, --help  show this text\n"
          "  --version  show the version\n"
-         "Another argument that begins with - is refused (exit 3); any other\n"
-         "argument is ignored. See tolvarn(1).\n";
+         "A value goes after = or as the next argument (--since=DATE, --since DATE);\n"
+         "options are written out whole, and -- ends them. Another argument that\n"
+         "begins with - is refused (exit 3); any other argument is ignored (--check,\n"
+         "--list and --edit say so on standard error). See tolvarn(1).\n";
   return text;
 }
 

@@ -33,6 +33,9 @@ int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) 
     command.option = Option::Refused;
     command.refusal = *arguments.inexact;
   }
+  for (const std::string& note : command.ignored) {
+    writeToHandle(services.files, dos::StandardError, "tolvarn: " + note + "\n");
+  }
   switch (command.option) {
     case Option::Refused:
       writeToHandle(services.files, dos::StandardError,

@@ -107,6 +107,7 @@ change_case normalises-to-nothing 3 '' "$before" \
     "$said --hold refused (by root): \"  \" is no sender id once normalised (\"\" holds faxes without one); nothing was changed|" \
     -- --hold 4711 '  '
 change_case leading-dash 0 '-5: held\n' "$before -5" "$said held -5 (by root)|" -- --hold -5
+change_case after-end-of-options 0 '-6: held\n' "$before -6" "$said held -6 (by root)|" -- --hold -- -6
 change_case program-refuses 3 '' "$before" "$said --hold refused (by root), exit code 3: nothing was changed|" \
     -- --hold 4711 EOF
 change_case several 0 '4711: held\n+46315550199: already held\n0815: held\n' "$before 4711 0815" \
