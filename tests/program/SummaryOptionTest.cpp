@@ -412,5 +412,75 @@ echo "$?"
             "tolvarn: error 61: standard output did not take the whole answer (Disk full)\n");
 }
 
+
+// A compressed log, as the rotation leaves it, is refused by its first bytes
+// with the pipe that sums it up: never summed up as a log without a line.
+struct CompressedCase {
+  const char* tool;    // writes the log compressed to standard output
+  const char* suffix;
+  const char* format;
+  const char* reader;
+};
+
+class CompressedLogs : public ::testing::TestWithParam<CompressedCase> {};
+
+TEST_P(CompressedLogs, AreRefusedByNameWithThePipeThatReadsThem) {
+  ScratchDir dir;
+  dir.write("TOLVARN.LOG", FixtureLog);
+  const std::string name = std::string("TOLVARN.LOG.2") + GetParam().suffix;
+  const BinaryRun packed = runProgram(
+      {"sh", "-c", std::string(GetParam().tool) + " <TOLVARN.LOG >\"$1\"", "sh", name}, dir.path());
+  if (packed.exitCode != 0) GTEST_SKIP() << GetParam().tool << " is not installed";
+  const std::string expected = "tolvarn: " + name + " is compressed (" + GetParam().format +
+                               "); give it decompressed: " + GetParam().reader + " " + name +
+                               " | tolvarn --summary -\n";
+
+  const CapturedRun named = runCaptured({"--summary", "TOLVARN.LOG", name}, dir.path());
+  EXPECT_EQ(named.exitCode, 3);
+  EXPECT_EQ(named.output, "");
+  EXPECT_EQ(named.error, expected);
+
+  // Through a pipe, the start may come in parts; the refusal names no file.
+  const BinaryRun piped = runProgram(
+      {"sh", "-c", "{ head -c 1 \"$1\"; tail -c +2 \"$1\"; } | \"$2\" --summary - 2>&1",
+       "sh", name, tolvarnBinary()},
+      dir.path());
+  EXPECT_EQ(piped.exitCode, 3);
+  EXPECT_EQ(piped.output, "tolvarn: standard input is compressed (" + std::string(GetParam().format) +
+                              "); give it decompressed: " + GetParam().reader +
+                              " FILE | tolvarn --summary -\n");
+
+  // Its decompressed form sums up as the log itself.
+  const BinaryRun unpacked = runProgram(
+      {"sh", "-c", std::string(GetParam().reader) + " \"$1\" | \"$2\" --summary -", "sh", name,
+       tolvarnBinary()},
+      dir.path());
+  const BinaryRun plain =
+      runProgram({"sh", "-c", "\"$1\" --summary - <TOLVARN.LOG", "sh", tolvarnBinary()}, dir.path());
+  EXPECT_EQ(unpacked.exitCode, 0);
+  EXPECT_EQ(unpacked.output, plain.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Summaries, CompressedLogs,
+                         ::testing::Values(CompressedCase{"gzip -c", ".gz", "gzip", "zcat"},
+                                           CompressedCase{"xz -c", ".xz", "xz", "xzcat"},
+                                           CompressedCase{"zstd -q -c", ".zst", "zstd", "zstdcat"},
+                                           CompressedCase{"bzip2 -c", ".bz2", "bzip2", "bzcat"}),
+                         [](const auto& info) { return std::string(info.param.format); });
+
+// A plain log that happens to begin with a magic's first letters is no
+// compressed one.
+TEST(SummaryOption, ALogThatBeginsLikeAMagicIsReadAsALog) {
+  ScratchDir dir;
+  dir.write("odd.log", "BZh is no header\r\n" + FixtureLog);
+
+  const CapturedRun run = runCaptured({"--summary", "odd.log"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_NE(run.output.find("lines not understood: 3, the first of them line 1 of odd.log"),
+            std::string::npos)
+      << run.output;
+}
+
 }  // namespace
 }  // namespace tolvarn::test
