@@ -52,9 +52,41 @@ std::string onListText(const ListNow& list, const std::string& id, bool csv) {
   return list.entries->count(id) != 0 ? "yes" : "no";
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A phone number as a fax machine sends it: "+", digits, blanks, and "-"
+// between two digits.
+bool isPhoneNumber(std::string_view field) {
+  bool digit = false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (isDigit(c)) {
+      digit = true;
+    } else if (c == '-') {
+      if (i == 0 || i + 1 == field.size() || !isDigit(field[i - 1]) || !isDigit(field[i + 1])) {
+        return false;
+      }
+    } else if (c != '+' && c != ' ') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// A sender id is text from a remote fax machine: a cell that a spreadsheet
+// would take for a formula gets a leading "'", unless it is a phone number.
+std::string guardedCell(const std::string& field) {
+  if (field.empty() || std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos ||
+      isPhoneNumber(field)) {
+    return field;
+  }
+  return "'" + field;
+}
+
 // RFC 4180: a field in double quotes when it holds a comma, a quote, a line
 // end or blanks at its ends; records end in CR LF.
-std::string csvField(const std::string& field) {
+std::string csvField(const std::string& cell) {
+  const std::string field = guardedCell(cell);
   const bool quoted = field.find_first_of(",\"\r\n") != std::string::npos ||
                       (!field.empty() && (field.front() == ' ' || field.back() == ' '));
   if (!quoted) return field;

@@ -180,6 +180,46 @@ TEST(SummaryOption, CsvReadsBackWithPythonsCsvModule) {
             "['say \"hi\"', '1', '0', '2026-12-22 07:03:00', '2026-12-22 07:03:00', 'no']\n");
 }
 
+// A sender id comes from a remote fax machine: a cell that a spreadsheet
+// would run as a formula gets a leading "'", a phone number keeps its form.
+TEST(SummaryOption, CsvCellsThatReadAsFormulasAreGuarded) {
+  const std::vector<std::pair<std::string, std::string>> cells{
+      {"+46705550123", "+46705550123"},  // a phone number, as most are
+      {"+46 70-555 1", "+46 70-555 1"},  // blanks, and "-" between digits
+      {"4711", "4711"},
+      {"12-34", "12-34"},
+      {"=1+2", "'=1+2"},
+      {"=HYPERLINK()", "'=HYPERLINK()"},
+      {"-4670", "'-4670"},        // "-" before the first digit
+      {"+46--70", "'+46--70"},    // "-" beside "-"
+      {"+4670-", "'+4670-"},      // "-" after the last digit
+      {"+", "'+"},                // no digit: no number
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "\"'\r=1\""},  // and in quotes, for its CR
+      {"-1,2", "\"'-1,2\""},
+      {" =1", "\" =1\""},      // a blank first: no formula
+  };
+  ScratchDir dir;
+  std::string log;
+  for (const auto& [id, cell] : cells) {
+    log += "Fax received at 10:00:00 on 12-01-2026 from " + id + " was forwarded\r\n";
+  }
+  dir.write("ids.log", log);
+
+  const CapturedRun run = runCaptured({"--summary", "--csv", "ids.log"}, dir.path());
+
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  for (const auto& [id, cell] : cells) {
+    EXPECT_NE(run.output.find("\r\n" + cell + ",1,0,"), std::string::npos)
+        << "the id [" << id << "] as [" << cell << "] in:\n"
+        << run.output;
+  }
+  // The header row and the counts are no formulas.
+  EXPECT_EQ(run.output.substr(0, run.output.find('\r')),
+            "sender,forwarded,held,first_seen,last_seen,on_list");
+}
+
 // Rotated logs: one as a host file whose name is no DOS name, one piped in
 // as a compressed file is; no setup here, so no one can say who is listed.
 TEST(SummaryOption, ReadsHostFilesAndStandardInputInTheirOrder) {
