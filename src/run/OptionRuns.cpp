@@ -103,9 +103,9 @@ int refuseCompressed(dos::Services& services, const std::string& source,
   const bool named = source != "standard input";
   writeToHandle(services.files, dos::StandardError,
                 "tolvarn: " + printable(source) + " is compressed (" +
-                    std::string(compression.format) + "); give it decompressed: " +
-                    std::string(compression.reader) + " " + (named ? printable(source) : "FILE") +
-                    " | tolvarn --summary -\n");
+                    std::string(compression.format) +
+                    "); give it decompressed: " + std::string(compression.reader) + " " +
+                    (named ? printable(source) : "FILE") + " | tolvarn --summary -\n");
   return Failed;
 }
 

@@ -28,11 +28,11 @@ std::string unknown(std::span<const OptionForm> forms, std::string_view name) {
   return why;
 }
 
-OptionWord refusal(std::string why) { return {OptionWord::Kind::Refusal, {}, std::move(why), false}; }
-
-bool isOption(std::string_view word) {
-  return word.size() > 1 && (word[0] == '-' || word == "/?");
+OptionWord refusal(std::string why) {
+  return {OptionWord::Kind::Refusal, {}, std::move(why), false};
 }
+
+bool isOption(std::string_view word) { return word.size() > 1 && (word[0] == '-' || word == "/?"); }
 
 }  // namespace
 

@@ -16,7 +16,7 @@ constexpr std::string_view DateValue = "a date, YYYY-MM-DD or MM-DD-YYYY";
 
 // Every option, with the value it takes. The forms of the words (--name=VALUE,
 // --name VALUE, --) are read from here alone.
-constexpr std::array<OptionForm, 14> Forms{{
+constexpr std::array<OptionForm, 16> Forms{{
     {"--help"},
     {"-h"},
     {"/?"},
@@ -30,6 +30,8 @@ constexpr std::array<OptionForm, 14> Forms{{
     {"--since", DateValue},
     {"--until", DateValue},
     {"--by-day"},
+    {"--by-week"},
+    {"--by-month"},
     {"--csv"},
 }};
 
@@ -56,6 +58,13 @@ const Action* actionNamed(std::string_view name) {
   return nullptr;
 }
 
+std::optional<Grouping> groupingNamed(std::string_view name) {
+  if (name == "--by-day") return Grouping::Day;
+  if (name == "--by-week") return Grouping::Week;
+  if (name == "--by-month") return Grouping::Month;
+  return std::nullopt;
+}
+
 bool asksForHelp(std::string_view name) { return name == "--help" || name == "-h" || name == "/?"; }
 
 // Reads the words in one pass; the first fault found is the refusal.
@@ -78,7 +87,8 @@ class CommandReader {
       summary_.files = operands_;
     } else if (option == Option::Hold || option == Option::Release) {
       if (operands_.empty()) {
-        return refused(std::string(action_->name) + " needs at least one ID, or - for standard input");
+        return refused(std::string(action_->name) +
+                       " needs at least one ID, or - for standard input");
       }
       command.ids = operands_;
     } else if (standardInput_) {
@@ -94,9 +104,7 @@ class CommandReader {
   }
 
  private:
-  static Command refused(std::string why) {
-    return {Option::Refused, {}, {}, {}, std::move(why)};
-  }
+  static Command refused(std::string why) { return {Option::Refused, {}, {}, {}, std::move(why)}; }
 
   void take(const OptionWord& word) {
     if (word.kind == OptionWord::Kind::Refusal) {
@@ -119,13 +127,21 @@ class CommandReader {
       noteSummaryOnly(word.name);
       const std::optional<LogDay> day = dayOfArgument(word.text);
       if (!day) {
-        refusal_ = std::string(word.name) + " " + word.text + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
+        refusal_ =
+            std::string(word.name) + " " + word.text + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
         return;
       }
       (word.name == "--since" ? summary_.since : summary_.until) = day;
-    } else if (word.name == "--by-day" || word.name == "--csv") {
+    } else if (const std::optional<Grouping> grouping = groupingNamed(word.name)) {
       noteSummaryOnly(word.name);
-      (word.name == "--by-day" ? summary_.byDay : summary_.csv) = true;
+      if (!groupingName_.empty() && groupingName_ != word.name) {
+        refusal_ = groupingName_ + " and " + std::string(word.name) + " do not go together";
+      }
+      groupingName_ = word.name;
+      summary_.grouping = *grouping;
+    } else if (word.name == "--csv") {
+      noteSummaryOnly(word.name);
+      summary_.csv = true;
     }
   }
 
@@ -137,6 +153,7 @@ class CommandReader {
   bool version_ = false;
   const Action* action_ = nullptr;
   std::string summaryOnly_;  // the first option that belongs to --summary
+  std::string groupingName_;
   bool standardInput_ = false;
   std::vector<std::string> operands_;
   SummaryRequest summary_;
@@ -151,55 +168,59 @@ Command commandOf(std::span<const std::string> arguments) {
 
 constexpr std::string_view Usage =
     "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
-    "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
+    "[--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | "
+    "--help | --version]\n";
 
 std::string_view usageLine() { return Usage; }
 
 std::string_view helpText() {
-  static const std::string text = std::string(Usage) +
-         "\n"
-         "Run with no arguments in the directory that holds TOLVARN.CFG, tolvarn\n"
-         "decides whether the fax just received is forwarded: it cuts the sender id\n"
-         "out of the fax reception log, looks it up in the number list, logs the\n"
-         "outcome, deletes the fax reception log and exits with\n"
-         "  1    forward the fax: the sender is not on the number list\n"
-         "  2    do not forward it: the sender is on the number list\n"
-         "  3    a failure ended the run; the screen and the activity log say why\n"
-         "  255  a failure that could not be handled (the fatal stop)\n"
-         "  0    the run was broken off\n"
-         "\n"
-         "Options (each acts on the setup here; only --hold, --release and --edit\n"
-         "change it):\n"
-         "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
-         "             something looks wrong, 3 when a run would fail\n"
-         "  --list     show the number list as a run reads it: each entry's item\n"
-         "             number and line, and what keeps an entry from matching;\n"
-         "             exit 0, or 3 when the list cannot be read\n"
-         "  --hold ID...     put each ID on the number list, on a line of its own\n"
-         "                   before the end marker (- reads IDs from standard input,\n"
-         "                   one a line); one line per ID says held or already held\n"
-         "  --release ID...  take every entry equal to an ID off the list; one line\n"
-         "                   per ID says released or not held\n"
-         "             Both rewrite the list whole, untouched lines byte for byte;\n"
-         "             exit 0, or 3 when anything is refused, and then nothing changes\n"
-         "  --edit     edit the list's entries, one a line, in $VISUAL, else $EDITOR,\n"
-         "             else vi (on Windows notepad); on saving, the entries added are\n"
-         "             held and those deleted released, as above; problems are\n"
-         "             listed, to edit again or give up (exit 3). Needs a terminal\n"
-         "             on standard input\n"
-         "  --summary  summarise the activity log (or the FILEs, - for standard\n"
-         "             input): headers, faxes forwarded and held, failures, and per\n"
-         "             sender; exit 0, or 3 when a log cannot be read\n"
-         "    --since DATE, --until DATE  only the days from, or up to, DATE\n"
-         "                                (YYYY-MM-DD or MM-DD-YYYY), inclusive\n"
-         "    --by-day   one line a day, with a bar for forwarded and held\n"
-         "    --csv      the senders (or days) as CSV, with a header row\n"
-         "  -h, /?, --help  show this text\n"
-         "  --version  show the version\n"
-         "A value goes after = or as the next argument (--since=DATE, --since DATE);\n"
-         "options are written out whole, and -- ends them. Another argument that\n"
-         "begins with - is refused (exit 3); any other argument is ignored (--check,\n"
-         "--list and --edit say so on standard error). See tolvarn(1).\n";
+  static const std::string text =
+      std::string(Usage) +
+      "\n"
+      "Run with no arguments in the directory that holds TOLVARN.CFG, tolvarn\n"
+      "decides whether the fax just received is forwarded: it cuts the sender id\n"
+      "out of the fax reception log, looks it up in the number list, logs the\n"
+      "outcome, deletes the fax reception log and exits with\n"
+      "  1    forward the fax: the sender is not on the number list\n"
+      "  2    do not forward it: the sender is on the number list\n"
+      "  3    a failure ended the run; the screen and the activity log say why\n"
+      "  255  a failure that could not be handled (the fatal stop)\n"
+      "  0    the run was broken off\n"
+      "\n"
+      "Options (each acts on the setup here; only --hold, --release and --edit\n"
+      "change it):\n"
+      "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
+      "             something looks wrong, 3 when a run would fail\n"
+      "  --list     show the number list as a run reads it: each entry's item\n"
+      "             number and line, and what keeps an entry from matching;\n"
+      "             exit 0, or 3 when the list cannot be read\n"
+      "  --hold ID...     put each ID on the number list, on a line of its own\n"
+      "                   before the end marker (- reads IDs from standard input,\n"
+      "                   one a line); one line per ID says held or already held\n"
+      "  --release ID...  take every entry equal to an ID off the list; one line\n"
+      "                   per ID says released or not held\n"
+      "             Both rewrite the list whole, untouched lines byte for byte;\n"
+      "             exit 0, or 3 when anything is refused, and then nothing changes\n"
+      "  --edit     edit the list's entries, one a line, in $VISUAL, else $EDITOR,\n"
+      "             else vi (on Windows notepad); on saving, the entries added are\n"
+      "             held and those deleted released, as above; problems are\n"
+      "             listed, to edit again or give up (exit 3). Needs a terminal\n"
+      "             on standard input\n"
+      "  --summary  summarise the activity log (or the FILEs, - for standard\n"
+      "             input): headers, faxes forwarded and held, failures, and per\n"
+      "             sender; exit 0, or 3 when a log cannot be read\n"
+      "    --since DATE, --until DATE  only the days from, or up to, DATE\n"
+      "                                (YYYY-MM-DD or MM-DD-YYYY), inclusive\n"
+      "    --by-day, --by-week, --by-month  one line a day, an ISO week or a\n"
+      "               month, with a bar for forwarded and held; a period cut by\n"
+      "               --since or --until is marked partial\n"
+      "    --csv      the senders (or periods) as CSV, with a header row\n"
+      "  -h, /?, --help  show this text\n"
+      "  --version  show the version\n"
+      "A value goes after = or as the next argument (--since=DATE, --since DATE);\n"
+      "options are written out whole, and -- ends them. Another argument that\n"
+      "begins with - is refused (exit 3); any other argument is ignored (--check,\n"
+      "--list and --edit say so on standard error). See tolvarn(1).\n";
   return text;
 }
 

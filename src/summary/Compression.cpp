@@ -14,7 +14,10 @@ struct Magic {
 // The formats' own magic numbers; bzip2's "BZh" and its block size digit.
 const std::array<Magic, 4> Magics{{
     {std::string_view("\x1f\x8b", 2), {"gzip", "zcat"}},
-    {std::string_view("\xfd" "7zXZ\0", 6), {"xz", "xzcat"}},
+    {std::string_view("\xfd"
+                      "7zXZ\0",
+                      6),
+     {"xz", "xzcat"}},
     {std::string_view("\x28\xb5\x2f\xfd", 4), {"zstd", "zstdcat"}},
     {std::string_view("BZh", 3), {"bzip2", "bzcat"}},
 }};

@@ -1,9 +1,11 @@
 #include "summary/SummaryReport.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "core/Printable.h"
+#include "summary/Periods.h"
 
 namespace tolvarn {
 
@@ -50,6 +52,34 @@ std::vector<const Sender*> sendersInOrder(const LogTally& tally) {
 std::string onListText(const ListNow& list, const std::string& id, bool csv) {
   if (!list.entries) return csv ? "" : "?";
   return list.entries->count(id) != 0 ? "yes" : "no";
+}
+
+// A line of --by-day, --by-week or --by-month.
+struct PeriodTally {
+  std::string label;
+  std::uint64_t forwarded = 0;
+  std::uint64_t held = 0;
+  bool partial = false;  // the bounds given cut it
+};
+
+// The days' counts gathered by period, in order: labels sort as periods do
+// (a day past its month's end, which the log's date allows, goes to the
+// week it runs into).
+std::vector<PeriodTally> periodsOf(const LogTally& tally, const SummaryRequest& request) {
+  std::map<std::string, PeriodTally> byLabel;
+  for (const auto& [day, counts] : tally.days) {
+    const Period period = periodOf(day, request.grouping);
+    const bool partial = (request.since && *request.since > period.first) ||
+                         (request.until && *request.until < period.last);
+    PeriodTally& tallied =
+        byLabel.try_emplace(period.label, PeriodTally{period.label, 0, 0, partial}).first->second;
+    tallied.forwarded += counts.forwarded;
+    tallied.held += counts.held;
+  }
+  std::vector<PeriodTally> periods;
+  periods.reserve(byLabel.size());
+  for (auto& [label, period] : byLabel) periods.push_back(std::move(period));
+  return periods;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -110,11 +140,20 @@ std::string csvRecord(std::initializer_list<std::string> fields) {
 }
 
 std::string csvReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list) {
-  if (request.byDay) {
+  if (request.grouping == Grouping::Day) {
     std::string out = csvRecord({"day", "forwarded", "held"});
     for (const auto& [day, counts] : tally.days) {
       out +=
           csvRecord({dayText(day), std::to_string(counts.forwarded), std::to_string(counts.held)});
+    }
+    return out;
+  }
+  if (request.grouping != Grouping::Senders) {
+    std::string out = csvRecord(
+        {request.grouping == Grouping::Week ? "week" : "month", "forwarded", "held", "partial"});
+    for (const PeriodTally& period : periodsOf(tally, request)) {
+      out += csvRecord({period.label, std::to_string(period.forwarded), std::to_string(period.held),
+                        period.partial ? "yes" : "no"});
     }
     return out;
   }
@@ -188,23 +227,56 @@ std::size_t marks(std::uint64_t faxes, std::uint64_t most, std::size_t room) {
   return std::max<std::size_t>(1, faxes * room / most);
 }
 
-std::string daysReport(const LogTally& tally, const ReportTarget& target) {
-  const std::string head =
-      "day       " + rightAligned("forwarded", 11) + rightAligned("held", CountColumn) + "  ";
+std::string_view periodName(Grouping grouping) {
+  switch (grouping) {
+    case Grouping::Week:
+      return "week";
+    case Grouping::Month:
+      return "month";
+    case Grouping::Day:
+    case Grouping::Senders:
+      break;
+  }
+  return "day";
+}
+
+// The days the bars stand for: from the bound given, else the first day
+// counted, to the bound given, else the last.
+std::string periodText(const LogTally& tally, const SummaryRequest& request) {
+  const LogDay first = request.since ? *request.since : tally.firstDay;
+  const LogDay last = request.until ? *request.until : tally.lastDay;
+  if (first == 0 || last == 0) return "no dated line";
+  return dayText(first) + " to " + dayText(last);
+}
+
+std::string periodsReport(const LogTally& tally, const SummaryRequest& request,
+                          const ReportTarget& target) {
+  const std::string_view name = periodName(request.grouping);
+  const std::string head = padded(std::string(name), 10) + rightAligned("forwarded", 11) +
+                           rightAligned("held", CountColumn) + "  ";
+  const std::vector<PeriodTally> periods = periodsOf(tally, request);
   std::uint64_t most = 0;
-  for (const auto& [day, counts] : tally.days) {
-    most = std::max(most, counts.forwarded + counts.held);
+  bool anyPartial = false;
+  for (const PeriodTally& period : periods) {
+    most = std::max(most, period.forwarded + period.held);
+    anyPartial = anyPartial || period.partial;
   }
   const std::size_t columns = static_cast<std::size_t>(std::max(target.columns, 40));
   const std::size_t room = columns - head.size() - 1;
-  std::string out = "\n" + head + std::string(1, ForwardedMark) + " forwarded, " +
-                    std::string(1, HeldMark) + " held\n";
-  for (const auto& [day, counts] : tally.days) {
-    out += dayText(day) + "  " + count(counts.forwarded) + count(counts.held) + "  " +
-           std::string(marks(counts.forwarded, most, room), ForwardedMark) +
-           std::string(marks(counts.held, most, room), HeldMark) + "\n";
+  std::string out = "\nby " + std::string(name) + ", " + periodText(tally, request) + "\nscale: ";
+  out += most <= room ? std::string("one mark a fax")
+                      : std::to_string(room) + " marks for " + plural(most, "fax", "faxes");
+  out += "\n" + head + std::string(1, ForwardedMark) + " forwarded, " + std::string(1, HeldMark) +
+         " held\n";
+  for (const PeriodTally& period : periods) {
+    out += padded(period.label + (period.partial ? "*" : ""), 10) + "  " + count(period.forwarded) +
+           count(period.held) + "  " +
+           std::string(marks(period.forwarded, most, room), ForwardedMark) +
+           std::string(marks(period.held, most, room), HeldMark) + "\n";
   }
-  if (most > room) out += "the longest bar: " + plural(most, "fax", "faxes") + "\n";
+  if (anyPartial) {
+    out += "* partial: the " + std::string(name) + " is cut by --since or --until\n";
+  }
   return out;
 }
 
@@ -214,7 +286,8 @@ std::string summaryReport(const LogTally& tally, const SummaryRequest& request, 
                           const ReportTarget& target) {
   if (request.csv) return csvReport(tally, request, list);
   std::string out = headReport(tally);
-  out += request.byDay ? daysReport(tally, target) : sendersReport(tally, list, target);
+  out += request.grouping == Grouping::Senders ? sendersReport(tally, list, target)
+                                               : periodsReport(tally, request, target);
   return out;
 }
 

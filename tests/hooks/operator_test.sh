@@ -176,7 +176,7 @@ printf '+46315550199\r\n+46315550199\r\n1234567890123\r\nEOF\r\n' >"$dir/NUMBERS
 pass_case list --list
 pass_case summary --summary
 pass_case summary-csv --summary --csv --since 2000-01-01
-pass_case summary-refused --summary --by-week
+pass_case summary-refused --summary --by-year
 op_input=$dir/TOLVARN.LOG
 pass_case summary-standard-input --summary -
 unset op_input

@@ -31,7 +31,8 @@ void writeForwardSetup(const ScratchDir& dir) {
 
 const std::string Usage =
     "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
-    "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
+    "[--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | "
+    "--help | --version]\n";
 // The GNU form: name and version, copyright, licence.
 const std::string Version =
     "tolvarn [0-9]+\\.[0-9]+\\.[0-9]+\n"
@@ -139,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--summary", "--csv=yes"}, "--csv takes no value (--csv=yes)"},
         Refusal{{"--sum"}, "unknown option --sum (options are written out whole: --summary)"},
         Refusal{{"--summary", "--by"},
-                "unknown option --by (options are written out whole: --by-day)"},
+                "unknown option --by (options are written out whole: --by-day or --by-week or "
+                "--by-month)"},
+        Refusal{{"--summary", "--by-week", "--by-day"}, "--by-week and --by-day do not go together"},
+        Refusal{{"--summary", "--by-month", "--csv", "--by-week"},
+                "--by-month and --by-week do not go together"},
+        Refusal{{"--list", "--by-month"}, "--by-month goes only with --summary"},
         Refusal{{"--he"}, "unknown option --he (options are written out whole: --help)"},
         Refusal{{"--summary", "--until"}, "--until needs a date, YYYY-MM-DD or MM-DD-YYYY"},
         Refusal{{"--list", "--hold", "A"}, "--list and --hold do not go together"}));

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "file name of your FAXIN log / Check path and file name of number data file\n"
                 "lines not understood: 2, the first of them line 10 of C:\\TOLVARN.LOG\n"
                 "\n"
+                "by day, 2026-12-21 to 2026-12-22\n"
+                   "scale: one mark a fax\n"
                 "day         forwarded     held  = forwarded, # held\n"
                 "2026-12-21          1        1  =#\n"
                 "2026-12-22          3        0  ===\n"},
@@ -155,6 +157,91 @@ INSTANTIATE_TEST_SUITE_P(
                 "2026-12-22,3,0\r\n"
                 "2026-12-23,0,2\r\n"}),
     [](const ::testing::TestParamInfo<Summary>& info) { return std::string(info.param.name); });
+
+// A log over the turn of 2026, which has 53 ISO weeks: 1 to 4 faxes a day
+// from 2026-12-20 to 2027-01-13, the odd ones held.
+std::string yearEndLog() {
+  std::string log;
+  const char* const days[] = {"12-20-2026", "12-21-2026", "12-22-2026", "12-23-2026", "12-24-2026",
+                              "12-25-2026", "12-26-2026", "12-27-2026", "12-28-2026", "12-29-2026",
+                              "12-30-2026", "12-31-2026", "01-01-2027", "01-02-2027", "01-03-2027",
+                              "01-04-2027", "01-05-2027", "01-06-2027", "01-07-2027", "01-08-2027",
+                              "01-09-2027", "01-10-2027", "01-11-2027", "01-12-2027", "01-13-2027"};
+  int i = 0;
+  for (const char* day : days) {
+    for (int k = 0; k <= i % 4; ++k) {
+      log += std::string("Fax received at 10:00:00 on ") + day + " from +4670" +
+             std::to_string(k) + (k % 2 == 0 ? " was forwarded\r\n" : " was not forwarded\r\n");
+    }
+    ++i;
+  }
+  return log;
+}
+
+struct PeriodView {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string tail;  // the report after the head
+};
+
+class PeriodViews : public ::testing::TestWithParam<PeriodView> {};
+
+TEST_P(PeriodViews, SayThePeriodAndTheScaleAndMarkWhatTheBoundsCut) {
+  ScratchDir dir;
+  dir.write("year.log", yearEndLog());
+  std::vector<std::string> arguments{"--summary"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  arguments.push_back("year.log");
+
+  const CapturedRun run = runCaptured(arguments, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  const std::size_t tail = GetParam().tail.front() == '\n' ? run.output.find("\n\n")
+                                                          : run.output.find("week,");
+  ASSERT_NE(tail, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(tail + (GetParam().tail.front() == '\n' ? 1 : 0)),
+            GetParam().tail);
+  EXPECT_EQ(run.error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summaries, PeriodViews,
+    ::testing::Values(
+        PeriodView{"WeeksCutAtBothEnds",
+                   {"--by-week", "--since", "2026-12-22", "--until=2027-01-05"},
+                   "\n"
+                   "by week, 2026-12-22 to 2027-01-05\n"
+                   "scale: one mark a fax\n"
+                   "week        forwarded     held  = forwarded, # held\n"
+                   "2026-W52*          10        7  ==========#######\n"
+                   "2026-W53           10        6  ==========######\n"
+                   "2027-W01*           3        2  ===##\n"
+                   "* partial: the week is cut by --since or --until\n"},
+        PeriodView{"MonthsWholeWithoutBounds",
+                   {"--by-month"},
+                   "\n"
+                   "by month, 2026-12-20 to 2027-01-13\n"
+                   "scale: one mark a fax\n"
+                   "month       forwarded     held  = forwarded, # held\n"
+                   "2026-12            18       12  ==================############\n"
+                   "2027-01            19       12  ===================############\n"},
+        PeriodView{"MonthCutByUntil",
+                   {"--until", "2027-01-05", "--by-month"},
+                   "\n"
+                   "by month, 2026-12-20 to 2027-01-05\n"
+                   "scale: one mark a fax\n"
+                   "month       forwarded     held  = forwarded, # held\n"
+                   "2026-12            18       12  ==================############\n"
+                   "2027-01*            7        4  =======####\n"
+                   "* partial: the month is cut by --since or --until\n"},
+        PeriodView{"CsvOfTheWeeks",
+                   {"--by-week", "--csv", "--since", "2026-12-22"},
+                   "week,forwarded,held,partial\r\n"
+                   "2026-W52,10,7,yes\r\n"
+                   "2026-W53,10,6,no\r\n"
+                   "2027-W01,10,7,no\r\n"
+                   "2027-W02,5,3,no\r\n"}),
+    [](const ::testing::TestParamInfo<PeriodView>& info) { return std::string(info.param.name); });
 
 // What a spreadsheet or a script reads of --csv: every field as it was,
 // the comma, the quotes and the blanks of an id included.
