@@ -154,7 +154,10 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
   } catch (const CompressedLog& compressed) {
     return refuseCompressed(services, source, compressed.compression);
   }
-  return answer(services.files, summaryReport(tally, request, list, targetOf(services)));
+  const ReportTarget target = targetOf(services);
+  return answerInParts(services.files, [&](const ReportWriter& write) {
+    writeSummaryReport(tally, request, list, target, write);
+  });
 }
 
 }  // namespace tolvarn

@@ -17,7 +17,29 @@ constexpr std::size_t CountColumn = 9;
 constexpr char ForwardedMark = '=';
 constexpr char HeldMark = '#';
 
-using Sender = std::pair<const std::string, SenderTally>;
+using Sender = SenderEntry;
+
+// The report's text, handed on in parts as it grows, so that the report of
+// a million senders is never held whole.
+class ReportText {
+ public:
+  explicit ReportText(const ReportWriter& write) : write_(write) {}
+  ReportText& operator+=(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= PartSize) flush();
+    return *this;
+  }
+  void flush() {
+    if (buffer_.empty()) return;
+    write_(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t PartSize = 64 * 1024;
+  const ReportWriter& write_;
+  std::string buffer_;
+};
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -37,14 +59,12 @@ std::string shownId(const std::string& id) {
 
 // Most faxes first; of two alike, the smaller id first.
 std::vector<const Sender*> sendersInOrder(const LogTally& tally) {
-  std::vector<const Sender*> order;
-  order.reserve(tally.senders.size());
-  for (const Sender& sender : tally.senders) order.push_back(&sender);
+  std::vector<const Sender*> order = tally.senders.entries();
   std::sort(order.begin(), order.end(), [](const Sender* a, const Sender* b) {
-    const std::uint64_t totalA = a->second.forwarded + a->second.held;
-    const std::uint64_t totalB = b->second.forwarded + b->second.held;
+    const std::uint64_t totalA = a->tally.forwarded + a->tally.held;
+    const std::uint64_t totalB = b->tally.forwarded + b->tally.held;
     if (totalA != totalB) return totalA > totalB;
-    return a->first < b->first;
+    return a->id() < b->id();
   });
   return order;
 }
@@ -139,33 +159,33 @@ std::string csvRecord(std::initializer_list<std::string> fields) {
   return out + "\r\n";
 }
 
-std::string csvReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list) {
+void csvReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+               ReportText& out) {
   if (request.grouping == Grouping::Day) {
-    std::string out = csvRecord({"day", "forwarded", "held"});
+    out += csvRecord({"day", "forwarded", "held"});
     for (const auto& [day, counts] : tally.days) {
       out +=
           csvRecord({dayText(day), std::to_string(counts.forwarded), std::to_string(counts.held)});
     }
-    return out;
+    return;
   }
   if (request.grouping != Grouping::Senders) {
-    std::string out = csvRecord(
+    out += csvRecord(
         {request.grouping == Grouping::Week ? "week" : "month", "forwarded", "held", "partial"});
     for (const PeriodTally& period : periodsOf(tally, request)) {
       out += csvRecord({period.label, std::to_string(period.forwarded), std::to_string(period.held),
                         period.partial ? "yes" : "no"});
     }
-    return out;
+    return;
   }
-  std::string out =
-      csvRecord({"sender", "forwarded", "held", "first_seen", "last_seen", "on_list"});
+  out += csvRecord({"sender", "forwarded", "held", "first_seen", "last_seen", "on_list"});
   for (const Sender* sender : sendersInOrder(tally)) {
-    const SenderTally& counts = sender->second;
-    out += csvRecord({sender->first, std::to_string(counts.forwarded), std::to_string(counts.held),
+    const SenderTally& counts = sender->tally;
+    const std::string id(sender->id());
+    out += csvRecord({id, std::to_string(counts.forwarded), std::to_string(counts.held),
                       momentText(counts.first), momentText(counts.last),
-                      onListText(list, sender->first, true)});
+                      onListText(list, id, true)});
   }
-  return out;
 }
 
 std::string plural(std::uint64_t value, const std::string& one, const std::string& more) {
@@ -197,10 +217,11 @@ std::string headReport(const LogTally& tally) {
   return out;
 }
 
-std::string sendersReport(const LogTally& tally, const ListNow& list, const ReportTarget& target) {
+void sendersReport(const LogTally& tally, const ListNow& list, const ReportTarget& target,
+                   ReportText& out) {
   // Appended piece by piece: GCC 12 at -O3 takes "\n" + a temporary for an
   // overlapping copy.
-  std::string out = "\n";
+  out += "\n";
   out += padded("sender", SenderColumn);
   out += rightAligned("forwarded", 11) + rightAligned("held", CountColumn) + "  " +
          padded("first seen", 21) + padded("last seen", 21) + "on the list\n";
@@ -208,17 +229,17 @@ std::string sendersReport(const LogTally& tally, const ListNow& list, const Repo
   const std::size_t shown =
       target.terminal ? std::min(order.size(), SendersOnTerminal) : order.size();
   for (std::size_t i = 0; i < shown; ++i) {
-    const SenderTally& counts = order[i]->second;
-    out += padded(shownId(order[i]->first), SenderColumn) + "  " + count(counts.forwarded) +
-           count(counts.held) + "  " + momentText(counts.first) + "  " + momentText(counts.last) +
-           "  " + onListText(list, order[i]->first, false) + "\n";
+    const SenderTally& counts = order[i]->tally;
+    const std::string id(order[i]->id());
+    out += padded(shownId(id), SenderColumn) + "  " + count(counts.forwarded) + count(counts.held) +
+           "  " + momentText(counts.first) + "  " + momentText(counts.last) + "  " +
+           onListText(list, id, false) + "\n";
   }
   if (shown < order.size()) {
     out += "and " + plural(order.size() - shown, "sender", "senders") +
            " more (all of them when standard output is no terminal, or with --csv)\n";
   }
   if (!list.entries && !order.empty()) out += "on the list: ? (" + list.unreadable + ")\n";
-  return out;
 }
 
 std::size_t marks(std::uint64_t faxes, std::uint64_t most, std::size_t room) {
@@ -282,13 +303,28 @@ std::string periodsReport(const LogTally& tally, const SummaryRequest& request,
 
 }  // namespace
 
+void writeSummaryReport(const LogTally& tally, const SummaryRequest& request,
+                        const ListNow& list, const ReportTarget& target,
+                        const ReportWriter& write) {
+  ReportText out(write);
+  if (request.csv) {
+    csvReport(tally, request, list, out);
+  } else {
+    out += headReport(tally);
+    if (request.grouping == Grouping::Senders) {
+      sendersReport(tally, list, target, out);
+    } else {
+      out += periodsReport(tally, request, target);
+    }
+  }
+  out.flush();
+}
+
 std::string summaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
                           const ReportTarget& target) {
-  if (request.csv) return csvReport(tally, request, list);
-  std::string out = headReport(tally);
-  out += request.grouping == Grouping::Senders ? sendersReport(tally, list, target)
-                                               : periodsReport(tally, request, target);
-  return out;
+  std::string text;
+  writeSummaryReport(tally, request, list, target, [&](std::string_view part) { text += part; });
+  return text;
 }
 
 }  // namespace tolvarn

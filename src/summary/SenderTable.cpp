@@ -1,0 +1,63 @@
+#include "summary/SenderTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvarn {
+
+namespace {
+
+constexpr std::size_t FirstSlots = 1024;
+
+// The id's bytes as two words, mixed: ids differ mostly in their last
+// digits, which the multiplications carry into the high bits taken below.
+std::uint64_t hashOf(std::string_view id) {
+  std::uint64_t words[2] = {0, 0};
+  std::memcpy(words, id.data(), std::min(id.size(), MaxSenderBytes));
+  std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] + id.size());
+  hash *= 0xBF58476D1CE4E5B9ull;
+  return hash ^ (hash >> 31);
+}
+
+}  // namespace
+
+SenderTally& SenderTable::operator[](std::string_view id) {
+  id = id.substr(0, MaxSenderBytes);
+  if (2 * (count_ + 1) > index_.size()) grow();
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = hashOf(id) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t taken = index_[slot];
+    if (taken == 0) {
+      const auto number = static_cast<std::uint32_t>(count_);
+      if (number % BlockEntries == 0) blocks_.emplace_back(new SenderEntry[BlockEntries]);
+      SenderEntry& added = entry(number);
+      std::memcpy(added.bytes.data(), id.data(), id.size());
+      added.length = static_cast<std::uint8_t>(id.size());
+      index_[slot] = number + 1;
+      ++count_;
+      return added.tally;
+    }
+    SenderEntry& found = entry(taken - 1);
+    if (found.id() == id) return found.tally;
+  }
+}
+
+void SenderTable::grow() {
+  std::vector<std::uint32_t> index(std::max(FirstSlots, 2 * index_.size()), 0);
+  const std::size_t mask = index.size() - 1;
+  for (std::uint32_t number = 0; number < count_; ++number) {
+    std::size_t slot = hashOf(entry(number).id()) & mask;
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = number + 1;
+  }
+  index_ = std::move(index);
+}
+
+std::vector<const SenderEntry*> SenderTable::entries() const {
+  std::vector<const SenderEntry*> all;
+  all.reserve(count_);
+  for (std::uint32_t number = 0; number < count_; ++number) all.push_back(&entry(number));
+  return all;
+}
+
+}  // namespace tolvarn
