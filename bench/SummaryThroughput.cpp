@@ -162,8 +162,8 @@ void printSummaryThroughput(const std::string& tolvarn, const std::string& scrat
   unlink(many.c_str());
   rmdir(directory.c_str());
   char line[256];
-  std::snprintf(line, sizeof line,
-                "| %d senders | %ld | %ld | %.0f |\n", senders, one.peakRssKiB, all.peakRssKiB,
+  std::snprintf(line, sizeof line, "| %d senders | %ld | %ld | %.0f |\n", senders, one.peakRssKiB,
+                all.peakRssKiB,
                 static_cast<double>(all.peakRssKiB - one.peakRssKiB) * 1024.0 / senders);
   out << "\ntolvarn --summary of a log of one entry from each of many senders, to /dev/null.\n\n"
       << "| log | peak RSS KiB, one sender | peak RSS KiB | bytes a sender |\n"

@@ -76,8 +76,8 @@ int answerFailed(dos::FileSystem& files, ErrorNumber failed);
 // it comes, so that a long one is never held whole.
 template <typename Making>
 int answerInParts(dos::FileSystem& files, Making&& making) {
-  const std::optional<ErrorNumber> failed = failureOf(
-      [&] { making([&](std::string_view part) { writeAnswer(files, part); }); });
+  const std::optional<ErrorNumber> failed =
+      failureOf([&] { making([&](std::string_view part) { writeAnswer(files, part); }); });
   return failed ? answerFailed(files, *failed) : Answered;
 }
 

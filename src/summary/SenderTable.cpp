@@ -1,6 +1,7 @@
 #include "summary/SenderTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tolvarn {
@@ -11,12 +12,31 @@ constexpr std::size_t FirstSlots = 1024;
 
 // The id's bytes as two words, mixed: ids differ mostly in their last
 // digits, which the multiplications carry into the high bits taken below.
+// Loads of a fixed size, the id's first and last bytes overlapping where it is
+// short, stand for a copy of a length known only at run time.
 std::uint64_t hashOf(std::string_view id) {
-  std::uint64_t words[2] = {0, 0};
-  std::memcpy(words, id.data(), std::min(id.size(), MaxSenderBytes));
-  std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] + id.size());
-  hash *= 0xBF58476D1CE4E5B9ull;
-  return hash ^ (hash >> 31);
+  std::uint64_t front = 0;
+  std::uint64_t back = 0;
+  const std::size_t size = id.size();
+  if (size >= 8) {
+    std::memcpy(&front, id.data(), 8);
+    std::memcpy(&back, id.data() + size - 8, 8);
+  } else if (size >= 4) {
+    std::uint32_t half = 0;
+    std::memcpy(&half, id.data(), 4);
+    front = half;
+    std::memcpy(&half, id.data() + size - 4, 4);
+    back = half;
+  } else {
+    for (std::size_t i = 0; i < size; ++i) front = front << 8 | static_cast<unsigned char>(id[i]);
+  }
+  // Both words spread over all 64 bits, then murmur's finish.
+  std::uint64_t hash = front * 0x9E3779B97F4A7C15ull;
+  hash ^= std::rotl(back * 0xC2B2AE3D27D4EB4Full, 31) ^ size;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return hash;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ struct SenderTally {
   std::uint64_t held = 0;
   LogMoment first = std::numeric_limits<LogMoment>::max();
   LogMoment last = 0;
+
+  bool operator==(const SenderTally&) const = default;
 };
 
 // The longest sender id an entry of the log holds: its 12 columns.

@@ -182,9 +182,9 @@ void csvReport(const LogTally& tally, const SummaryRequest& request, const ListN
   for (const Sender* sender : sendersInOrder(tally)) {
     const SenderTally& counts = sender->tally;
     const std::string id(sender->id());
-    out += csvRecord({id, std::to_string(counts.forwarded), std::to_string(counts.held),
-                      momentText(counts.first), momentText(counts.last),
-                      onListText(list, id, true)});
+    out +=
+        csvRecord({id, std::to_string(counts.forwarded), std::to_string(counts.held),
+                   momentText(counts.first), momentText(counts.last), onListText(list, id, true)});
   }
 }
 
@@ -303,9 +303,8 @@ std::string periodsReport(const LogTally& tally, const SummaryRequest& request,
 
 }  // namespace
 
-void writeSummaryReport(const LogTally& tally, const SummaryRequest& request,
-                        const ListNow& list, const ReportTarget& target,
-                        const ReportWriter& write) {
+void writeSummaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+                        const ReportTarget& target, const ReportWriter& write) {
   ReportText out(write);
   if (request.csv) {
     csvReport(tally, request, list, out);

@@ -35,8 +35,7 @@ std::string summaryReport(const LogTally& tally, const SummaryRequest& request, 
 // The same text handed to `write` in parts as it is made, which a long
 // report needs: it is never held whole.
 using ReportWriter = std::function<void(std::string_view)>;
-void writeSummaryReport(const LogTally& tally, const SummaryRequest& request,
-                        const ListNow& list, const ReportTarget& target,
-                        const ReportWriter& write);
+void writeSummaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+                        const ReportTarget& target, const ReportWriter& write);
 
 }  // namespace tolvarn
