@@ -1,9 +1,9 @@
 #include "summary/LogLine.h"
 
-#include <cstring>
 #include <optional>
 
 #include "output/ActivityLogText.h"
+#include "summary/SameBytes.h"
 
 namespace tolvarn {
 
@@ -14,15 +14,13 @@ constexpr std::size_t DateLength = 10;
 constexpr std::size_t TimeLength = 8;
 
 // Takes `text` off the front of `line` when it stands there.
-// (By memcmp for equality, which the compiler does in place for the texts'
-// known lengths.)
 bool startsWith(std::string_view line, std::string_view text) {
-  return line.size() >= text.size() && std::memcmp(line.data(), text.data(), text.size()) == 0;
+  return line.size() >= text.size() && sameBytes(line.data(), text.data(), text.size());
 }
 
 bool endsWith(std::string_view line, std::string_view text) {
   return line.size() >= text.size() &&
-         std::memcmp(line.data() + line.size() - text.size(), text.data(), text.size()) == 0;
+         sameBytes(line.data() + line.size() - text.size(), text.data(), text.size());
 }
 
 bool takeFront(std::string_view& line, std::string_view text) {
@@ -76,8 +74,8 @@ LogLine readEntry(std::string_view rest) {
   for (const std::size_t at : Digits) digits = digits && isDigit(text[at]);
   if (!digits || text[2] != ':' || text[5] != ':' || text[DateAt + 2] != '-' ||
       text[DateAt + 5] != '-' ||
-      std::memcmp(text + OnAt, logtext::EntryOn.data(), logtext::EntryOn.size()) != 0 ||
-      std::memcmp(text + FromAt, logtext::EntryFrom.data(), logtext::EntryFrom.size()) != 0) {
+      !sameBytes(text + OnAt, logtext::EntryOn.data(), logtext::EntryOn.size()) ||
+      !sameBytes(text + FromAt, logtext::EntryFrom.data(), logtext::EntryFrom.size())) {
     return line;
   }
   const unsigned month = twoDigits(text + DateAt);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "summary/SameBytes.h"
+
 namespace tolvarn {
 
 namespace {
@@ -58,7 +60,9 @@ SenderTally& SenderTable::operator[](std::string_view id) {
       return added.tally;
     }
     SenderEntry& found = entry(taken - 1);
-    if (found.id() == id) return found.tally;
+    if (found.length == id.size() && sameBytes(found.bytes.data(), id.data(), id.size())) {
+      return found.tally;
+    }
   }
 }
 
