@@ -63,7 +63,7 @@ void writeSendersLog(const std::string& path, int senders) {
   for (int sender = 0; sender < senders && written; ++sender) {
     char line[128];
     std::snprintf(line, sizeof line,
-                  "Fax received at 08:00:00 on 12-01-2026 from +46%010d was forwarded\r\n", sender);
+                  "Fax received at 08:00:00 on 12-01-2026 from +46%09d was forwarded\r\n", sender);
     text += line;
     if (text.size() > MegaByte || sender + 1 == senders) {
       written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -119,7 +119,13 @@ void printSummaryThroughput(const std::string& tolvarn, const std::string& scrat
 
   // Beside the summary, in the same run on the same file, the tools that
   // read it fastest: wc -l, and grep -c for a word every entry holds and for
-  // one that only some do (exit code 1: no line matched).
+  // one that only some do. grep's count goes to a file: with its output on
+  // /dev/null, GNU grep stops at the first match.
+  const std::string counted = directory + "/count";
+  const auto grepCount = [&](const std::string& pattern) {
+    return Command{{"sh", "-c", "grep -c \"$1\" \"$2\" >\"$3\"", "sh", pattern, log, counted},
+                   environment};
+  };
   struct Row {
     std::string name;
     Command command;
@@ -127,12 +133,13 @@ void printSummaryThroughput(const std::string& tolvarn, const std::string& scrat
   const std::vector<Row> rows{
       {"tolvarn --summary", {{tolvarn, "--summary", log}, environment}},
       {"wc -l", {{"wc", "-l", log}, environment}},
-      {"grep -c forwarded", {{"grep", "-c", "forwarded", log}, environment}},
-      {"grep -c 'not forwarded'", {{"grep", "-c", "not forwarded", log}, environment}},
+      {"grep -c forwarded", grepCount("forwarded")},
+      {"grep -c 'not forwarded'", grepCount("not forwarded")},
   };
   std::vector<Timed> times;
   for (const Row& row : rows) times.push_back(timed(row.command, directory, rounds, {0, 1}));
   unlink(log.c_str());
+  unlink(counted.c_str());
 
   out << "\ntolvarn --summary of a " << static_cast<long>(megabytesRead)
       << " MB activity log in the cache (" << Senders
