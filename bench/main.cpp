@@ -207,7 +207,7 @@ int benchmark(Options options) {
   timeBreakLatency(options.tolvarn, options.scratch + "/break", options.quick ? 3 : 21,
                    std::cout);
   printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,
-                         options.quick ? 1 : 5, std::cout);
+                         options.quick ? 3 : 5, options.quick ? 50000 : 1000000, std::cout);
   return 0;
 }
 

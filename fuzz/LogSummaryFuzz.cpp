@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tally.endSource();
 
   std::uint64_t bySender = 0;
-  for (const auto& [id, sender] : tally.senders) {
-    check(id.size() <= 12);
+  for (const SenderEntry* entry : tally.senders.entries()) {
+    const SenderTally& sender = entry->tally;
+    check(entry->id().size() <= 12);
     check(sender.forwarded + sender.held > 0);
     check(sender.first <= sender.last);
     bySender += sender.forwarded + sender.held;

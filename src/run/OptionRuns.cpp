@@ -5,6 +5,7 @@
 
 #include "channels/ChannelTable.h"
 #include "channels/StandardOutput.h"
+#include "core/Printable.h"
 #include "errors/Attempt.h"
 #include "errors/ErrorText.h"
 #include "errors/SystemFailure.h"
@@ -16,6 +17,7 @@
 #include "output/TextWrite.h"
 #include "run/FailureLine.h"
 #include "run/SetupReading.h"
+#include "summary/Compression.h"
 #include "summary/LogReading.h"
 #include "summary/SummaryReport.h"
 
@@ -92,6 +94,23 @@ int listNumbers(dos::Services& services) {
   return answer(services.files, view);
 }
 
+namespace {
+
+// A compressed log is never summed up as empty: its name, and the pipe that
+// sums it up.
+int refuseCompressed(dos::Services& services, const std::string& source,
+                     const Compression& compression) {
+  const bool named = source != "standard input";
+  writeToHandle(services.files, dos::StandardError,
+                "tolvarn: " + printable(source) + " is compressed (" +
+                    std::string(compression.format) +
+                    "); give it decompressed: " + std::string(compression.reader) + " " +
+                    (named ? printable(source) : "FILE") + " | tolvarn --summary -\n");
+  return Failed;
+}
+
+}  // namespace
+
 int summariseLog(dos::Services& services, const SummaryRequest& request) {
   SetupReading setup(services);
   LogTally tally(request);
@@ -107,28 +126,38 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
   // Nothing of the setup stays open while a long log is read.
   setup.closeFiles();
 
-  if (request.files.empty()) {
-    const std::optional<ErrorNumber> failed = setup.attempt(RunTask::OpenActivityLog, [&] {
-      openInput(setup.channels(), setup.configuration.activityLogPath, ActivityLogChannel,
-                InputMode::Shared);
-      const Channel& log = *setup.channels().find(ActivityLogChannel);
-      tally.beginSource(log.fullName);
-      readLog(services.files, log.handle, tally);
-      tally.endSource();
-    });
-    if (failed) return setup.fail(*failed);
-  }
-  for (const std::string& path : request.files) {
-    const std::optional<ErrorNumber> failed =
-        failureOf([&] { readHostFile(services, path, tally); });
-    if (failed) {
-      writeToHandle(services.files, dos::StandardError,
-                    "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +
-                        std::string(ErrorText(*failed)) + "\n");
-      return Failed;
+  std::string source;  // the file being read, for a refusal
+  try {
+    if (request.files.empty()) {
+      const std::optional<ErrorNumber> failed = setup.attempt(RunTask::OpenActivityLog, [&] {
+        openInput(setup.channels(), setup.configuration.activityLogPath, ActivityLogChannel,
+                  InputMode::Shared);
+        const Channel& log = *setup.channels().find(ActivityLogChannel);
+        source = log.fullName;
+        tally.beginSource(log.fullName);
+        readLog(services.files, log.handle, tally);
+        tally.endSource();
+      });
+      if (failed) return setup.fail(*failed);
     }
+    for (const std::string& path : request.files) {
+      source = path == StandardInputFile ? "standard input" : path;
+      const std::optional<ErrorNumber> failed =
+          failureOf([&] { readHostFile(services, path, tally); });
+      if (failed) {
+        writeToHandle(services.files, dos::StandardError,
+                      "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +
+                          std::string(ErrorText(*failed)) + "\n");
+        return Failed;
+      }
+    }
+  } catch (const CompressedLog& compressed) {
+    return refuseCompressed(services, source, compressed.compression);
   }
-  return answer(services.files, summaryReport(tally, request, list, targetOf(services)));
+  const ReportTarget target = targetOf(services);
+  return answerInParts(services.files, [&](const ReportWriter& write) {
+    writeSummaryReport(tally, request, list, target, write);
+  });
 }
 
 }  // namespace tolvarn

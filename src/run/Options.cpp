@@ -3,49 +3,81 @@
 #include <array>
 #include <optional>
 
+#include "core/Printable.h"
+#include "run/OptionWords.h"
+
 // TOLVARN_VERSION is the project's version, passed by the build.
 
 namespace tolvarn {
 
 namespace {
 
+constexpr std::string_view DateValue = "a date, YYYY-MM-DD or MM-DD-YYYY";
+
+// Every option, with the value it takes. The forms of the words (--name=VALUE,
+// --name VALUE, --) are read from here alone.
+constexpr std::array<OptionForm, 16> Forms{{
+    {"--help"},
+    {"-h"},
+    {"/?"},
+    {"--version"},
+    {"--check"},
+    {"--list"},
+    {"--summary"},
+    {"--hold"},
+    {"--release"},
+    {"--edit"},
+    {"--since", DateValue},
+    {"--until", DateValue},
+    {"--by-day"},
+    {"--by-week"},
+    {"--by-month"},
+    {"--csv"},
+}};
+
 struct Action {
   std::string_view name;
   Option option;
+  bool takesOperands;
 };
 
 // The options that say what the program does; --help and --version aside.
 constexpr std::array<Action, 6> Actions{{
-    {"--check", Option::Check},
-    {"--list", Option::List},
-    {"--summary", Option::Summary},
-    {"--hold", Option::Hold},
-    {"--release", Option::Release},
-    {"--edit", Option::Edit},
+    {"--check", Option::Check, false},
+    {"--list", Option::List, false},
+    {"--summary", Option::Summary, true},
+    {"--hold", Option::Hold, true},
+    {"--release", Option::Release, true},
+    {"--edit", Option::Edit, false},
 }};
 
-std::optional<Option> actionNamed(std::string_view argument) {
+const Action* actionNamed(std::string_view name) {
   for (const Action& action : Actions) {
-    if (action.name == argument) return action.option;
+    if (action.name == name) return &action;
   }
+  return nullptr;
+}
+
+std::optional<Grouping> groupingNamed(std::string_view name) {
+  if (name == "--by-day") return Grouping::Day;
+  if (name == "--by-week") return Grouping::Week;
+  if (name == "--by-month") return Grouping::Month;
   return std::nullopt;
 }
 
-bool asksForHelp(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?";
-}
+bool asksForHelp(std::string_view name) { return name == "--help" || name == "-h" || name == "/?"; }
 
-// Reads the arguments in one pass; the first fault found is the refusal.
+// Reads the words in one pass; the first fault found is the refusal.
 class CommandReader {
  public:
   Command read(std::span<const std::string> arguments) {
-    for (std::size_t i = 0; i < arguments.size() && refusal_.empty(); ++i) {
-      take(arguments, i);
+    for (const OptionWord& word : optionWords(arguments, Forms)) {
+      take(word);
+      if (!refusal_.empty()) return refused(refusal_);
     }
-    if (!refusal_.empty()) return refused(refusal_);
-    if (help_) return {Option::Help, {}, {}, {}};
-    if (version_) return {Option::Version, {}, {}, {}};
-    const Option option = action_.value_or(Option::Run);
+    if (help_) return {Option::Help, {}, {}, {}, {}};
+    if (version_) return {Option::Version, {}, {}, {}, {}};
+    const Option option = action_ ? action_->option : Option::Run;
     if (!summaryOnly_.empty() && option != Option::Summary) {
       return refused(summaryOnly_ + " goes only with --summary");
     }
@@ -54,65 +86,74 @@ class CommandReader {
     if (option == Option::Summary) {
       summary_.files = operands_;
     } else if (option == Option::Hold || option == Option::Release) {
-      if (operands_.empty()) return refused(actionName_ + " needs at least one ID, or - for standard input");
+      if (operands_.empty()) {
+        return refused(std::string(action_->name) +
+                       " needs at least one ID, or - for standard input");
+      }
       command.ids = operands_;
     } else if (standardInput_) {
       return refused("unknown option -");
+    } else if (action_ != nullptr) {
+      for (const std::string& operand : operands_) {
+        command.ignored.push_back(printable(operand) + ": ignored; " + std::string(action_->name) +
+                                  " takes no operand");
+      }
     }
     command.summary = summary_;
     return command;
   }
 
  private:
-  static Command refused(std::string why) { return {Option::Refused, {}, {}, std::move(why)}; }
+  static Command refused(std::string why) { return {Option::Refused, {}, {}, {}, std::move(why)}; }
 
-  void take(std::span<const std::string> arguments, std::size_t& i) {
-    const std::string& argument = arguments[i];
-    if (asksForHelp(argument)) {
+  void take(const OptionWord& word) {
+    if (word.kind == OptionWord::Kind::Refusal) {
+      refusal_ = word.text;
+    } else if (word.kind == OptionWord::Kind::Operand) {
+      // Before --, a lone - is standard input, which only some options read.
+      if (word.text == StandardInputFile && !word.afterEnd) standardInput_ = true;
+      operands_.push_back(word.text);
+    } else if (asksForHelp(word.name)) {
       help_ = true;
-    } else if (argument == "--version") {
+    } else if (word.name == "--version") {
       version_ = true;
-    } else if (const std::optional<Option> action = actionNamed(argument)) {
-      if (action_ && *action_ != *action) {
-        refusal_ = actionName_ + " and " + argument + " do not go together";
+    } else if (const Action* action = actionNamed(word.name)) {
+      if (action_ != nullptr && action_ != action) {
+        refusal_ = std::string(action_->name) + " and " + std::string(action->name) +
+                   " do not go together";
       }
       action_ = action;
-      actionName_ = argument;
-    } else if (argument == "--since" || argument == "--until") {
-      noteSummaryOnly(argument);
-      if (i + 1 == arguments.size()) {
-        refusal_ = argument + " needs a date, YYYY-MM-DD or MM-DD-YYYY";
-        return;
-      }
-      const std::string& date = arguments[++i];
-      const std::optional<LogDay> day = dayOfArgument(date);
+    } else if (word.name == "--since" || word.name == "--until") {
+      noteSummaryOnly(word.name);
+      const std::optional<LogDay> day = dayOfArgument(word.text);
       if (!day) {
-        refusal_ = argument + " " + date + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
+        refusal_ =
+            std::string(word.name) + " " + word.text + ": no date; give YYYY-MM-DD or MM-DD-YYYY";
         return;
       }
-      (argument == "--since" ? summary_.since : summary_.until) = day;
-    } else if (argument == "--by-day" || argument == "--csv") {
-      noteSummaryOnly(argument);
-      (argument == "--by-day" ? summary_.byDay : summary_.csv) = true;
-    } else if (argument == StandardInputFile) {
-      standardInput_ = true;
-      operands_.push_back(argument);
-    } else if (!argument.empty() && argument[0] == '-') {
-      refusal_ = "unknown option " + argument;
-    } else {
-      operands_.push_back(argument);
+      (word.name == "--since" ? summary_.since : summary_.until) = day;
+    } else if (const std::optional<Grouping> grouping = groupingNamed(word.name)) {
+      noteSummaryOnly(word.name);
+      if (!groupingName_.empty() && groupingName_ != word.name) {
+        refusal_ = groupingName_ + " and " + std::string(word.name) + " do not go together";
+      }
+      groupingName_ = word.name;
+      summary_.grouping = *grouping;
+    } else if (word.name == "--csv") {
+      noteSummaryOnly(word.name);
+      summary_.csv = true;
     }
   }
 
-  void noteSummaryOnly(const std::string& argument) {
-    if (summaryOnly_.empty()) summaryOnly_ = argument;
+  void noteSummaryOnly(std::string_view name) {
+    if (summaryOnly_.empty()) summaryOnly_ = name;
   }
 
   bool help_ = false;
   bool version_ = false;
-  std::optional<Option> action_;
-  std::string actionName_;
+  const Action* action_ = nullptr;
   std::string summaryOnly_;  // the first option that belongs to --summary
+  std::string groupingName_;
   bool standardInput_ = false;
   std::vector<std::string> operands_;
   SummaryRequest summary_;
@@ -127,53 +168,60 @@ Command commandOf(std::span<const std::string> arguments) {
 
 constexpr std::string_view Usage =
     "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
-    "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
+    "[--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | "
+    "--help | --version]\n";
 
 std::string_view usageLine() { return Usage; }
 
 std::string_view helpText() {
-  static const std::string text = std::string(Usage) +
-         "\n"
-         "Run with no arguments in the directory that holds TOLVARN.CFG, tolvarn\n"
-         "decides whether the fax just received is forwarded: it cuts the sender id\n"
-         "out of the fax reception log, looks it up in the number list, logs the\n"
-         "outcome, deletes the fax reception log and exits with\n"
-         "  1    forward the fax: the sender is not on the number list\n"
-         "  2    do not forward it: the sender is on the number list\n"
-         "  3    a failure ended the run; the screen and the activity log say why\n"
-         "  255  a failure that could not be handled (the fatal stop)\n"
-         "  0    the run was broken off\n"
-         "\n"
-         "Options (each acts on the setup here; only --hold, --release and --edit\n"
-         "change it):\n"
-         "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
-         "             something looks wrong, 3 when a run would fail\n"
-         "  --list     show the number list as a run reads it: each entry's item\n"
-         "             number and line, and what keeps an entry from matching;\n"
-         "             exit 0, or 3 when the list cannot be read\n"
-         "  --hold ID...     put each ID on the number list, on a line of its own\n"
-         "                   before the end marker (- reads IDs from standard input,\n"
-         "                   one a line); one line per ID says held or already held\n"
-         "  --release ID...  take every entry equal to an ID off the list; one line\n"
-         "                   per ID says released or not held\n"
-         "             Both rewrite the list whole, untouched lines byte for byte;\n"
-         "             exit 0, or 3 when anything is refused, and then nothing changes\n"
-         "  --edit     edit the list's entries, one a line, in $VISUAL, else $EDITOR,\n"
-         "             else vi (on Windows notepad); on saving, the entries added are\n"
-         "             held and those deleted released, as above; problems are\n"
-         "             listed, to edit again or give up (exit 3). Needs a terminal\n"
-         "             on standard input\n"
-         "  --summary  summarise the activity log (or the FILEs, - for standard\n"
-         "             input): headers, faxes forwarded and held, failures, and per\n"
-         "             sender; exit 0, or 3 when a log cannot be read\n"
-         "    --since DATE, --until DATE  only the days from, or up to, DATE\n"
-         "                                (YYYY-MM-DD or MM-DD-YYYY), inclusive\n"
-         "    --by-day   one line a day, with a bar for forwarded and held\n"
-         "    --csv      the senders (or days) as CSV, with a header row\n"
-         "  -h, /?, --help  show this text\n"
-         "  --version  show the version\n"
-         "Another argument that begins with - is refused (exit 3); any other\n"
-         "argument is ignored. See tolvarn(1).\n";
+  static const std::string text =
+      std::string(Usage) +
+      "\n"
+      "Run with no arguments in the directory that holds TOLVARN.CFG, tolvarn\n"
+      "decides whether the fax just received is forwarded: it cuts the sender id\n"
+      "out of the fax reception log, looks it up in the number list, logs the\n"
+      "outcome, deletes the fax reception log and exits with\n"
+      "  1    forward the fax: the sender is not on the number list\n"
+      "  2    do not forward it: the sender is on the number list\n"
+      "  3    a failure ended the run; the screen and the activity log say why\n"
+      "  255  a failure that could not be handled (the fatal stop)\n"
+      "  0    the run was broken off\n"
+      "\n"
+      "Options (each acts on the setup here; only --hold, --release and --edit\n"
+      "change it):\n"
+      "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
+      "             something looks wrong, 3 when a run would fail\n"
+      "  --list     show the number list as a run reads it: each entry's item\n"
+      "             number and line, and what keeps an entry from matching;\n"
+      "             exit 0, or 3 when the list cannot be read\n"
+      "  --hold ID...     put each ID on the number list, on a line of its own\n"
+      "                   before the end marker (- reads IDs from standard input,\n"
+      "                   one a line); one line per ID says held or already held\n"
+      "  --release ID...  take every entry equal to an ID off the list; one line\n"
+      "                   per ID says released or not held\n"
+      "             Both rewrite the list whole, untouched lines byte for byte;\n"
+      "             exit 0, or 3 when anything is refused, and then nothing changes\n"
+      "  --edit     edit the list's entries, one a line, in $VISUAL, else $EDITOR,\n"
+      "             else sensible-editor, /usr/bin/editor or vi (on Windows\n"
+      "             notepad); on saving, the entries added are\n"
+      "             held and those deleted released, as above; problems are\n"
+      "             listed, to edit again or give up (exit 3). Needs a terminal\n"
+      "             on standard input\n"
+      "  --summary  summarise the activity log (or the FILEs, - for standard\n"
+      "             input): headers, faxes forwarded and held, failures, and per\n"
+      "             sender; exit 0, or 3 when a log cannot be read\n"
+      "    --since DATE, --until DATE  only the days from, or up to, DATE\n"
+      "                                (YYYY-MM-DD or MM-DD-YYYY), inclusive\n"
+      "    --by-day, --by-week, --by-month  one line a day, an ISO week or a\n"
+      "               month, with a bar for forwarded and held; a period cut by\n"
+      "               --since or --until is marked partial\n"
+      "    --csv      the senders (or periods) as CSV, with a header row\n"
+      "  -h, /?, --help  show this text\n"
+      "  --version  show the version\n"
+      "A value goes after = or as the next argument (--since=DATE, --since DATE);\n"
+      "options are written out whole, and -- ends them. Another argument that\n"
+      "begins with - is refused (exit 3); any other argument is ignored (--check,\n"
+      "--list and --edit say so on standard error). See tolvarn(1).\n";
   return text;
 }
 

@@ -10,9 +10,11 @@
 namespace tolvarn {
 
 // What the command line asks for. A run takes no arguments: an argument that
-// does not begin with "-" is passed over, as it always was, so that a batch
-// file or a hook that passes a path still gets a run. One that begins with
-// "-" and is no option is refused, so that a mistyped option never runs.
+// does not begin with "-" (and every one after "--") is passed over, as it
+// always was, so that a batch file or a hook that passes a path still gets a
+// run. One that begins with "-" and is no option is refused, so that a
+// mistyped option never runs. Options take their values as --since=DATE or
+// --since DATE, and are written out whole.
 enum class Option { Run, Help, Version, Check, List, Summary, Hold, Release, Edit, Refused };
 
 struct Command {
@@ -21,6 +23,9 @@ struct Command {
   // For Hold and Release: the ids in the order given; "-" stands for the
   // lines of standard input.
   std::vector<std::string> ids;
+  // For Check, List and Edit, which take no operand: a note for each one
+  // given, that it is ignored, for standard error.
+  std::vector<std::string> ignored;
   std::string refusal;     // for Refused: what is wrong, for the user
 };
 

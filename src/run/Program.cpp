@@ -45,6 +45,9 @@ int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) 
     command.option = Option::Refused;
     command.refusal = *arguments.inexact;
   }
+  for (const std::string& note : command.ignored) {
+    writeToHandle(services.files, dos::StandardError, "tolvarn: " + note + "\n");
+  }
   // Where DOS has no name for the current directory, a run would read the
   // setup of another place: nothing is read there, and nothing is mapped.
   if (readsSetup(command)) {

@@ -69,4 +69,16 @@ inline std::optional<ErrorNumber> readConfigurationOf(SetupReading& setup) {
 // line on standard error when the output would not take it whole.
 int answer(dos::FileSystem& files, const std::string& text);
 
+// The line that says the answer did not go out whole; Failed.
+int answerFailed(dos::FileSystem& files, ErrorNumber failed);
+
+// The same for an answer that `making` hands over in parts, each written as
+// it comes, so that a long one is never held whole.
+template <typename Making>
+int answerInParts(dos::FileSystem& files, Making&& making) {
+  const std::optional<ErrorNumber> failed =
+      failureOf([&] { making([&](std::string_view part) { writeAnswer(files, part); }); });
+  return failed ? answerFailed(files, *failed) : Answered;
+}
+
 }  // namespace tolvarn

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "errors/SystemFailure.h"
+#include "summary/Compression.h"
 
 namespace tolvarn {
 
@@ -29,14 +30,27 @@ void keep(std::string& carried, const char* from, std::size_t count) {
 
 void readLog(dos::FileSystem& files, dos::Handle handle, LogTally& tally) {
   const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[BlockSize]);
+  const auto readInto = [&](std::size_t at) {
+    const dos::Result<std::size_t> got =
+        files.read(handle, std::span(block.get() + at, BlockSize - at));
+    if (!got.ok()) raiseSystemFailure(SystemCall::FileTransfer, got.error(), true);
+    return std::min(got.value(), BlockSize - at);
+  };
+  // The start whole before anything counts: a pipe may hand it over in parts.
+  std::size_t filled = 0;
+  for (std::size_t got = 1; got != 0 && filled < CompressionMagicLength;) {
+    got = readInto(filled);
+    filled += got;
+  }
+  if (const std::optional<Compression> compression =
+          compressionOf(std::span(block.get(), filled))) {
+    throw CompressedLog{*compression};
+  }
   std::string carried;  // the start of a line that the next block ends
   bool carrying = false;
-  for (;;) {
-    const dos::Result<std::size_t> got = files.read(handle, std::span(block.get(), BlockSize));
-    if (!got.ok()) raiseSystemFailure(SystemCall::FileTransfer, got.error(), true);
-    if (got.value() == 0) break;
+  while (filled != 0) {
     const char* next = reinterpret_cast<const char*>(block.get());
-    const char* const end = next + std::min(got.value(), BlockSize);
+    const char* const end = next + filled;
     while (next < end) {
       const auto* lineEnd = static_cast<const char*>(std::memchr(next, '\n', end - next));
       if (lineEnd == nullptr) {
@@ -54,6 +68,7 @@ void readLog(dos::FileSystem& files, dos::Handle handle, LogTally& tally) {
       }
       next = lineEnd + 1;
     }
+    filled = readInto(0);
   }
   if (carrying) addLine(tally, carried);
 }

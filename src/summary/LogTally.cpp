@@ -34,9 +34,7 @@ void LogTally::countEntry(LogDay day, std::uint32_t time, std::string_view sende
   }
   (isHeld ? cachedTally_->held : cachedTally_->forwarded) += 1;
 
-  auto found = senders.find(sender);
-  if (found == senders.end()) found = senders.emplace(std::string(sender), SenderTally{}).first;
-  SenderTally& tally = found->second;
+  SenderTally& tally = senders[sender];
   (isHeld ? tally.held : tally.forwarded) += 1;
   const LogMoment moment = static_cast<LogMoment>(day) * 1000000 + time;
   tally.first = std::min(tally.first, moment);

@@ -1,37 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "summary/LogDay.h"
+#include "summary/SenderTable.h"
 #include "summary/SummaryRequest.h"
 
 namespace tolvarn {
 
-struct SenderTally {
-  std::uint64_t forwarded = 0;
-  std::uint64_t held = 0;
-  LogMoment first = std::numeric_limits<LogMoment>::max();
-  LogMoment last = 0;
-};
-
 struct DayTally {
   std::uint64_t forwarded = 0;
   std::uint64_t held = 0;
-};
-
-// Looks a sender up by its bytes as read, without a copy.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
 };
 
 // What the lines of one or more activity logs add up to. Memory grows with
@@ -54,7 +38,7 @@ class LogTally {
   LogDay lastDay = 0;
   // By the failure's lines, joined by " / ".
   std::map<std::string, std::uint64_t> failures;
-  std::unordered_map<std::string, SenderTally, TextHash, std::equal_to<>> senders;
+  SenderTable senders;
   std::map<LogDay, DayTally> days;
   std::uint64_t unknownLines = 0;
   std::string firstUnknownSource;

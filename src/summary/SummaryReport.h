@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "summary/LogTally.h"
@@ -29,5 +31,11 @@ struct ListNow {
 // alone, as RFC 4180 has it.
 std::string summaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
                           const ReportTarget& target);
+
+// The same text handed to `write` in parts as it is made, which a long
+// report needs: it is never held whole.
+using ReportWriter = std::function<void(std::string_view)>;
+void writeSummaryReport(const LogTally& tally, const SummaryRequest& request, const ListNow& list,
+                        const ReportTarget& target, const ReportWriter& write);
 
 }  // namespace tolvarn

@@ -12,11 +12,15 @@ namespace tolvarn {
 // The file name that stands for standard input.
 constexpr std::string_view StandardInputFile = "-";
 
+// What the report shows a line of: a sender, or (--by-day, --by-week,
+// --by-month) a period.
+enum class Grouping { Senders, Day, Week, Month };
+
 // What tolvarn --summary is asked for.
 struct SummaryRequest {
   std::optional<LogDay> since;  // both bounds inclusive
   std::optional<LogDay> until;
-  bool byDay = false;
+  Grouping grouping = Grouping::Senders;
   bool csv = false;
   // Host files to read instead of the configured activity log, in order;
   // StandardInputFile is standard input.

@@ -107,6 +107,7 @@ change_case normalises-to-nothing 3 '' "$before" \
     "$said --hold refused (by root): \"  \" is no sender id once normalised (\"\" holds faxes without one); nothing was changed|" \
     -- --hold 4711 '  '
 change_case leading-dash 0 '-5: held\n' "$before -5" "$said held -5 (by root)|" -- --hold -5
+change_case after-end-of-options 0 '-6: held\n' "$before -6" "$said held -6 (by root)|" -- --hold -- -6
 change_case program-refuses 3 '' "$before" "$said --hold refused (by root), exit code 3: nothing was changed|" \
     -- --hold 4711 EOF
 change_case several 0 '4711: held\n+46315550199: already held\n0815: held\n' "$before 4711 0815" \
@@ -175,12 +176,81 @@ printf '+46315550199\r\n+46315550199\r\n1234567890123\r\nEOF\r\n' >"$dir/NUMBERS
 pass_case list --list
 pass_case summary --summary
 pass_case summary-csv --summary --csv --since 2000-01-01
-pass_case summary-refused --summary --by-week
+pass_case summary-refused --summary --by-year
 op_input=$dir/TOLVARN.LOG
 pass_case summary-standard-input --summary -
 unset op_input
 [ "$code" = 0 ] || fail "the summary of standard input: exit code $code"
 [ -n "$out" ] || fail "no summary of standard input"
+
+# --summary over the rotated logs as they lie: oldest first, each through
+# its decompressor, as one log; the program itself refuses them compressed.
+entry() {
+    printf 'Fax received at 10:00:00 on %s from %s was forwarded\r\n' "$@"
+}
+rotated_logs() {
+    fresh_case "summary/$1"
+    entry 10-01-2026 +4671 | gzip -c >"$dir/TOLVARN.LOG.3.gz"
+    entry 11-01-2026 +4672 | xz -c >"$dir/TOLVARN.LOG.2.xz"
+    entry 11-15-2026 +4673 | bzip2 -c >"$dir/TOLVARN.LOG.2.bz2"
+    entry 12-01-2026 +4674 >"$dir/TOLVARN.LOG.1"
+    entry 12-02-2026 +4675 >"$dir/TOLVARN.LOG"
+    {
+        entry 10-01-2026 +4671
+        entry 11-01-2026 +4672
+        entry 11-15-2026 +4673
+        entry 12-01-2026 +4674
+        entry 12-02-2026 +4675
+    } >"$scratch/all"
+    chown uucp:uucp "$dir"/TOLVARN.LOG* "$scratch/all"
+}
+# Runs the program on the expected log as standard input, then the hook.
+rotated_case() {
+    local name=$1 want_out want_code
+    shift
+    op_input=$scratch/all run_direct --summary "$@" -
+    want_out=$out want_code=$code
+    run_op --summary "$@"
+    [ "$code:$out" = "$want_code:$want_out" ] ||
+        fail "$name: exit code $code, printed [$out]; the program $want_code [$want_out]: $err"
+    [ -z "$err" ] || fail "$name: standard error [$err]"
+}
+rotated_logs all
+rotated_case rotated-all
+rotated_case rotated-csv --csv --since=2026-10-01
+# Given as a shell's pattern gives them, in another order.
+op_input=$scratch/all run_direct --summary --by-day -
+want_out=$out
+run_op --summary --by-day -- "$dir"/TOLVARN.LOG*
+[ "$code:$out" = "0:$want_out" ] || fail "the rotated logs given: exit code $code, printed [$out]: $err"
+case $out in
+*"2026-10-01"*"2026-11-01"*"2026-11-15"*"2026-12-01"*"2026-12-02"*) ;;
+*) fail "the rotated logs by day: [$out]" ;;
+esac
+# A damaged log: the lines before the damage count, and the hook names it.
+rotated_logs damaged
+{ entry 11-02-2026 +4676; head -c 3000 /dev/urandom | base64; } | gzip -c >"$scratch/whole.gz"
+head -c 200 "$scratch/whole.gz" >"$dir/TOLVARN.LOG.2.xz"
+{ entry 10-01-2026 +4671; gzip -dc "$dir/TOLVARN.LOG.2.xz" 2>/dev/null; } >"$scratch/all"
+rm "$dir/TOLVARN.LOG.2.bz2"
+op_input=$scratch/all run_direct --summary -
+want_out=$out
+run_op --summary
+[ "$code" = 3 ] || fail "a damaged log: exit code $code"
+[ "$out" = "$want_out" ] || fail "a damaged log: printed [$out], expected [$want_out]"
+case $err in
+*"tolvarn-hook: TOLVARN.LOG.2.xz is damaged or cut short: the summary counts its lines before the damage, and no later log") ;;
+*) fail "a damaged log: standard error [$err]" ;;
+esac
+case $out in
+*"+4676"*) ;;
+*) fail "a damaged log lost the lines before the damage: [$out]" ;;
+esac
+# The program alone refuses a compressed log by name.
+run_direct --summary TOLVARN.LOG.3.gz
+[ "$code:$err" = "3:tolvarn: TOLVARN.LOG.3.gz is compressed (gzip); give it decompressed: zcat TOLVARN.LOG.3.gz | tolvarn --summary -" ] ||
+    fail "the program took a compressed log: $code [$err]"
+fresh_case pass/setup-again
 rm "$dir/NUMBERS.DAT"
 pass_case list-missing --list
 [ "$code" = 3 ] || fail "a missing list gave exit code $code"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -288,7 +289,71 @@ TEST_F(ListEdit, StartsVisualWithTheInheritedDescriptors) {
   EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
 }
 
-// The real vi on a real terminal: a line deleted, one added, :wq.
+// With neither VISUAL nor EDITOR, Debian's choice as crontab -e makes it:
+// sensible-editor where it is installed, else /usr/bin/editor, else vi. The
+// system's /usr/bin/editor is put in place (or taken away) in a mount
+// namespace of the test's own.
+struct DefaultEditor {
+  const char* name;
+  bool sensibleEditor;       // on PATH
+  const char* systemEditor;  // "stub", "none", or "" to leave the system's
+  const char* ran;
+};
+
+class DefaultEditors : public ListEdit, public ::testing::WithParamInterface<DefaultEditor> {};
+
+TEST_P(DefaultEditors, FollowDebiansOrder) {
+  const DefaultEditor& editor = GetParam();
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  ScratchDir stubs;
+  // Each stub says who it is and adds an id named after itself.
+  const auto writeStub = [&](const std::string& name, const std::string& who) {
+    tools.write(name, "#!/bin/sh\necho " + who + " >> \"" + (tools / "ran") + "\"\necho " + who +
+                          " >> \"$1\"\n");
+    ::chmod((tools / name).c_str(), 0755);
+  };
+  writeStub("vi", "vi");
+  writeStub("sensible-editor", "sensible");
+  writeStub("editor", "system");
+  std::filesystem::copy_file(tools / "vi", stubs / "vi");
+  if (editor.sensibleEditor) {
+    std::filesystem::copy_file(tools / "sensible-editor", stubs / "sensible-editor");
+  }
+  tools.write("none", "");
+  const std::string system = editor.systemEditor;
+  const std::string setup =
+      system.empty() ? ""
+                     : "mount --bind \"" + (tools / (system == "stub" ? "editor" : "none")) +
+                           "\" /usr/bin/editor && ";
+  const std::string command = "env -u VISUAL -u EDITOR PATH=\"" + stubs.path() + "\" TMPDIR=\"" +
+                              temporary.path() + "\" \"" + tolvarnBinary() + "\" --edit >\"" +
+                              (tools / "out") + "\" 2>\"" + (tools / "err") + "\"";
+  const std::string onTerminal = "script -qec \"$1\" /dev/null </dev/null >/dev/null";
+  std::vector<std::string> argv{"sh", "-c", onTerminal, "sh", command};
+  if (!setup.empty()) {
+    if (::geteuid() != 0 || std::system("command -v unshare >/dev/null 2>&1") != 0 ||
+        !std::filesystem::exists("/usr/bin/editor")) {
+      GTEST_SKIP() << "needs root, unshare and a /usr/bin/editor to stand in for";
+    }
+    argv = {"unshare", "-m", "sh", "-c", setup + "exec " + onTerminal, "sh", command};
+  }
+
+  const BinaryRun run = runProgram(argv, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << tools.read("err");
+  EXPECT_EQ(tools.read("ran"), std::string(editor.ran) + "\n");
+  EXPECT_EQ(tools.read("out"), std::string(editor.ran) + ": held\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListEdit, DefaultEditors,
+    ::testing::Values(DefaultEditor{"SensibleEditorFirst", true, "stub", "sensible"},
+                      DefaultEditor{"SensibleEditorWhereTheSystemHasOne", true, "", "sensible"},
+                      DefaultEditor{"ThenTheSystemsEditor", false, "stub", "system"},
+                      DefaultEditor{"ThenVi", false, "none", "vi"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The real vi on a real terminal, as EDITOR: a line deleted, one added, :wq.
 TEST_F(ListEdit, WithViInTmux) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
   if (std::system("command -v vi >/dev/null 2>&1") != 0) GTEST_SKIP() << "vi is not installed";
@@ -297,7 +362,7 @@ TEST_F(ListEdit, WithViInTmux) {
   TmuxPane pane(80, 24, dir.path());
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.run("export HOME=" + home.path() + " TMPDIR=" + temporary.path() +
-                       "; unset VISUAL EDITOR"));
+                       "; unset VISUAL; export EDITOR=vi"));
   ASSERT_TRUE(pane.begin("\"" + tolvarnBinary() + "\" --edit; echo \"exit $?\""));
   ASSERT_TRUE(pane.waitUntil([&] {
     const std::vector<std::string> lines = pane.lines();

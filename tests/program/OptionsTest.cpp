@@ -31,7 +31,8 @@ void writeForwardSetup(const ScratchDir& dir) {
 
 const std::string Usage =
     "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
-    "[--since DATE] [--until DATE] [--by-day] [--csv] [FILE...] | --help | --version]\n";
+    "[--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | "
+    "--help | --version]\n";
 // The GNU form: name and version, copyright, licence.
 const std::string Version =
     "tolvarn [0-9]+\\.[0-9]+\\.[0-9]+\n"
@@ -131,7 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--hold", "-4670"}, "unknown option -4670"},
         Refusal{{"--edit", "--list"}, "--edit and --list do not go together"},
         Refusal{{"--edit", "--csv"}, "--csv goes only with --summary"},
-        Refusal{{"--edit", "-"}, "unknown option -"}));
+        Refusal{{"--edit", "-"}, "unknown option -"},
+        // the GNU forms: the value after "=", a missing one named, no abbreviation
+        Refusal{{"--summary", "--since="}, "--since needs a date, YYYY-MM-DD or MM-DD-YYYY"},
+        Refusal{{"--summary", "--until=13-01-2026"},
+                "--until 13-01-2026: no date; give YYYY-MM-DD or MM-DD-YYYY"},
+        Refusal{{"--summary", "--csv=yes"}, "--csv takes no value (--csv=yes)"},
+        Refusal{{"--sum"}, "unknown option --sum (options are written out whole: --summary)"},
+        Refusal{{"--summary", "--by"},
+                "unknown option --by (options are written out whole: --by-day or --by-week or "
+                "--by-month)"},
+        Refusal{{"--summary", "--by-week", "--by-day"}, "--by-week and --by-day do not go together"},
+        Refusal{{"--summary", "--by-month", "--csv", "--by-week"},
+                "--by-month and --by-week do not go together"},
+        Refusal{{"--list", "--by-month"}, "--by-month goes only with --summary"},
+        Refusal{{"--he"}, "unknown option --he (options are written out whole: --help)"},
+        Refusal{{"--summary", "--until"}, "--until needs a date, YYYY-MM-DD or MM-DD-YYYY"},
+        Refusal{{"--list", "--hold", "A"}, "--list and --hold do not go together"}));
 
 // Every option that prints fails when its text cannot be written: a script
 // that reads it must not take nothing for an answer.
@@ -175,6 +192,80 @@ INSTANTIATE_TEST_SUITE_P(Options, IgnoredArguments,
                                            // a hook may pass a path
                                            std::vector<std::string>{"/var/spool/fax/FAXIN.LOG"},
                                            std::vector<std::string>{"C:\\FAX", "12-23-2026"}));
+
+// The GNU forms of the options, as a user of comparable tools writes them.
+class OptionFormsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+// Each line is the same request: --since with its value after "=" or as the
+// next word, and a file named after "--" that begins with "-".
+TEST_P(OptionFormsTest, AskForTheSameSummary) {
+  ScratchDir dir;
+  writeForwardSetup(dir);
+  const std::string day1 = "Fax received at 10:00:00 on 12-01-2026 from +4670 was forwarded\r\n";
+  const std::string day2 = "Fax received at 10:00:00 on 12-02-2026 from +4671 was not forwarded\r\n";
+  dir.write("-LOG", day1 + day2);
+  const CapturedRun expected =
+      runCaptured({"--summary", "--since", "2026-12-02", "--csv", "./-LOG"}, dir.path());
+  ASSERT_EQ(expected.exitCode, 0) << expected.error;
+  ASSERT_THAT(expected.output, HasSubstr("+4671"));
+  ASSERT_THAT(expected.output, ::testing::Not(HasSubstr("+4670")));
+
+  const CapturedRun run = runCaptured(GetParam(), dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.output, expected.output);
+  EXPECT_EQ(run.error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionFormsTest,
+    ::testing::Values(std::vector<std::string>{"--summary", "--since=2026-12-02", "--csv", "--",
+                                               "-LOG"},
+                      std::vector<std::string>{"--since", "2026-12-02", "--csv", "--summary", "--",
+                                               "-LOG"},
+                      std::vector<std::string>{"--csv", "--summary", "--since=12-02-2026", "./-LOG"}));
+
+// An option that takes no operand says so of each one given, and answers as
+// without them; standard output stays its answer alone.
+TEST(Options, AnOperandOfListIsSaidToBeIgnored) {
+  ScratchDir dir;
+  writeForwardSetup(dir);
+  const CapturedRun plain = runCaptured({"--list"}, dir.path());
+  ASSERT_EQ(plain.exitCode, 0) << plain.error;
+
+  const CapturedRun run = runCaptured({"--list", "extra", "--", "-x"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, plain.output);
+  EXPECT_EQ(run.error,
+            "tolvarn: extra: ignored; --list takes no operand\n"
+            "tolvarn: -x: ignored; --list takes no operand\n");
+}
+
+// "--" ends the options of a run too; what follows it is passed over as any
+// operand is, and the run decides as always.
+TEST(Options, ARunPassesOverWhatFollowsTheEndOfOptions) {
+  ScratchDir dir;
+  writeForwardSetup(dir);
+
+  const CapturedRun run = runCaptured({"--", "--check", "-x"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(dir.exists("FAXIN.LOG"));
+  EXPECT_EQ(run.error, "");
+}
+
+// An id that begins with "-" is held after "--", where it cannot be an option.
+TEST(Options, AnIdAfterTheEndOfOptionsIsHeld) {
+  ScratchDir dir;
+  writeForwardSetup(dir);
+
+  const CapturedRun run = runCaptured({"--hold", "--", "-4670"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.output, "-4670: held\n");
+  EXPECT_THAT(dir.read("NUMBERS.TXT"), HasSubstr("-4670\r\nEOF"));
+}
 
 }  // namespace
 }  // namespace tolvarn::test

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "file name of your FAXIN log / Check path and file name of number data file\n"
                 "lines not understood: 2, the first of them line 10 of C:\\TOLVARN.LOG\n"
                 "\n"
+                "by day, 2026-12-21 to 2026-12-22\n"
+                   "scale: one mark a fax\n"
                 "day         forwarded     held  = forwarded, # held\n"
                 "2026-12-21          1        1  =#\n"
                 "2026-12-22          3        0  ===\n"},
@@ -155,6 +157,91 @@ INSTANTIATE_TEST_SUITE_P(
                 "2026-12-22,3,0\r\n"
                 "2026-12-23,0,2\r\n"}),
     [](const ::testing::TestParamInfo<Summary>& info) { return std::string(info.param.name); });
+
+// A log over the turn of 2026, which has 53 ISO weeks: 1 to 4 faxes a day
+// from 2026-12-20 to 2027-01-13, the odd ones held.
+std::string yearEndLog() {
+  std::string log;
+  const char* const days[] = {"12-20-2026", "12-21-2026", "12-22-2026", "12-23-2026", "12-24-2026",
+                              "12-25-2026", "12-26-2026", "12-27-2026", "12-28-2026", "12-29-2026",
+                              "12-30-2026", "12-31-2026", "01-01-2027", "01-02-2027", "01-03-2027",
+                              "01-04-2027", "01-05-2027", "01-06-2027", "01-07-2027", "01-08-2027",
+                              "01-09-2027", "01-10-2027", "01-11-2027", "01-12-2027", "01-13-2027"};
+  int i = 0;
+  for (const char* day : days) {
+    for (int k = 0; k <= i % 4; ++k) {
+      log += std::string("Fax received at 10:00:00 on ") + day + " from +4670" +
+             std::to_string(k) + (k % 2 == 0 ? " was forwarded\r\n" : " was not forwarded\r\n");
+    }
+    ++i;
+  }
+  return log;
+}
+
+struct PeriodView {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string tail;  // the report after the head
+};
+
+class PeriodViews : public ::testing::TestWithParam<PeriodView> {};
+
+TEST_P(PeriodViews, SayThePeriodAndTheScaleAndMarkWhatTheBoundsCut) {
+  ScratchDir dir;
+  dir.write("year.log", yearEndLog());
+  std::vector<std::string> arguments{"--summary"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  arguments.push_back("year.log");
+
+  const CapturedRun run = runCaptured(arguments, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  const std::size_t tail = GetParam().tail.front() == '\n' ? run.output.find("\n\n")
+                                                          : run.output.find("week,");
+  ASSERT_NE(tail, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(tail + (GetParam().tail.front() == '\n' ? 1 : 0)),
+            GetParam().tail);
+  EXPECT_EQ(run.error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summaries, PeriodViews,
+    ::testing::Values(
+        PeriodView{"WeeksCutAtBothEnds",
+                   {"--by-week", "--since", "2026-12-22", "--until=2027-01-05"},
+                   "\n"
+                   "by week, 2026-12-22 to 2027-01-05\n"
+                   "scale: one mark a fax\n"
+                   "week        forwarded     held  = forwarded, # held\n"
+                   "2026-W52*          10        7  ==========#######\n"
+                   "2026-W53           10        6  ==========######\n"
+                   "2027-W01*           3        2  ===##\n"
+                   "* partial: the week is cut by --since or --until\n"},
+        PeriodView{"MonthsWholeWithoutBounds",
+                   {"--by-month"},
+                   "\n"
+                   "by month, 2026-12-20 to 2027-01-13\n"
+                   "scale: one mark a fax\n"
+                   "month       forwarded     held  = forwarded, # held\n"
+                   "2026-12            18       12  ==================############\n"
+                   "2027-01            19       12  ===================############\n"},
+        PeriodView{"MonthCutByUntil",
+                   {"--until", "2027-01-05", "--by-month"},
+                   "\n"
+                   "by month, 2026-12-20 to 2027-01-05\n"
+                   "scale: one mark a fax\n"
+                   "month       forwarded     held  = forwarded, # held\n"
+                   "2026-12            18       12  ==================############\n"
+                   "2027-01*            7        4  =======####\n"
+                   "* partial: the month is cut by --since or --until\n"},
+        PeriodView{"CsvOfTheWeeks",
+                   {"--by-week", "--csv", "--since", "2026-12-22"},
+                   "week,forwarded,held,partial\r\n"
+                   "2026-W52,10,7,yes\r\n"
+                   "2026-W53,10,6,no\r\n"
+                   "2027-W01,10,7,no\r\n"
+                   "2027-W02,5,3,no\r\n"}),
+    [](const ::testing::TestParamInfo<PeriodView>& info) { return std::string(info.param.name); });
 
 // What a spreadsheet or a script reads of --csv: every field as it was,
 // the comma, the quotes and the blanks of an id included.
@@ -178,6 +265,46 @@ TEST(SummaryOption, CsvReadsBackWithPythonsCsvModule) {
             "['  4711      ', '0', '1', '2026-12-21 10:30:00', '2026-12-21 10:30:00', 'yes']\n"
             "['12,34', '1', '0', '2026-12-22 07:02:00', '2026-12-22 07:02:00', 'no']\n"
             "['say \"hi\"', '1', '0', '2026-12-22 07:03:00', '2026-12-22 07:03:00', 'no']\n");
+}
+
+// A sender id comes from a remote fax machine: a cell that a spreadsheet
+// would run as a formula gets a leading "'", a phone number keeps its form.
+TEST(SummaryOption, CsvCellsThatReadAsFormulasAreGuarded) {
+  const std::vector<std::pair<std::string, std::string>> cells{
+      {"+46705550123", "+46705550123"},  // a phone number, as most are
+      {"+46 70-555 1", "+46 70-555 1"},  // blanks, and "-" between digits
+      {"4711", "4711"},
+      {"12-34", "12-34"},
+      {"=1+2", "'=1+2"},
+      {"=HYPERLINK()", "'=HYPERLINK()"},
+      {"-4670", "'-4670"},        // "-" before the first digit
+      {"+46--70", "'+46--70"},    // "-" beside "-"
+      {"+4670-", "'+4670-"},      // "-" after the last digit
+      {"+", "'+"},                // no digit: no number
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "\"'\r=1\""},  // and in quotes, for its CR
+      {"-1,2", "\"'-1,2\""},
+      {" =1", "\" =1\""},      // a blank first: no formula
+  };
+  ScratchDir dir;
+  std::string log;
+  for (const auto& [id, cell] : cells) {
+    log += "Fax received at 10:00:00 on 12-01-2026 from " + id + " was forwarded\r\n";
+  }
+  dir.write("ids.log", log);
+
+  const CapturedRun run = runCaptured({"--summary", "--csv", "ids.log"}, dir.path());
+
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  for (const auto& [id, cell] : cells) {
+    EXPECT_NE(run.output.find("\r\n" + cell + ",1,0,"), std::string::npos)
+        << "the id [" << id << "] as [" << cell << "] in:\n"
+        << run.output;
+  }
+  // The header row and the counts are no formulas.
+  EXPECT_EQ(run.output.substr(0, run.output.find('\r')),
+            "sender,forwarded,held,first_seen,last_seen,on_list");
 }
 
 // Rotated logs: one as a host file whose name is no DOS name, one piped in
@@ -410,6 +537,76 @@ echo "$?"
   EXPECT_EQ(run.output, "mounted\n3\n");
   EXPECT_EQ(dir.read("stderr"),
             "tolvarn: error 61: standard output did not take the whole answer (Disk full)\n");
+}
+
+
+// A compressed log, as the rotation leaves it, is refused by its first bytes
+// with the pipe that sums it up: never summed up as a log without a line.
+struct CompressedCase {
+  const char* tool;    // writes the log compressed to standard output
+  const char* suffix;
+  const char* format;
+  const char* reader;
+};
+
+class CompressedLogs : public ::testing::TestWithParam<CompressedCase> {};
+
+TEST_P(CompressedLogs, AreRefusedByNameWithThePipeThatReadsThem) {
+  ScratchDir dir;
+  dir.write("TOLVARN.LOG", FixtureLog);
+  const std::string name = std::string("TOLVARN.LOG.2") + GetParam().suffix;
+  const BinaryRun packed = runProgram(
+      {"sh", "-c", std::string(GetParam().tool) + " <TOLVARN.LOG >\"$1\"", "sh", name}, dir.path());
+  if (packed.exitCode != 0) GTEST_SKIP() << GetParam().tool << " is not installed";
+  const std::string expected = "tolvarn: " + name + " is compressed (" + GetParam().format +
+                               "); give it decompressed: " + GetParam().reader + " " + name +
+                               " | tolvarn --summary -\n";
+
+  const CapturedRun named = runCaptured({"--summary", "TOLVARN.LOG", name}, dir.path());
+  EXPECT_EQ(named.exitCode, 3);
+  EXPECT_EQ(named.output, "");
+  EXPECT_EQ(named.error, expected);
+
+  // Through a pipe, the start may come in parts; the refusal names no file.
+  const BinaryRun piped = runProgram(
+      {"sh", "-c", "{ head -c 1 \"$1\"; tail -c +2 \"$1\"; } | \"$2\" --summary - 2>&1",
+       "sh", name, tolvarnBinary()},
+      dir.path());
+  EXPECT_EQ(piped.exitCode, 3);
+  EXPECT_EQ(piped.output, "tolvarn: standard input is compressed (" + std::string(GetParam().format) +
+                              "); give it decompressed: " + GetParam().reader +
+                              " FILE | tolvarn --summary -\n");
+
+  // Its decompressed form sums up as the log itself.
+  const BinaryRun unpacked = runProgram(
+      {"sh", "-c", std::string(GetParam().reader) + " \"$1\" | \"$2\" --summary -", "sh", name,
+       tolvarnBinary()},
+      dir.path());
+  const BinaryRun plain =
+      runProgram({"sh", "-c", "\"$1\" --summary - <TOLVARN.LOG", "sh", tolvarnBinary()}, dir.path());
+  EXPECT_EQ(unpacked.exitCode, 0);
+  EXPECT_EQ(unpacked.output, plain.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Summaries, CompressedLogs,
+                         ::testing::Values(CompressedCase{"gzip -c", ".gz", "gzip", "zcat"},
+                                           CompressedCase{"xz -c", ".xz", "xz", "xzcat"},
+                                           CompressedCase{"zstd -q -c", ".zst", "zstd", "zstdcat"},
+                                           CompressedCase{"bzip2 -c", ".bz2", "bzip2", "bzcat"}),
+                         [](const auto& info) { return std::string(info.param.format); });
+
+// A plain log that happens to begin with a magic's first letters is no
+// compressed one.
+TEST(SummaryOption, ALogThatBeginsLikeAMagicIsReadAsALog) {
+  ScratchDir dir;
+  dir.write("odd.log", "BZh is no header\r\n" + FixtureLog);
+
+  const CapturedRun run = runCaptured({"--summary", "odd.log"}, dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_NE(run.output.find("lines not understood: 3, the first of them line 1 of odd.log"),
+            std::string::npos)
+      << run.output;
 }
 
 }  // namespace

@@ -80,12 +80,13 @@ TEST_F(SummaryOnATerminal, ScalesTheBarsToItsWidth) {
   // faxes fill 27 marks, 25 of them 6 and 75 of them 20.
   const std::vector<std::string> lines = summaryLines(60, 20, " --by-day");
 
-  ASSERT_EQ(lines.size(), 10u) << pane->dump();
-  EXPECT_EQ(lines[6], "day         forwarded     held  = forwarded, # held");
-  EXPECT_EQ(lines[7], "2026-12-20         25       75  ======" + std::string(20, '#'))
+  ASSERT_EQ(lines.size(), 11u) << pane->dump();
+  EXPECT_EQ(lines[6], "by day, 2026-12-20 to 2026-12-21");
+  EXPECT_EQ(lines[7], "scale: 27 marks for 100 faxes");
+  EXPECT_EQ(lines[8], "day         forwarded     held  = forwarded, # held");
+  EXPECT_EQ(lines[9], "2026-12-20         25       75  ======" + std::string(20, '#'))
       << pane->dump();
-  EXPECT_EQ(lines[8], "2026-12-21          1        0  =");
-  EXPECT_EQ(lines[9], "the longest bar: 100 faxes");
+  EXPECT_EQ(lines[10], "2026-12-21          1        0  =");
 }
 
 }  // namespace

@@ -23,10 +23,33 @@ std::string environmentValue(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+bool isExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+// Whether the shell finds the command on PATH; an empty entry is the
+// working directory, as the shell takes it.
+bool isOnPath(const std::string& command) {
+  const std::string path = environmentValue("PATH");
+  if (path.empty()) return false;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = path.find(':', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string directory = end == at ? "." : path.substr(at, end - at);
+    if (isExecutable(directory + "/" + command)) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The user's choice; without one, Debian's as crontab -e makes it (policy
+// 11.4): sensible-editor where it is installed, else the system's editor,
+// else vi.
 std::string chosenEditor() {
   std::string editor = environmentValue("VISUAL");
   if (editor.empty()) editor = environmentValue("EDITOR");
-  return editor.empty() ? "vi" : editor;
+  if (!editor.empty()) return editor;
+  if (isOnPath("sensible-editor")) return "sensible-editor";
+  if (isExecutable("/usr/bin/editor")) return "/usr/bin/editor";
+  return "vi";
 }
 
 // While the editor runs, a break at the terminal is the editor's alone, as

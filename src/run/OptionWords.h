@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvarn {
+
+// One option the command line may hold, as the table of options names it.
+struct OptionForm {
+  std::string_view name;  // written out whole: no abbreviation is taken
+  // What the option's value is, as a refusal names it when it is missing
+  // ("a date, YYYY-MM-DD or MM-DD-YYYY"); empty for an option without one.
+  std::string_view value = {};
+};
+
+// One word of the command line, read by the GNU forms: "--name=VALUE" and
+// "--name VALUE" alike; "--" ends the options, and every word after it is an
+// operand, even one that begins with "-"; "-" is an operand.
+struct OptionWord {
+  enum class Kind { Option, Operand, Refusal };
+  Kind kind = Kind::Operand;
+  std::string_view name;  // Option: the table's name
+  std::string text;       // Option: its value; Operand: the word; Refusal: why
+  bool afterEnd = false;  // Operand: it stood after "--"
+};
+
+// The words in order; the first fault ends them with a Refusal: an option
+// that is not in the table (an abbreviation of one among them), a value
+// missing, or a value given to an option that takes none.
+std::vector<OptionWord> optionWords(std::span<const std::string> arguments,
+                                    std::span<const OptionForm> forms);
+
+}  // namespace tolvarn

@@ -1,0 +1,87 @@
+#include "summary/SenderTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "summary/SameBytes.h"
+
+namespace tolvarn {
+
+namespace {
+
+constexpr std::size_t FirstSlots = 1024;
+
+// The id's bytes as two words, mixed: ids differ mostly in their last
+// digits, which the multiplications carry into the high bits taken below.
+// Loads of a fixed size, the id's first and last bytes overlapping where it is
+// short, stand for a copy of a length known only at run time.
+std::uint64_t hashOf(std::string_view id) {
+  std::uint64_t front = 0;
+  std::uint64_t back = 0;
+  const std::size_t size = id.size();
+  if (size >= 8) {
+    std::memcpy(&front, id.data(), 8);
+    std::memcpy(&back, id.data() + size - 8, 8);
+  } else if (size >= 4) {
+    std::uint32_t half = 0;
+    std::memcpy(&half, id.data(), 4);
+    front = half;
+    std::memcpy(&half, id.data() + size - 4, 4);
+    back = half;
+  } else {
+    for (std::size_t i = 0; i < size; ++i) front = front << 8 | static_cast<unsigned char>(id[i]);
+  }
+  // Both words spread over all 64 bits, then murmur's finish.
+  std::uint64_t hash = front * 0x9E3779B97F4A7C15ull;
+  hash ^= std::rotl(back * 0xC2B2AE3D27D4EB4Full, 31) ^ size;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return hash;
+}
+
+}  // namespace
+
+SenderTally& SenderTable::operator[](std::string_view id) {
+  id = id.substr(0, MaxSenderBytes);
+  if (2 * (count_ + 1) > index_.size()) grow();
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = hashOf(id) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t taken = index_[slot];
+    if (taken == 0) {
+      const auto number = static_cast<std::uint32_t>(count_);
+      if (number % BlockEntries == 0) blocks_.emplace_back(new SenderEntry[BlockEntries]);
+      SenderEntry& added = entry(number);
+      std::memcpy(added.bytes.data(), id.data(), id.size());
+      added.length = static_cast<std::uint8_t>(id.size());
+      index_[slot] = number + 1;
+      ++count_;
+      return added.tally;
+    }
+    SenderEntry& found = entry(taken - 1);
+    if (found.length == id.size() && sameBytes(found.bytes.data(), id.data(), id.size())) {
+      return found.tally;
+    }
+  }
+}
+
+void SenderTable::grow() {
+  std::vector<std::uint32_t> index(std::max(FirstSlots, 2 * index_.size()), 0);
+  const std::size_t mask = index.size() - 1;
+  for (std::uint32_t number = 0; number < count_; ++number) {
+    std::size_t slot = hashOf(entry(number).id()) & mask;
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = number + 1;
+  }
+  index_ = std::move(index);
+}
+
+std::vector<const SenderEntry*> SenderTable::entries() const {
+  std::vector<const SenderEntry*> all;
+  all.reserve(count_);
+  for (std::uint32_t number = 0; number < count_; ++number) all.push_back(&entry(number));
+  return all;
+}
+
+}  // namespace tolvarn
