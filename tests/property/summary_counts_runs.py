@@ -80,6 +80,14 @@ def play(binary, account, listed, runs):
         lib.remove(root)
 
 
+def unguarded(cell):
+    """The sender id of a CSV cell: a cell that a spreadsheet would take for
+    a formula is written with a leading "'"."""
+    if cell[:1] == "'" and cell[1:2] in ("=", "+", "-", "@", "\t", "\r"):
+        return cell[1:]
+    return cell
+
+
 def problem_with(binary, account, listed, runs):
     codes, senders, days, plain = play(binary, account, listed, runs)
     expected = {}
@@ -100,7 +108,7 @@ def problem_with(binary, account, listed, runs):
     rows = list(csv.reader(io.StringIO(senders[1], newline="")))
     if not rows or rows[0][:3] != ["sender", "forwarded", "held"]:
         return f"the senders' CSV begins {rows[:1]}"
-    counted = {row[0]: (int(row[1]), int(row[2])) for row in rows[1:]}
+    counted = {unguarded(row[0]): (int(row[1]), int(row[2])) for row in rows[1:]}
     if counted != expected:
         return f"the senders' CSV counts {counted}, the exit codes said {expected}"
     day_rows = list(csv.reader(io.StringIO(days[1], newline="")))[1:]
