@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,8 +60,12 @@ class HostAccess {
   // Changes to a file, made by replacing it whole. A name that is a link
   // inside the drive stands for its target; one that leads out of the drive
   // is code 5. The lock, beside the file, serialises the changes of every
-  // program that asks for it; it waits for the one holding it.
-  virtual Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) = 0;
+  // program that asks for it; it waits for the one holding it, after telling
+  // `waiting`, for no longer than ChangeLockWait (then code 33). A lock that
+  // is no regular file (a FIFO planted there) is code 5, never waited on.
+  static constexpr std::chrono::seconds ChangeLockWait{300};
+  virtual Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
+                                                        const std::function<void()>& waiting) = 0;
   virtual Result<ReplaceableFile> replaceable(const std::string& name) = 0;
   // A new file beside the old one, on the disk with its data and given the
   // old one's owner, group and mode, then renamed over it in one step: a

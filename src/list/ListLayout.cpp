@@ -74,7 +74,10 @@ ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
   return layout;
 }
 
-bool withoutCarriageReturns(const std::string& bytes) { return bytes.find('\r') >= dataEnd(bytes); }
+bool withoutCarriageReturns(const std::string& bytes) {
+  const std::size_t end = dataEnd(bytes);
+  return bytes.find('\r') >= end && bytes.find('\n') < end;
+}
 
 std::string withCarriageReturns(const std::string& bytes) {
   const std::size_t end = dataEnd(bytes);

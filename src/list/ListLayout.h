@@ -40,8 +40,8 @@ ListLayout listLayout(ChannelTable& channels);
 ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
                             const std::string& bytes);
 
-// Whether the file's data (up to a Ctrl-Z) holds no CR at all: then its
-// LFs end no line and the whole list reads as one item.
+// Whether the file's data (up to a Ctrl-Z) has LFs and no CR at all: then
+// its LFs end no line and the whole list reads as one item.
 bool withoutCarriageReturns(const std::string& bytes);
 // The same bytes with each LF of the data made a CR LF.
 std::string withCarriageReturns(const std::string& bytes);

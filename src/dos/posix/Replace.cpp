@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "dos/posix/ErrorTable.h"
@@ -78,6 +80,26 @@ Result<void> writeNew(int directory, const std::string& name, const struct stat*
   return done;
 }
 
+// The lock on the open lock file, once it is known to be a regular file;
+// another change's lock waited for, bounded, after telling `waiting`.
+Result<void> takeLock(int fd, const std::function<void()>& waiting) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errorFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return Error::of(code::AccessDenied);
+  const auto deadline = std::chrono::steady_clock::now() + HostAccess::ChangeLockWait;
+  bool told = false;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errorFromErrno(errno);
+    if (std::chrono::steady_clock::now() >= deadline) return Error::of(code::LockViolation);
+    if (!told) waiting();
+    told = true;
+    const struct timespec pause {0, 100'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<PosixHostAccess::Placed> PosixHostAccess::place(const std::string& name) {
@@ -119,20 +141,21 @@ Result<PosixHostAccess::Placed> PosixHostAccess::place(const std::string& name) 
   return placed;
 }
 
-Result<std::unique_ptr<HeldLock>> PosixHostAccess::lockChanges(const std::string& name) {
+Result<std::unique_ptr<HeldLock>> PosixHostAccess::lockChanges(
+    const std::string& name, const std::function<void()>& waiting) {
   const Result<Placed> placed = place(name);
   if (!placed.ok()) return placed.error();
   const OpenDirectory directory(placed.value().directory);
-  // Read only, so that every account that may change the file can take it.
+  // Read only, so that every account that may change the file can take it;
+  // never blocking in the open, so that a FIFO or a device planted in its
+  // place is refused rather than waited on.
   const int fd = ::openat(directory.fd(), lockName(placed.value().name).c_str(),
-                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return errorFromErrno(errno);
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      const int failed = errno;
-      ::close(fd);
-      return errorFromErrno(failed);
-    }
+  const Result<void> locked = takeLock(fd, waiting);
+  if (!locked.ok()) {
+    ::close(fd);
+    return locked.error();
   }
   return std::unique_ptr<HeldLock>(std::make_unique<ChangeLock>(fd));
 }

@@ -16,7 +16,8 @@ class Win32HostAccess final : public HostAccess {
   Result<Handle> openHostFile(const std::string& hostPath) override {
     return files_.openHostFile(hostPath);
   }
-  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
+  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
+                                                const std::function<void()>& waiting) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
   Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
   Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;

@@ -64,16 +64,25 @@ bool renameOver(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-Result<std::unique_ptr<HeldLock>> Win32HostAccess::lockChanges(const std::string& name) {
+Result<std::unique_ptr<HeldLock>> Win32HostAccess::lockChanges(
+    const std::string& name, const std::function<void()>& waiting) {
   HANDLE handle = CreateFileW(lockName(wideName(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
-  OVERLAPPED at{};
-  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+  const auto deadline = std::chrono::steady_clock::now() + ChangeLockWait;
+  bool told = false;
+  for (;;) {
+    OVERLAPPED at{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
     const DWORD failure = GetLastError();
-    CloseHandle(handle);
-    return errorFromWin32(failure);
+    if (failure != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+      CloseHandle(handle);
+      return errorFromWin32(failure);
+    }
+    if (!told) waiting();
+    told = true;
+    Sleep(100);
   }
   return std::unique_ptr<HeldLock>(std::make_unique<ChangeLock>(handle));
 }
