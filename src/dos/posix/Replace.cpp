@@ -65,7 +65,7 @@ bool inGroup(gid_t group) {
 Result<void> writeNew(int directory, const std::string& name, const struct stat* old,
                       std::span<const std::uint8_t> bytes) {
   const int fd =
-      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return errorFromErrno(errno);
   Result<void> done = writeAll(fd, bytes);
   if (done.ok() && old != nullptr) {
