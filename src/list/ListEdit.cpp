@@ -9,6 +9,9 @@ namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The NULs a run passes over behind a line end belong to that line's end.
+bool endsLine(char c) { return isLineEnd(c) || c == '\0'; }
+
 std::string_view spanOf(const ListLayout& list, const PlacedItem& item) {
   return std::string_view(list.bytes).substr(item.start, item.end - item.start);
 }
@@ -17,7 +20,8 @@ std::string_view spanOf(const ListLayout& list, const PlacedItem& item) {
 // what a run reads follows it.
 bool closesLine(const ListLayout& list, std::size_t index) {
   if (index + 1 == list.items.size()) return true;
-  const std::string_view span = spanOf(list, list.items[index]);
+  std::string_view span = spanOf(list, list.items[index]);
+  while (!span.empty() && span.back() == '\0') span.remove_suffix(1);
   return !span.empty() && isLineEnd(span.back());
 }
 
@@ -71,7 +75,7 @@ std::string keptLine(const ListLayout& list, std::size_t first, std::size_t last
     // The last item went: the comma before it goes too, its line end stays.
     if (line.ends_with(',')) line.pop_back();
     std::size_t ending = lastSpan.size();
-    while (ending > 0 && isLineEnd(lastSpan[ending - 1])) --ending;
+    while (ending > 0 && endsLine(lastSpan[ending - 1])) --ending;
     line += lastSpan.substr(ending);
   }
   return line;

@@ -267,6 +267,18 @@ INSTANTIATE_TEST_SUITE_P(
                "there is one after the entries\n",
                numberedEntries(500).substr(14) + "EOF\r\n" + numberedEntries(501).substr(14 * 500),
                ""},
+        // Found by the property test: a NUL behind a CR is read with that
+        // CR's item, and the line after it stays a line of its own.
+        Change{"ReleaseBeforeANulBehindACarriageReturn",
+               std::string("A, B\r\0\rC\r\nEOF\r\n", 14),
+               {"--release", "B"},
+               "",
+               "B: released\n",
+               std::string("A\r\0\rC\r\nEOF\r\n", 12),
+               "   1     1  A\n"
+               "   2     2  \"\"              empty: matches a fax that shows no sender id\n"
+               "   3     3  C\n   4     4  " +
+                   Marker},
         Change{"ReleaseNothingHeld",
                "A\r\nEOF\r\n",
                {"--release", "B"},

@@ -120,7 +120,8 @@ class Setup:
 def contents(data):
     """The lines of the data as a run reads them, without their line ends: a
     CR ends one, with an LF behind it; an LF alone ends none. NULs, which a
-    run passes over, do not count."""
+    run passes over, do not count: one behind a CR is read with that CR's
+    item and goes with it."""
     end = data.find(CTRL_Z)
     data = (data if end < 0 else data[:end]).replace(b"\x00", b"")
     return [line.rstrip(b"\n") for line in re.split(rb"\r\n|\r", data)]
