@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Found by the property test: a NUL behind a CR is read with that
         // CR's item, and the line after it stays a line of its own.
         Change{"ReleaseBeforeANulBehindACarriageReturn",
-               std::string("A, B\r\0\rC\r\nEOF\r\n", 14),
+               std::string("A, B\r\0\rC\r\nEOF\r\n", 15),
                {"--release", "B"},
                "",
                "B: released\n",
