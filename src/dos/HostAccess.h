@@ -79,6 +79,10 @@ class HostAccess {
   // anyone before, readable and writable by this user alone, holding the
   // bytes. Its host path, for openHostFile, runEditor and removeHostFile.
   virtual Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) = 0;
+  // That copy opened again as the editor left it, as openHostFile opens a
+  // file, but code 5 unless it is a regular file: a FIFO or a link put in
+  // its place is refused, never waited on or followed.
+  virtual Result<Handle> openEditCopy(const std::string& hostPath) = 0;
   virtual Result<void> removeHostFile(const std::string& hostPath) = 0;
   // The line end of the host's own text files, for the copies a user edits.
   virtual std::string_view hostLineEnd() = 0;

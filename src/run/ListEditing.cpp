@@ -41,7 +41,7 @@ class EditCopyFile {
 };
 
 std::string bytesOfHostFile(dos::Services& services, const std::string& path) {
-  const dos::Result<dos::Handle> opened = services.host.openHostFile(path);
+  const dos::Result<dos::Handle> opened = services.host.openEditCopy(path);
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
   PendingHandle open(services.files, opened.value());
   std::string bytes;

@@ -172,6 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "on the list may hold\n" +
                      WhatNow + GaveUp,
                  "A\r\nEOF\r\n"},
+        // A FIFO put in the copy's place is refused, never waited on; the
+        // writer behind it only bounds the wait of a program that would wait.
+        EditCase{"ACopyMadeAFifoRefused", "A\r\nEOF\r\n",
+                 "rm \"$1\"; mkfifo \"$1\"; "
+                 "(sleep 30; [ -p \"$1\" ] && : >\"$1\") </dev/null >/dev/null 2>&1 &",
+                 "", 3, "",
+                 "tolvarn: the edited copy could not be read (error 75: Path/File access error); "
+                 "nothing was changed\n",
+                 "A\r\nEOF\r\n"},
         EditCase{"OnlyWhatARunReads", "A\r\nEOF\r\nB\r\n",
                  "[ \"$(cat \"$1\")\" = A ] || exit 9", "", 0,
                  "no change: the list holds the entries it held\n", "", "A\r\nEOF\r\nB\r\n"},

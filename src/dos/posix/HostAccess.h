@@ -22,6 +22,9 @@ class PosixHostAccess final : public HostAccess {
   Result<ReplaceableFile> replaceable(const std::string& name) override;
   Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
   Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
+  Result<Handle> openEditCopy(const std::string& hostPath) override {
+    return files_.openHostFile(hostPath, true);
+  }
   Result<void> removeHostFile(const std::string& hostPath) override;
   std::string_view hostLineEnd() override { return "\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;

@@ -16,6 +16,10 @@ class Win32HostAccess final : public HostAccess {
   Result<Handle> openHostFile(const std::string& hostPath) override {
     return files_.openHostFile(hostPath);
   }
+  // Windows has no FIFO that a file name can be made into.
+  Result<Handle> openEditCopy(const std::string& hostPath) override {
+    return files_.openHostFile(hostPath);
+  }
   Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
                                                 const std::function<void()>& waiting) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
