@@ -148,8 +148,8 @@ class ListChangeRun {
 
   // The new list read as a run will read it: the entries it compares must
   // be those of the old list, the released ones gone and each held one
-  // there once, and it must end at its marker or the 500th; what a run reads otherwise
-  // (a quote left open, a line ended by LF alone) is refused.
+  // there once, and it must end at its marker or the 500th item. A change
+  // after which a run reads otherwise (behind a quote left open) is refused.
   std::optional<int> checkReadsAsAsked(const std::string& changed) {
     ListLayout after;
     const std::optional<ErrorNumber> failed = setup_.attempt(RunTask::MatchNumberList, [&] {
@@ -167,8 +167,8 @@ class ListChangeRun {
     const bool ends = after.marker || after.items.size() >= MaxNumberListItems;
     if (ends && found == expected) return std::nullopt;
     refuse(name_ + ": with this change a run would read other entries than those asked for " +
-           "(a quote that is not closed, or a line ended by LF alone?); tolvarn --list shows " +
-           "how a run reads the list now");
+           "(as behind a quote that is not closed); tolvarn --list shows how a run reads the " +
+           "list now");
     return refused();
   }
 

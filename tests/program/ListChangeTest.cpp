@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--hold", "+4699"},
                 "",
                 "tolvarn: refused: C:\\NUMBERS.TXT: with this change a run would read other entries "
-                "than those asked for (a quote that is not closed, or a line ended by LF alone?); "
-                "tolvarn --list shows how a run reads the list now\n"},
+                "than those asked for (as behind a quote that is not closed); tolvarn --list shows "
+                "how a run reads the list now\n"},
         Refusal{"MoreThan500",
                 numberedEntries(500) + "EOF\r\n",
                 {"--hold", "X"},

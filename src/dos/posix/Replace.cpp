@@ -64,8 +64,8 @@ bool inGroup(gid_t group) {
 // and mode when there is one.
 Result<void> writeNew(int directory, const std::string& name, const struct stat* old,
                       std::span<const std::uint8_t> bytes) {
-  const int fd =
-      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = ::openat(directory, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return errorFromErrno(errno);
   Result<void> done = writeAll(fd, bytes);
   if (done.ok() && old != nullptr) {
@@ -94,7 +94,7 @@ Result<void> takeLock(int fd, const std::function<void()>& waiting) {
     if (std::chrono::steady_clock::now() >= deadline) return Error::of(code::LockViolation);
     if (!told) waiting();
     told = true;
-    const struct timespec pause {0, 100'000'000};
+    const struct timespec pause { 0, 100'000'000 };
     ::nanosleep(&pause, nullptr);
   }
   return {};

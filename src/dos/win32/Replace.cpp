@@ -74,7 +74,8 @@ Result<std::unique_ptr<HeldLock>> Win32HostAccess::lockChanges(
   bool told = false;
   for (;;) {
     OVERLAPPED at{};
-    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+      break;
     const DWORD failure = GetLastError();
     if (failure != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
       CloseHandle(handle);
