@@ -71,8 +71,12 @@ class HostAccess {
   // old one's owner, group and mode, then renamed over it in one step: a
   // reader meets the old file or the new one, whole. Without an old file,
   // the new one is made. Names the host uses meanwhile are no 8.3 names.
-  virtual Result<void> replaceFile(const std::string& name,
-                                   std::span<const std::uint8_t> bytes) = 0;
+  // After the bytes, the new file holds the old one's own from `keptFrom`
+  // to its end, copied in blocks (holes stay holes where the host has
+  // them), so that a long list costs no memory; NothingKept for none.
+  static constexpr std::uint64_t NothingKept = UINT64_MAX;
+  virtual Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                   std::uint64_t keptFrom) = 0;
 
   // A file for a user to edit with the host's tools: outside every drive
   // (in the host's place for temporary files), made anew and not opened by

@@ -124,21 +124,25 @@ class ListChangeRun {
       if (const std::optional<int> failed = checkReadsAsAsked(changed)) return *failed;
     }
     if (written) {
-      if (const std::optional<int> failed = replace(changed)) return *failed;
+      const std::uint64_t keptFrom =
+          state.value().exists ? original_.size() : dos::HostAccess::NothingKept;
+      if (const std::optional<int> failed = replace(changed, keptFrom)) return *failed;
     }
     std::string out;
     for (const std::string& line : answers_) out += line + "\n";
     for (const std::string& line : notes_) out += line + "\n";
     const int answered = answer(files_, out);
-    if (answered == Failed && written) putBack(state.value().exists);
+    if (answered == Failed && written) putBack(state.value().exists, changed.size());
     return answered;
   }
 
   // An answer that was not written is no change: the list is put back as it
-  // was, under the same lock.
-  void putBack(bool existed) {
+  // was, under the same lock; what no change touches is the new list's from
+  // the end of what was written in front of it.
+  void putBack(bool existed, std::uint64_t writtenSize) {
     const dos::Result<void> done =
-        existed ? services_.host.replaceFile(name_, dos::bytesOf(original_)) : files_.remove(name_);
+        existed ? services_.host.replaceFile(name_, dos::bytesOf(original_), writtenSize)
+                : files_.remove(name_);
     writeToHandle(files_, dos::StandardError,
                   "tolvarn: " + name_ +
                       (done.ok() ? " was not changed\n"
@@ -182,7 +186,10 @@ class ListChangeRun {
   // The list must be the one the copy was made from, or the edit would undo
   // what another change made meanwhile.
   bool changedMeanwhile(bool exists) {
-    if (exists == edited_->existed && (!exists || layout_.bytes == edited_->bytes)) return false;
+    if (exists == edited_->existed &&
+        (!exists || (layout_.bytes == edited_->bytes && layout_.size == edited_->size))) {
+      return false;
+    }
     edited_->changedMeanwhile = true;
     writeToHandle(files_, dos::StandardError,
                   "tolvarn: " + name_ +
@@ -243,6 +250,8 @@ class ListChangeRun {
       layout_ = listLayoutOfText(setup_.channels(), services_.host, converted);
     });
     if (failed) return setup_.fail(*failed);
+    // All of the converted text goes in front of what no change touches.
+    layout_.bytes = converted;
     converted_ = true;
     notes_.push_back(name_ +
                      ": its lines ended in LF alone, which a run reads as one item; "
@@ -256,8 +265,9 @@ class ListChangeRun {
     return failed;
   }
 
-  std::optional<int> replace(const std::string& bytes) {
-    const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes));
+  std::optional<int> replace(const std::string& bytes, std::uint64_t keptFrom) {
+    const dos::Result<void> done =
+        services_.host.replaceFile(name_, dos::bytesOf(bytes), keptFrom);
     if (!done.ok()) return hostFailure("could not be replaced", done.error());
     return std::nullopt;
   }

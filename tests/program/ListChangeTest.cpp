@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -543,6 +544,56 @@ TEST(ListChangeAndRuns, HoldAfterALineEndedByLineFeedHoldsWhatItSays) {
   }
   dir.write("FAXIN.LOG", faxLog("+46700000000"));
   EXPECT_EQ(runTolvarn(dir.path()).exitCode, 1) << "the marker is there";
+}
+
+std::string bytesAt(const std::string& path, std::uint64_t at, std::size_t count) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(at));
+  std::string bytes(count, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
+// A list of 3 GiB, most of it a hole behind the text after its marker: a
+// run reads it in no time, and so does a change, in a quarter of a
+// gigabyte of address space; the hole stays a hole, the text behind it
+// stays as it was.
+TEST(ListChangeOfTheFile, ALongSparseListIsCopiedInBlocks) {
+  ScratchDir dir;
+  writeSetup(dir);
+  const std::string list = dir / "NUMBERS.TXT";
+  constexpr std::uint64_t Hole = 3ULL << 30;
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\nnotes\r\n");
+  ASSERT_EQ(truncate(list.c_str(), static_cast<off_t>(Hole)), 0);
+  {
+    std::ofstream end(list, std::ios::binary | std::ios::app);
+    end << "end\r\n";
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(list.c_str(), &before), 0);
+  if (before.st_blocks * 512 > (1 << 20)) GTEST_SKIP() << "this file system has no holes";
+
+  const auto change = [&](const char* option, const char* id) {
+    return runProgram({"prlimit", "--as=268435456", tolvarnBinary(), option, id}, dir.path());
+  };
+  BinaryRun run = change("--hold", "+46700000099");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "+46700000099: held\n");
+  EXPECT_EQ(bytesAt(list, 0, 31),
+            std::string("A\r\n+46700000099\r\nEOF\r\nnotes\r\n\0\0", 31));
+  EXPECT_EQ(bytesAt(list, Hole + 14, 5), "end\r\n");
+  run = change("--release", "A");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "A: released\n");
+  EXPECT_EQ(bytesAt(list, 0, 28), std::string("+46700000099\r\nEOF\r\nnotes\r\n\0\0", 28));
+  EXPECT_EQ(bytesAt(list, Hole + 11, 5), "end\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat(list.c_str(), &after), 0);
+  EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), Hole + 16);
+  EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
+  dir.write("FAXIN.LOG", faxLog("+46700000099"));
+  EXPECT_EQ(runTolvarn(dir.path()).exitCode, 2);
 }
 
 // An answer that cannot be written is no change: the list is put back under
