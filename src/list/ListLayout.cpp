@@ -32,8 +32,8 @@ std::string bytesOf(ChannelTable& channels, std::uint64_t count, std::uint64_t& 
   std::string bytes;
   std::array<std::uint8_t, 4096> block{};
   while (bytes.size() < count) {
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(block.size(), count - bytes.size()));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), count - bytes.size()));
     const dos::Result<std::size_t> got =
         files.read(open.handle, std::span<std::uint8_t>(block.data(), want));
     if (!got.ok()) RaiseError(error::PathFileAccessError);

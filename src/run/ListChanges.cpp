@@ -266,8 +266,7 @@ class ListChangeRun {
   }
 
   std::optional<int> replace(const std::string& bytes, std::uint64_t keptFrom) {
-    const dos::Result<void> done =
-        services_.host.replaceFile(name_, dos::bytesOf(bytes), keptFrom);
+    const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes), keptFrom);
     if (!done.ok()) return hostFailure("could not be replaced", done.error());
     return std::nullopt;
   }

@@ -77,8 +77,8 @@ Result<void> appendKept(int old, int out, std::uint64_t from) {
     if (data < 0) data = at;  // no holes known here: all of it is data
     if (hole < 0) return errorFromErrno(errno);
     for (off_t p = data; p < hole;) {
-      const std::size_t want = static_cast<std::size_t>(
-          std::min<off_t>(hole - p, static_cast<off_t>(block.size())));
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<off_t>(hole - p, static_cast<off_t>(block.size())));
       const ssize_t got = ::pread(old, block.data(), want, p);
       if (got < 0) return errorFromErrno(errno);
       if (got == 0) return Error::of(code::AccessDenied);  // it shrank meanwhile
