@@ -69,6 +69,9 @@ def generated_list(rng):
     data = b"".join(line + end for line, end in zip(lines, ends))
     if rng.random() < 0.1:
         data += CTRL_Z + b"junk\r\n"
+    if rng.random() < 0.1:
+        # NULs to the end, as a list made long by truncate(1) reads.
+        data += b"\x00" * rng.randrange(1, 300000)
     return data
 
 
