@@ -560,6 +560,9 @@ std::string bytesAt(const std::string& path, std::uint64_t at, std::size_t count
 // gigabyte of address space; the hole stays a hole, the text behind it
 // stays as it was.
 TEST(ListChangeOfTheFile, ALongSparseListIsCopiedInBlocks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
   ScratchDir dir;
   writeSetup(dir);
   const std::string list = dir / "NUMBERS.TXT";
