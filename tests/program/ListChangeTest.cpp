@@ -21,6 +21,14 @@ namespace {
 
 constexpr char CtrlZ = '\x1a';
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
 void writeSetup(const ScratchDir& dir) {
   dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
 }
@@ -560,9 +568,9 @@ std::string bytesAt(const std::string& path, std::uint64_t at, std::size_t count
 // gigabyte of address space; the hole stays a hole, the text behind it
 // stays as it was.
 TEST(ListChangeOfTheFile, ALongSparseListIsCopiedInBlocks) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
-#endif
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
   ScratchDir dir;
   writeSetup(dir);
   const std::string list = dir / "NUMBERS.TXT";
