@@ -13,8 +13,9 @@
 The seed is printed; TOLVARN_PROPERTY_SEED fixes it for a rerun, and
 TOLVARN_PROPERTY_SECONDS bounds the time (30 by default). A failure prints
 the smallest list found that still fails, and the command. Started as root,
-every call of the program runs as uucp (setpriv), so that the read-only lists
-and the hard links are met as an unprivileged owner meets them.
+every call of the program runs as uucp (setpriv), so that the read-only lists,
+the hard links and the links inside the drive are met as an unprivileged
+owner meets them.
 """
 
 import os
@@ -94,6 +95,11 @@ class Setup:
             os.chmod(self.list, 0o444)
         elif mutation == "hard-link":
             os.link(self.list, os.path.join(self.dir, "OTHER.TXT"))
+        elif mutation == "link-inside":
+            # A link inside the drive stands for its target, which is changed.
+            target = os.path.join(self.dir, "REAL.TXT")
+            os.rename(self.list, target)
+            os.symlink("REAL.TXT", self.list)
 
     def remove(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -148,8 +154,10 @@ def change_failure(program, data, mutation, option, ident, others):
             if after_bytes != data:
                 return "refused (%r), but the list changed to %r" % (err, after_bytes)
             return None
-        if mutation != "none":
+        if mutation in ("read-only", "hard-link"):
             return "a %s list was changed" % mutation
+        if mutation == "link-inside" and not os.path.islink(setup.list):
+            return "the link was replaced, not its target"
         decided = setup.decide(ident)
         wanted = 2 if option == "--hold" else 1
         if decided != wanted:
@@ -207,7 +215,7 @@ def listed_failure(program, data, mutation, _option, _ident, _others):
 
 def case(rng):
     data = generated_list(rng)
-    mutation = rng.choice(["none"] * 8 + ["read-only", "hard-link"])
+    mutation = rng.choice(["none"] * 8 + ["read-only", "hard-link", "link-inside"])
     option = rng.choice(["--hold", "--release"])
     if rng.random() < 0.9:
         ident = number(rng)
