@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -85,21 +87,33 @@ class HostAccess {
   // Changes to a file, made by replacing it whole. A name that is a link
   // inside the drive stands for its target; one that leads out of the drive
   // is code 5. The lock, beside the file, serialises the changes of every
-  // program that asks for it; it waits for the one holding it.
-  virtual Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) = 0;
+  // program that asks for it; it waits for the one holding it, after telling
+  // `waiting`, for no longer than ChangeLockWait (then code 33). A lock that
+  // is no regular file (a FIFO planted there) is code 5, never waited on.
+  static constexpr std::chrono::seconds ChangeLockWait{300};
+  virtual Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
+                                                        const std::function<void()>& waiting) = 0;
   virtual Result<ReplaceableFile> replaceable(const std::string& name) = 0;
   // A new file beside the old one, on the disk with its data and given the
   // old one's owner, group and mode, then renamed over it in one step: a
   // reader meets the old file or the new one, whole. Without an old file,
   // the new one is made. Names the host uses meanwhile are no 8.3 names.
-  virtual Result<void> replaceFile(const std::string& name,
-                                   std::span<const std::uint8_t> bytes) = 0;
+  // After the bytes, the new file holds the old one's own from `keptFrom`
+  // to its end, copied in blocks (holes stay holes where the host has
+  // them), so that a long list costs no memory; NothingKept for none.
+  static constexpr std::uint64_t NothingKept = UINT64_MAX;
+  virtual Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                   std::uint64_t keptFrom) = 0;
 
   // A file for a user to edit with the host's tools: outside every drive
   // (in the host's place for temporary files), made anew and not opened by
   // anyone before, readable and writable by this user alone, holding the
   // bytes. Its host path, for openHostFile, runEditor and removeHostFile.
   virtual Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) = 0;
+  // That copy opened again as the editor left it, as openHostFile opens a
+  // file, but code 5 unless it is a regular file: a FIFO or a link put in
+  // its place is refused, never waited on or followed.
+  virtual Result<Handle> openEditCopy(const std::string& hostPath) = 0;
   virtual Result<void> removeHostFile(const std::string& hostPath) = 0;
   // The line end of the host's own text files, for the copies a user edits.
   virtual std::string_view hostLineEnd() = 0;

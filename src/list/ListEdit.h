@@ -21,7 +21,8 @@ std::optional<std::string> itemRefusal(const std::string& id);
 std::string itemText(const std::string& id);
 
 // Each id on a line of its own just before the line that holds the end
-// marker; without a marker, after the last item, and a marker after them.
+// marker; without a marker, after the last item a run reads, and a marker
+// after them (the marker alone when there are no ids).
 std::string withHeld(const ListLayout& list, const std::vector<std::string>& ids);
 
 // Without the items a run compares that equal one of the ids: a line of
@@ -29,7 +30,7 @@ std::string withHeld(const ListLayout& list, const std::vector<std::string>& ids
 std::string withReleased(const ListLayout& list, const std::set<std::string>& ids);
 
 // Both at once, in one new text: the held ids as withHeld puts them, the
-// released ones gone as withReleased takes them.
+// released ones gone as withReleased takes them, and a missing marker added.
 std::string withChanges(const ListLayout& list, const std::vector<std::string>& held,
                         const std::set<std::string>& released);
 

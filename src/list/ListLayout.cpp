@@ -1,5 +1,6 @@
 #include "list/ListLayout.h"
 
+#include <algorithm>
 #include <array>
 
 #include "dos/DosText.h"
@@ -20,19 +21,26 @@ std::uint64_t positionOf(ChannelTable& channels) {
   return *position;
 }
 
-std::string bytesOf(ChannelTable& channels) {
+// The file's first `count` bytes, and its size.
+std::string bytesOf(ChannelTable& channels, std::uint64_t count, std::uint64_t& size) {
   const Channel& open = *channels.find(NumberListChannel);
   dos::FileSystem& files = channels.files();
-  if (!files.seek(open.handle, dos::SeekFrom::Start, 0).ok())
+  const dos::Result<std::uint64_t> end = files.seek(open.handle, dos::SeekFrom::End, 0);
+  if (!end.ok() || !files.seek(open.handle, dos::SeekFrom::Start, 0).ok())
     RaiseError(error::PathFileAccessError);
+  size = end.value();
   std::string bytes;
   std::array<std::uint8_t, 4096> block{};
-  for (;;) {
-    const dos::Result<std::size_t> got = files.read(open.handle, block);
+  while (bytes.size() < count) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), count - bytes.size()));
+    const dos::Result<std::size_t> got =
+        files.read(open.handle, std::span<std::uint8_t>(block.data(), want));
     if (!got.ok()) RaiseError(error::PathFileAccessError);
-    if (got.value() == 0) return bytes;
+    if (got.value() == 0) break;
     bytes.append(reinterpret_cast<const char*>(block.data()), got.value());
   }
+  return bytes;
 }
 
 std::size_t dataEnd(const std::string& bytes) {
@@ -46,6 +54,7 @@ ListLayout emptyListLayout() {
   ListLayout layout;
   layout.bytes = "EOF" + std::string(dos::LineEnd);
   layout.items.push_back({"EOF", 0, layout.bytes.size()});
+  layout.size = layout.bytes.size();
   layout.marker = 0;
   return layout;
 }
@@ -63,7 +72,8 @@ ListLayout listLayout(ChannelTable& channels) {
     layout.items.push_back({item, start, positionOf(channels)});
     if (isEndMarker(item)) layout.marker = layout.items.size() - 1;
   }
-  layout.bytes = bytesOf(channels);
+  // What lies behind the last item read is no change's: it is copied as it is.
+  layout.bytes = bytesOf(channels, layout.items.empty() ? 0 : layout.items.back().end, layout.size);
   return layout;
 }
 
@@ -74,7 +84,10 @@ ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
   return layout;
 }
 
-bool withoutCarriageReturns(const std::string& bytes) { return bytes.find('\r') >= dataEnd(bytes); }
+bool withoutCarriageReturns(const std::string& bytes) {
+  const std::size_t end = dataEnd(bytes);
+  return bytes.find('\r') >= end && bytes.find('\n') < end;
+}
 
 std::string withCarriageReturns(const std::string& bytes) {
   const std::size_t end = dataEnd(bytes);

@@ -20,9 +20,13 @@ struct PlacedItem {
 };
 
 // The items a run reads, where they lie in the file: up to the end marker
-// or the 500th item, and the file's bytes whole.
+// or the 500th item, and the file's bytes up to the end of the last one
+// read. What follows (text after the marker, items past the 500th, holes
+// and blanks to the end of a long file) no change touches: it is kept from
+// the file itself, so that the size of the file costs no memory.
 struct ListLayout {
   std::string bytes;
+  std::uint64_t size = 0;  // the whole file's
   std::vector<PlacedItem> items;
   std::optional<std::size_t> marker;  // the end marker's index among the items
 };
@@ -31,7 +35,7 @@ struct ListLayout {
 ListLayout emptyListLayout();
 
 // Reads the list open on its channel through the item reader, as a run
-// does, then its bytes from the start. Raises what a run's reading would,
+// does, then its bytes from the start to the end of the last item read. Raises what a run's reading would,
 // the end of the data aside; 54 for a list that is a device, which has no
 // bytes to rewrite.
 ListLayout listLayout(ChannelTable& channels);
@@ -40,8 +44,8 @@ ListLayout listLayout(ChannelTable& channels);
 ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
                             const std::string& bytes);
 
-// Whether the file's data (up to a Ctrl-Z) holds no CR at all: then its
-// LFs end no line and the whole list reads as one item.
+// Whether the file's data (up to a Ctrl-Z) has LFs and no CR at all: then
+// its LFs end no line and the whole list reads as one item.
 bool withoutCarriageReturns(const std::string& bytes);
 // The same bytes with each LF of the data made a CR LF.
 std::string withCarriageReturns(const std::string& bytes);

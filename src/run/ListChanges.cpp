@@ -1,5 +1,6 @@
 #include "run/ListChanges.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -20,8 +21,9 @@ namespace {
 
 constexpr std::string_view StandardInputIds = "-";
 
-// The lines of standard input, each without its line end; the DOS error when
-// standard input could not be read to its end.
+// The lines of standard input, each without its line end, blank lines left
+// out (the empty id only ever comes as an empty argument); the DOS error
+// when standard input could not be read to its end.
 struct InputLines {
   std::vector<std::string> lines;
   std::optional<dos::Error> failure;
@@ -46,7 +48,7 @@ InputLines standardInputLines(dos::FileSystem& files) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(from, end - from);
     if (line.ends_with('\r')) line.pop_back();
-    input.lines.push_back(std::move(line));
+    if (line.find_first_not_of(" \t") != std::string::npos) input.lines.push_back(std::move(line));
     from = end + 1;
   }
   return input;
@@ -100,7 +102,10 @@ class ListChangeRun {
       name_ = fullFileName(files_, setup_.configuration.numberListPath);
     });
     if (unnamed) return setup_.fail(*unnamed);
-    dos::Result<std::unique_ptr<dos::HeldLock>> lock = services_.host.lockChanges(name_);
+    dos::Result<std::unique_ptr<dos::HeldLock>> lock = services_.host.lockChanges(name_, [&] {
+      writeToHandle(files_, dos::StandardError,
+                    "tolvarn: " + name_ + ": waiting for another change of the list to end\n");
+    });
     if (!lock.ok()) return hostFailure("could not be locked for a change", lock.error());
     const dos::Result<dos::ReplaceableFile> state = services_.host.replaceable(name_);
     if (!state.ok()) return hostFailure("could not be examined", state.error());
@@ -118,19 +123,77 @@ class ListChangeRun {
                                 : change_ == ListChange::Hold ? held()
                                                               : released();
     if (!refusals_.empty()) return refused();
-    if (changed != layout_.bytes || converted_ || !state.value().exists) {
-      if (const std::optional<int> failed = replace(changed)) return *failed;
+    const bool written = changed != layout_.bytes || converted_ || !state.value().exists;
+    if (changed != layout_.bytes) {
+      if (const std::optional<int> failed = checkReadsAsAsked(changed)) return *failed;
+    }
+    if (written) {
+      const std::uint64_t keptFrom =
+          state.value().exists ? original_.size() : dos::HostAccess::NothingKept;
+      if (const std::optional<int> failed = replace(changed, keptFrom)) return *failed;
     }
     std::string out;
     for (const std::string& line : answers_) out += line + "\n";
     for (const std::string& line : notes_) out += line + "\n";
-    return answer(files_, out);
+    const int answered = answer(files_, out);
+    if (answered == Failed && written) putBack(state.value().exists, changed.size());
+    return answered;
+  }
+
+  // An answer that was not written is no change: the list is put back as it
+  // was, under the same lock; what no change touches is the new list's from
+  // the end of what was written in front of it.
+  void putBack(bool existed, std::uint64_t writtenSize) {
+    const dos::Result<void> done =
+        existed ? services_.host.replaceFile(name_, dos::bytesOf(original_), writtenSize)
+                : files_.remove(name_);
+    writeToHandle(files_, dos::StandardError,
+                  "tolvarn: " + name_ +
+                      (done.ok() ? " was not changed\n"
+                                 : " was changed, and could not be put back (DOS error " +
+                                       std::to_string(done.error().code) + ")\n"));
+  }
+
+  // The new list read as a run will read it: the entries it compares must
+  // be those of the old list, the released ones gone and each held one
+  // there once, and it must end at its marker or the 500th item. A change
+  // after which a run reads otherwise (behind a quote left open) is refused.
+  std::optional<int> checkReadsAsAsked(const std::string& changed) {
+    ListLayout after;
+    const std::optional<ErrorNumber> failed = setup_.attempt(RunTask::MatchNumberList, [&] {
+      after = listLayoutOfText(setup_.channels(), services_.host, changed);
+    });
+    if (failed) return setup_.fail(*failed);
+    std::vector<std::string> expected;
+    for (const std::string& entry : comparedOf(layout_)) {
+      if (released_.count(entry) == 0) expected.push_back(entry);
+    }
+    expected.insert(expected.end(), held_.begin(), held_.end());
+    std::vector<std::string> found = comparedOf(after);
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    const bool ends = after.marker || after.items.size() >= MaxNumberListItems;
+    if (ends && found == expected) return std::nullopt;
+    refuse(name_ + ": with this change a run would read other entries than those asked for " +
+           "(as behind a quote that is not closed); tolvarn --list shows how a run reads the " +
+           "list now");
+    return refused();
+  }
+
+  static std::vector<std::string> comparedOf(const ListLayout& layout) {
+    std::vector<std::string> entries;
+    const std::size_t count = layout.marker ? *layout.marker : layout.items.size();
+    for (std::size_t i = 0; i < count; ++i) entries.push_back(layout.items[i].value);
+    return entries;
   }
 
   // The list must be the one the copy was made from, or the edit would undo
   // what another change made meanwhile.
   bool changedMeanwhile(bool exists) {
-    if (exists == edited_->existed && (!exists || layout_.bytes == edited_->bytes)) return false;
+    if (exists == edited_->existed &&
+        (!exists || (layout_.bytes == edited_->bytes && layout_.size == edited_->size))) {
+      return false;
+    }
     edited_->changedMeanwhile = true;
     writeToHandle(files_, dos::StandardError,
                   "tolvarn: " + name_ +
@@ -144,10 +207,10 @@ class ListChangeRun {
     for (const std::string& id : edited_->released) {
       answers_.push_back(shownEntry(id, beyond_) + ": released");
     }
-    if (!edited_->held.empty() && !layout_.marker && !layout_.items.empty()) {
-      notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
-    }
-    return withChanges(layout_, edited_->held, edited_->released);
+    held_ = edited_->held;
+    released_ = edited_->released;
+    noteMissingMarker();
+    return withChanges(layout_, held_, released_);
   }
 
   void refuse(std::string why) { refusals_.push_back(std::move(why)); }
@@ -191,6 +254,8 @@ class ListChangeRun {
       layout_ = listLayoutOfText(setup_.channels(), services_.host, converted);
     });
     if (failed) return setup_.fail(*failed);
+    // All of the converted text goes in front of what no change touches.
+    layout_.bytes = converted;
     converted_ = true;
     notes_.push_back(name_ +
                      ": its lines ended in LF alone, which a run reads as one item; "
@@ -198,10 +263,14 @@ class ListChangeRun {
     return std::nullopt;
   }
 
-  std::optional<int> readLayout() { return readListLayout(setup_, layout_); }
+  std::optional<int> readLayout() {
+    const std::optional<int> failed = readListLayout(setup_, layout_);
+    original_ = layout_.bytes;
+    return failed;
+  }
 
-  std::optional<int> replace(const std::string& bytes) {
-    const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes));
+  std::optional<int> replace(const std::string& bytes, std::uint64_t keptFrom) {
+    const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes), keptFrom);
     if (!done.ok()) return hostFailure("could not be replaced", done.error());
     return std::nullopt;
   }
@@ -227,11 +296,16 @@ class ListChangeRun {
       refuse("the list would hold " + std::to_string(entryCount() + added.size()) +
              " entries; a run reads no more than 500");
     }
-    if (added.empty()) return layout_.bytes;
-    if (!layout_.marker && !layout_.items.empty()) {
-      notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
-    }
-    return withHeld(layout_, added);
+    held_ = added;
+    noteMissingMarker();
+    return withChanges(layout_, held_, {});
+  }
+
+  // A list without its marker fails every run of a sender not on it: each
+  // change gives it one.
+  void noteMissingMarker() {
+    if (layout_.marker) return;
+    notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
   }
 
   std::string released() {
@@ -242,8 +316,9 @@ class ListChangeRun {
       if (there) removed.insert(id);
       answers_.push_back(shownEntry(id, beyond_) + ": " + (there ? "released" : "not held"));
     }
-    if (removed.empty()) return layout_.bytes;
-    return withReleased(layout_, removed);
+    released_ = removed;
+    noteMissingMarker();
+    return withChanges(layout_, {}, released_);
   }
 
   dos::Services& services_;
@@ -256,6 +331,9 @@ class ListChangeRun {
   std::string name_;
   ListLayout layout_;
   bool converted_ = false;  // an LF list read as the CR LF list it is made
+  std::string original_;  // the list's bytes as they were, to put back
+  std::vector<std::string> held_;
+  std::set<std::string> released_;
   std::vector<std::string> answers_;
   std::vector<std::string> notes_;
   std::vector<std::string> refusals_;

@@ -41,7 +41,7 @@ class EditCopyFile {
 };
 
 std::string bytesOfHostFile(dos::Services& services, const std::string& path) {
-  const dos::Result<dos::Handle> opened = services.host.openHostFile(path);
+  const dos::Result<dos::Handle> opened = services.host.openEditCopy(path);
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
   PendingHandle open(services.files, opened.value());
   std::string bytes;
@@ -129,6 +129,7 @@ class ListEditSession {
     EditedList edited;
     edited.existed = existed_;
     edited.bytes = layout_.bytes;
+    edited.size = layout_.size;
     edited.held = changes.held;
     edited.released = changes.released;
     edited.copyPath = copy.path();
@@ -150,14 +151,23 @@ class ListEditSession {
                        std::to_string(editor.value().status));
       }
       std::vector<CopyProblem> problems;
+      bool unchanged = false;
       const std::optional<ErrorNumber> unread = failureOf([&] {
-        const CopyReading reading = readEditCopy(setup_.channels(), services_.host,
-                                                 bytesOfHostFile(services_, copy), given);
+        const std::string saved = bytesOfHostFile(services_, copy);
+        // A copy saved as it was given asks for nothing, whatever entries of
+        // a malformed list would read back otherwise.
+        unchanged = saved == given;
+        if (unchanged) return;
+        const CopyReading reading = readEditCopy(setup_.channels(), services_.host, saved, given);
         changes = changesOf(layout_, reading);
         problems = reading.problems;
         problems.insert(problems.end(), changes.problems.begin(), changes.problems.end());
       });
       if (unread) return failed("the edited copy could not be read", *unread);
+      if (unchanged) {
+        changes = CopyChanges{};
+        return std::nullopt;
+      }
       if (problems.empty()) return std::nullopt;
       writeToHandle(files_, dos::StandardError, problemLines(copy, problems));
       if (!editAgain(files_)) return refused("the edit was given up");

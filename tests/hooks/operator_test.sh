@@ -115,12 +115,14 @@ change_case several 0 '4711: held\n+46315550199: already held\n0815: held\n' "$b
 change_case released 0 '+46705550123: released\n' '+46315550199' \
     "$said released +46705550123 (by root)|" -- --release '+46 70 555 0123'
 change_case not-held 0 '999: not held\n' "$before" '' -- --release 999
-printf '+46 8 765 4321\n\n0046 70 555 0999\r\n' >"$scratch/ids"
+# Blank lines on standard input are passed over: the empty id is only ever
+# an empty argument.
+printf '+46 8 765 4321\n\n \t\r\n0046 70 555 0999\r\n' >"$scratch/ids"
 op_input=$scratch/ids
-change_case standard-input 0 '+4687654321: held\n"": held\n046705550999: held\n' \
-    "$before +4687654321 \"\" 046705550999" \
-    "$said held \"\" (by root)|$said held +4687654321 (by root)|$said held 046705550999 (by root)|" -- --hold -
-# On standard input only an empty line is the empty id.
+change_case standard-input 0 '+4687654321: held\n046705550999: held\n"": held\n' \
+    "$before +4687654321 046705550999 \"\"" \
+    "$said held \"\" (by root)|$said held +4687654321 (by root)|$said held 046705550999 (by root)|" -- --hold - ''
+# On standard input two quotes are no empty id.
 printf '4711\n""\n' >"$scratch/ids"
 change_case standard-input-refused 3 '' "$before" \
     "$said --hold refused (by root): \"\"\"\" is no sender id once normalised (\"\" holds faxes without one); nothing was changed|" \
@@ -342,14 +344,15 @@ if "$scratch/bin/tolvarn" --help | grep -q -e '--edit'; then
         [ "$(logged_messages)" = "$logged" ] ||
             fail "logged [$(logged_messages)]"
     done
-    # Problems in the copy: the program asks, the caller's editor runs again
+    # Problems in the copy (two entries on a line, which the hook leaves for
+    # the program to tell of): the program asks, the caller's editor runs again
     # on the copy as it was left, and the second round lands.
     fresh_case edit/again
     rounds=$scratch/rounds
     # shellcheck disable=SC2016 # expanded by the editor
     printf '%s\n' '#!/bin/sh' \
-        'if [ -e "$ROUNDS" ]; then sed -i "/^1234567890123\$/d" "$1"; echo 4711 >>"$1"' \
-        'else : >"$ROUNDS"; echo 1234567890123 >>"$1"; fi' >"$rounds.sh"
+        'if [ -e "$ROUNDS" ]; then sed -i "/^X,Y\$/d" "$1"; echo 4711 >>"$1"' \
+        'else : >"$ROUNDS"; echo X,Y >>"$1"; fi' >"$rounds.sh"
     chmod 755 "$rounds.sh"
     in_terminal root TOLVARN_HOOK_CONF="$conf" PATH="$PATH" EDITOR="$rounds.sh" \
         ROUNDS="$rounds" "$hook" --edit &
@@ -370,6 +373,21 @@ if "$scratch/bin/tolvarn" --help | grep -q -e '--edit'; then
     in_terminal root TOLVARN_HOOK_CONF="$conf" PATH="$PATH" EDITOR=false "$hook" --edit
     [ "$(cat "$calls/done")" != 0 ] || fail "--edit with a failing editor exit code 0"
     cmp -s "$scratch/before" "$dir/NUMBERS.DAT" || fail "the list changed"
+
+    # The lines added are normalised as --hold normalises an id, so that the
+    # fax that shows the number is held; the lines the copy was given stay.
+    # shellcheck disable=SC2016 # expanded by the editor
+    printf '%s\n' '#!/bin/sh' \
+        'printf "%s\n" "+46 8 12 34" "\"+46 70 1\"" >>"$1"' >"$editor"
+    for user in root uucp; do
+        fresh_case "edit/normalised-as-$user"
+        in_terminal "$user" TOLVARN_HOOK_CONF="$conf" PATH="$PATH" EDITOR="$editor" "$hook" --edit
+        [ "$(cat "$calls/done")" = 0 ] ||
+            fail "--edit exit code $(cat "$calls/done"): $(cat "$calls/out")"
+        expect_list +46315550199 +46705550123 +4681234 +46701
+        run_op '+46 8 12 34'
+        [ "$code:$out" = "2:hold$nl" ] || fail "the fax after the edit: $code [$out]"
+    done
 else
     echo "SKIP edit: the built tolvarn has no --edit yet"
 fi

@@ -118,6 +118,9 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
 
   int killed = 0;
   int landed = 0;
+  // A change killed between making its copy to read and removing it leaves
+  // the copy in the place for temporary files: one of the test's own.
+  const ScratchDir temporary;
   for (const auto& [name, occurrence] : calls) {
     dir.write("NUMBERS.TXT", before);
     std::vector<std::string> argv{
@@ -129,7 +132,7 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
         "-e",
         "inject=" + name + ":signal=SIGKILL:when=" + std::to_string(occurrence)};
     argv.insert(argv.end(), change.begin(), change.end());
-    const BinaryRun run = runProgram(argv, dir.path());
+    const BinaryRun run = runProgram(argv, dir.path(), {{"TMPDIR", temporary.path()}});
     ASSERT_TRUE(dir.exists("NUMBERS.TXT")) << "killed at " << name << " #" << occurrence;
     const std::string list = dir.read("NUMBERS.TXT");
     EXPECT_TRUE(list == before || list == after)

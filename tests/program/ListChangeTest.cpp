@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ namespace tolvarn::test {
 namespace {
 
 constexpr char CtrlZ = '\x1a';
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitized = false;
+#endif
 
 void writeSetup(const ScratchDir& dir) {
   dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
@@ -119,16 +128,41 @@ INSTANTIATE_TEST_SUITE_P(
                "   1     1  A\n   2     2  B\n   3     3  " + Marker +
                    "   4     4  notes           after the end marker: never read\n"
                    "   5     4  kept            after the end marker: never read\n"},
+        // Blank lines are passed over: the empty id comes only as an empty argument.
         Change{"HoldIdsFromStandardInput",
                "EOF\r\n",
                {"--hold", "-"},
-               "X\r\nY\n\n",
-               "X: held\nY: held\n\"\": held\n",
-               "X\r\nY\r\n\"\"\r\nEOF\r\n",
-               "   1     1  X\n   2     2  Y\n"
-               "   3     3  \"\"              empty: matches a fax that shows no sender id\n"
-               "   4     4  " +
+               "X\r\n\r\n \t\nY\n\n",
+               "X: held\nY: held\n",
+               "X\r\nY\r\nEOF\r\n",
+               "   1     1  X\n   2     2  Y\n   3     3  " + Marker},
+        Change{"HoldTheEmptyIdGivenBesideStandardInput",
+               "EOF\r\n",
+               {"--hold", "-", ""},
+               "\n",
+               "\"\": held\n",
+               "\"\"\r\nEOF\r\n",
+               "   1     1  \"\"              empty: matches a fax that shows no sender id\n"
+               "   2     2  " +
                    Marker},
+        // Its last line ended by LF alone, which ends no item: that line gets
+        // the CR a run needs, or the new id would join it.
+        Change{"HoldAfterALastLineEndedByLineFeed",
+               "+4612\r\n+4613\n",
+               {"--hold", "+4699"},
+               "",
+               "+4699: held\nC:\\NUMBERS.TXT: there was no end marker EOF; now there is one after "
+               "the entries\n",
+               "+4612\r\n+4613\r\n+4699\r\nEOF\r\n",
+               "   1     1  +4612\n   2     2  +4613\n   3     3  +4699\n   4     4  " + Marker},
+        Change{"HoldAfterTrailingBlanksKeepsThemBehindTheMarker",
+               std::string("A\r\n  ") + CtrlZ,
+               {"--hold", "B"},
+               "",
+               "B: held\nC:\\NUMBERS.TXT: there was no end marker EOF; now there is one after "
+               "the entries\n",
+               std::string("A\r\nB\r\nEOF\r\n  ") + CtrlZ,
+               "   1     1  A\n   2     2  B\n   3     3  " + Marker},
         Change{"HoldInAListOfLineFeeds",
                "A\nB\nEOF\n",
                {"--hold", "C"},
@@ -216,6 +250,44 @@ INSTANTIATE_TEST_SUITE_P(
                "A: released\n",
                std::string("B\rEOF\r") + CtrlZ,
                "   1     1  B\n   2     2  " + Marker},
+        Change{"ReleaseAddsAMissingMarker",
+               "A\r\nB\r\n",
+               {"--release", "B"},
+               "",
+               "B: released\nC:\\NUMBERS.TXT: there was no end marker EOF; now there is one "
+               "after the entries\n",
+               "A\r\nEOF\r\n",
+               "   1     1  A\n   2     2  " + Marker},
+        Change{"ReleaseNothingHeldAddsAMissingMarker",
+               "A,B",
+               {"--release", "Z"},
+               "",
+               "Z: not held\nC:\\NUMBERS.TXT: there was no end marker EOF; now there is one "
+               "after the entries\n",
+               "A,B\r\nEOF\r\n",
+               "   1     1  A\n   2     1  B\n   3     2  " + Marker},
+        // A run reads 500 items at most: the marker goes behind the 500th,
+        // so that the 501st, which no run read, is not read now either.
+        Change{"ReleaseKeepsWhatLiesPastThe500th",
+               numberedEntries(501),
+               {"--release", "+46701000001"},
+               "",
+               "+46701000001: released\nC:\\NUMBERS.TXT: there was no end marker EOF; now "
+               "there is one after the entries\n",
+               numberedEntries(500).substr(14) + "EOF\r\n" + numberedEntries(501).substr(14 * 500),
+               ""},
+        // Found by the property test: a NUL behind a CR is read with that
+        // CR's item, and the line after it stays a line of its own.
+        Change{"ReleaseBeforeANulBehindACarriageReturn",
+               std::string("A, B\r\0\rC\r\nEOF\r\n", 15),
+               {"--release", "B"},
+               "",
+               "B: released\n",
+               std::string("A\r\0\rC\r\nEOF\r\n", 12),
+               "   1     1  A\n"
+               "   2     2  \"\"              empty: matches a fax that shows no sender id\n"
+               "   3     3  C\n   4     4  " +
+                   Marker},
         Change{"ReleaseNothingHeld",
                "A\r\nEOF\r\n",
                {"--release", "B"},
@@ -290,6 +362,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "A\x1a\n",
                 "tolvarn: refused: A\\x1A: holds a CR, LF, Ctrl-Z, NUL or double quote, "
                 "which no list item can\n"},
+        Refusal{"AnEscape",
+                "EOF\r\n",
+                {"--hold", "A\x1b[2J"},
+                "",
+                "tolvarn: refused: A\\x1B[2J: holds a control byte such as ESC or a tab, which no "
+                "id on the list may hold\n"},
+        Refusal{"ATab",
+                "EOF\r\n",
+                {"--release", "-"},
+                "A\tB\n",
+                "tolvarn: refused: A\\tB: holds a control byte such as ESC or a tab, which no id on "
+                "the list may hold\n"},
+        // Whatever follows an open quote belongs to its item: no id can be added.
+        Refusal{"AQuoteLeftOpen",
+                "A\r\n\"B\r\n",
+                {"--hold", "+4699"},
+                "",
+                "tolvarn: refused: C:\\NUMBERS.TXT: with this change a run would read other entries "
+                "than those asked for (as behind a quote that is not closed); tolvarn --list shows "
+                "how a run reads the list now\n"},
         Refusal{"MoreThan500",
                 numberedEntries(500) + "EOF\r\n",
                 {"--hold", "X"},
@@ -445,6 +537,144 @@ TEST(ListChangeAndRuns, RunsDecideAsTheChangedListSays) {
   EXPECT_EQ(runCaptured({"--release", "+46705550123"}, dir.path()).exitCode, 0);
   EXPECT_EQ(decide(), 1);
   EXPECT_EQ(dir.read("NUMBERS.TXT"), "+46087654321, A\r\nEOF\r\n");
+}
+
+// The list whose last line ended by LF alone: the id held is held, and the
+// entry on that line still is.
+TEST(ListChangeAndRuns, HoldAfterALineEndedByLineFeedHoldsWhatItSays) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "+46700000012\r\n+46700000013\n");
+  ASSERT_EQ(runCaptured({"--hold", "+46700000099"}, dir.path()).exitCode, 0);
+  for (const char* sender : {"+46700000099", "+46700000013", "+46700000012"}) {
+    dir.write("FAXIN.LOG", faxLog(sender));
+    EXPECT_EQ(runTolvarn(dir.path()).exitCode, 2) << sender;
+  }
+  dir.write("FAXIN.LOG", faxLog("+46700000000"));
+  EXPECT_EQ(runTolvarn(dir.path()).exitCode, 1) << "the marker is there";
+}
+
+std::string bytesAt(const std::string& path, std::uint64_t at, std::size_t count) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(at));
+  std::string bytes(count, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
+// A list of 3 GiB, most of it a hole behind the text after its marker: a
+// run reads it in no time, and so does a change, in a quarter of a
+// gigabyte of address space; the hole stays a hole, the text behind it
+// stays as it was.
+TEST(ListChangeOfTheFile, ALongSparseListIsCopiedInBlocks) {
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
+  ScratchDir dir;
+  writeSetup(dir);
+  const std::string list = dir / "NUMBERS.TXT";
+  constexpr std::uint64_t Hole = 3ULL << 30;
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\nnotes\r\n");
+  ASSERT_EQ(truncate(list.c_str(), static_cast<off_t>(Hole)), 0);
+  {
+    std::ofstream end(list, std::ios::binary | std::ios::app);
+    end << "end\r\n";
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(list.c_str(), &before), 0);
+  if (before.st_blocks * 512 > (1 << 20)) GTEST_SKIP() << "this file system has no holes";
+
+  const auto change = [&](const char* option, const char* id) {
+    return runProgram({"prlimit", "--as=268435456", tolvarnBinary(), option, id}, dir.path());
+  };
+  BinaryRun run = change("--hold", "+46700000099");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "+46700000099: held\n");
+  EXPECT_EQ(bytesAt(list, 0, 31),
+            std::string("A\r\n+46700000099\r\nEOF\r\nnotes\r\n\0\0", 31));
+  EXPECT_EQ(bytesAt(list, Hole + 14, 5), "end\r\n");
+  run = change("--release", "A");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "A: released\n");
+  EXPECT_EQ(bytesAt(list, 0, 28), std::string("+46700000099\r\nEOF\r\nnotes\r\n\0\0", 28));
+  EXPECT_EQ(bytesAt(list, Hole + 11, 5), "end\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat(list.c_str(), &after), 0);
+  EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), Hole + 16);
+  EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
+  dir.write("FAXIN.LOG", faxLog("+46700000099"));
+  EXPECT_EQ(runTolvarn(dir.path()).exitCode, 2);
+}
+
+// An answer that cannot be written is no change: the list is put back under
+// the same lock, and standard error says so.
+TEST(ListChangeOfTheFile, AnAnswerNotWrittenPutsTheListBack) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  for (const std::vector<std::string>& change :
+       {std::vector<std::string>{"--hold", "B"}, std::vector<std::string>{"--release", "A"}}) {
+    const BinaryRun run = runProgram(
+        {"sh", "-c", "exec \"$@\" 2>&1 >/dev/full", "sh", tolvarnBinary(), change[0], change[1]},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 3) << change[0];
+    EXPECT_EQ(run.output,
+              "tolvarn: error 57: standard output did not take the whole answer (Device I/O "
+              "error)\ntolvarn: C:\\NUMBERS.TXT was not changed\n");
+    EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n") << change[0];
+  }
+  // A list that was made is taken away again.
+  ASSERT_EQ(unlink((dir / "NUMBERS.TXT").c_str()), 0);
+  const BinaryRun made = runProgram(
+      {"sh", "-c", "exec \"$@\" 2>&1 >/dev/full", "sh", tolvarnBinary(), "--hold", "B"},
+      dir.path());
+  EXPECT_EQ(made.exitCode, 3);
+  EXPECT_FALSE(dir.exists("NUMBERS.TXT"));
+}
+
+// A FIFO planted as the lock is refused at once, never waited on; the wait
+// is bounded by the timeout only so that the old fault fails the test
+// rather than hangs it.
+TEST(ListChangeOfTheFile, RefusesAFifoPlantedAsTheLock) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");
+  ASSERT_EQ(mkfifo((dir / ".NUMBERS.TXT.tolvarn-lock").c_str(), 0666), 0);
+  for (const char* option : {"--hold", "--release"}) {
+    const BinaryRun run = runProgram(
+        {"sh", "-c", "exec timeout 60 \"$@\" 2>&1", "sh", tolvarnBinary(), option, "A"},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 3) << option;
+    EXPECT_EQ(run.output,
+              "tolvarn: C:\\NUMBERS.TXT could not be locked for a change (DOS error 5); nothing "
+              "was changed\n")
+        << option;
+  }
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
+}
+
+// Another change holding the lock is waited for, with a line that says so.
+TEST(ListChangeOfTheFile, SaysItWaitsForAnotherChange) {
+  ScratchDir dir;
+  writeSetup(dir);
+  dir.write("NUMBERS.TXT", "EOF\r\n");
+  const ScratchDir elsewhere;
+  // flock holds the lock while the change starts, until the change's line
+  // says that it waits (a minute at most); then the change goes on.
+  const BinaryRun run = runProgram(
+      {"sh", "-c",
+       "flock -o .NUMBERS.TXT.tolvarn-lock sh -c '\"$1\" --hold A >\"$2/out\" 2>\"$2/err\" & "
+       "echo $! >\"$2/pid\"; i=0; until grep -q waiting \"$2/err\" || [ $i = 1200 ]; do "
+       "i=$((i + 1)); sleep 0.05; done' sh \"$0\" "
+       "\"$1\"; while kill -0 \"$(cat \"$1/pid\")\" 2>/dev/null; do sleep 0.05; done",
+       tolvarnBinary(), elsewhere.path()},
+      dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(elsewhere.read("err"),
+            "tolvarn: C:\\NUMBERS.TXT: waiting for another change of the list to end\n");
+  EXPECT_EQ(elsewhere.read("out"), "A: held\n");
+  EXPECT_EQ(dir.read("NUMBERS.TXT"), "A\r\nEOF\r\n");
 }
 
 }  // namespace

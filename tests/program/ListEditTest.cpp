@@ -160,6 +160,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "[ \"$(cat \"$1\")\" = \"$(printf 'A\\nB')\" ] || exit 9; "
                  "printf 'B\\nN\\nN\\n' > \"$1\"",
                  "", 0, "N: held\nA: released\n", "", "B\r\nN\r\nEOF\r\n"},
+        // An entry the copy cannot give as it is (a quoted one across an LF)
+        // would read back as others: a copy saved unchanged changes nothing.
+        EditCase{"UnchangedCopyOfAMalformedList", "\"A\nB\"\r\nEOF\r\n", "true", "", 0,
+                 "no change: the list holds the entries it held\n", "", "\"A\nB\"\r\nEOF\r\n"},
+        EditCase{"ReleaseAddsAMissingMarker", "A\r\nB\r\n", "sed -i '/^B$/d' \"$1\"", "", 0,
+                 "B: released\nC:\\NUMBERS.TXT: there was no end marker EOF; now there is one "
+                 "after the entries\n",
+                 "", "A\r\nEOF\r\n"},
+        EditCase{"AnEscapeRefused", "A\r\nEOF\r\n", "printf 'B\\033[2J\\n' >> \"$1\"", "q\n", 3, "",
+                 "COPY: line 2: B\\x1B[2J: holds a control byte such as ESC or a tab, which no id "
+                 "on the list may hold\n" +
+                     WhatNow + GaveUp,
+                 "A\r\nEOF\r\n"},
+        // A FIFO put in the copy's place is refused, never waited on; the
+        // writer behind it only bounds the wait of a program that would wait.
+        EditCase{"ACopyMadeAFifoRefused", "A\r\nEOF\r\n",
+                 "rm \"$1\"; mkfifo \"$1\"; "
+                 "(sleep 30; [ -p \"$1\" ] && : >\"$1\") </dev/null >/dev/null 2>&1 &",
+                 "", 3, "",
+                 "tolvarn: the edited copy could not be read (error 75: Path/File access error); "
+                 "nothing was changed\n",
+                 "A\r\nEOF\r\n"},
         EditCase{"OnlyWhatARunReads", "A\r\nEOF\r\nB\r\n",
                  "[ \"$(cat \"$1\")\" = A ] || exit 9", "", 0,
                  "no change: the list holds the entries it held\n", "", "A\r\nEOF\r\nB\r\n"},

@@ -61,8 +61,10 @@ class PosixFileSystem final : public FileSystem {
   // The drives and the resolution of names onto them, which the host access
   // shares so that both see one drive table.
   HostNames& names() { return names_; }
-  // For the host access: a file by its host path, in this handle table.
-  Result<Handle> openHostFile(const std::string& hostPath);
+  // For the host access: a file by its host path, in this handle table;
+  // with `regularOnly`, code 5 unless it is a regular file, opened without
+  // following a link or waiting on a FIFO.
+  Result<Handle> openHostFile(const std::string& hostPath, bool regularOnly = false);
 
   // From now on, what is written to a standard output that is no terminal
   // is held while nothing else writes, reads or changes a file, and then

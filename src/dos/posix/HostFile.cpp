@@ -12,15 +12,16 @@
 
 namespace tolvarn::dos::posix {
 
-Result<Handle> PosixFileSystem::openHostFile(const std::string& hostPath) {
+Result<Handle> PosixFileSystem::openHostFile(const std::string& hostPath, bool regularOnly) {
   int fd;
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK | O_NOFOLLOW : 0);
   // A FIFO waits here for its writer; a break ends the wait.
-  while ((fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR &&
-         !breakPending()) {
+  while ((fd = ::open(hostPath.c_str(), flags)) < 0 && errno == EINTR && !breakPending()) {
   }
   if (fd < 0) return errorFromErrno(errno);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode)) ||
+      (regularOnly && ::fcntl(fd, F_SETFL, O_RDONLY) != 0)) {
     ::close(fd);
     return Error::of(code::AccessDenied);
   }

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "dos/posix/ErrorTable.h"
@@ -58,14 +61,56 @@ bool inGroup(gid_t group) {
   return false;
 }
 
+// The old file's bytes from `from` to its end, after what `out` holds, in
+// blocks: its holes are skipped and stay holes.
+Result<void> appendKept(int old, int out, std::uint64_t from) {
+  struct stat st {};
+  if (::fstat(old, &st) != 0) return errorFromErrno(errno);
+  const off_t end = st.st_size;
+  const off_t base = ::lseek(out, 0, SEEK_CUR);
+  if (base < 0) return errorFromErrno(errno);
+  std::vector<std::uint8_t> block(64 * 1024);
+  for (off_t at = static_cast<off_t>(from); at < end;) {
+    off_t data = ::lseek(old, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // a hole to the end
+    off_t hole = data < 0 ? end : ::lseek(old, data, SEEK_HOLE);
+    if (data < 0) data = at;  // no holes known here: all of it is data
+    if (hole < 0) return errorFromErrno(errno);
+    for (off_t p = data; p < hole;) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<off_t>(hole - p, static_cast<off_t>(block.size())));
+      const ssize_t got = ::pread(old, block.data(), want, p);
+      if (got < 0) return errorFromErrno(errno);
+      if (got == 0) return Error::of(code::AccessDenied);  // it shrank meanwhile
+      if (::lseek(out, base + (p - static_cast<off_t>(from)), SEEK_SET) < 0) {
+        return errorFromErrno(errno);
+      }
+      const Result<void> written =
+          writeAll(out, std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
+      if (!written.ok()) return written;
+      p += got;
+    }
+    at = hole;
+  }
+  if (::ftruncate(out, base + (end - static_cast<off_t>(from))) != 0) return errorFromErrno(errno);
+  return {};
+}
+
 // The new file made whole and on the disk, with the old one's owner, group
-// and mode when there is one.
-Result<void> writeNew(int directory, const std::string& name, const struct stat* old,
-                      std::span<const std::uint8_t> bytes) {
-  const int fd =
-      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+// and mode when there is one, and its bytes from `keptFrom` on.
+Result<void> writeNew(int directory, const std::string& name, const std::string& target,
+                      const struct stat* old, std::span<const std::uint8_t> bytes,
+                      std::uint64_t keptFrom) {
+  const int fd = ::openat(directory, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return errorFromErrno(errno);
   Result<void> done = writeAll(fd, bytes);
+  if (done.ok() && old != nullptr && keptFrom < static_cast<std::uint64_t>(old->st_size)) {
+    const int kept =
+        ::openat(directory, target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    done = kept < 0 ? Result<void>(errorFromErrno(errno)) : appendKept(kept, fd, keptFrom);
+    if (kept >= 0) ::close(kept);
+  }
   if (done.ok() && old != nullptr) {
     const bool sameOwner = old->st_uid == ::geteuid() && old->st_gid == ::getegid();
     if ((!sameOwner && ::fchown(fd, old->st_uid, old->st_gid) != 0) ||
@@ -76,6 +121,26 @@ Result<void> writeNew(int directory, const std::string& name, const struct stat*
   if (done.ok() && ::fsync(fd) != 0) done = errorFromErrno(errno);
   if (::close(fd) != 0 && done.ok()) done = errorFromErrno(errno);
   return done;
+}
+
+// The lock on the open lock file, once it is known to be a regular file;
+// another change's lock waited for, bounded, after telling `waiting`.
+Result<void> takeLock(int fd, const std::function<void()>& waiting) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errorFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return Error::of(code::AccessDenied);
+  const auto deadline = std::chrono::steady_clock::now() + HostAccess::ChangeLockWait;
+  bool told = false;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errorFromErrno(errno);
+    if (std::chrono::steady_clock::now() >= deadline) return Error::of(code::LockViolation);
+    if (!told) waiting();
+    told = true;
+    const struct timespec pause { 0, 100'000'000 };
+    ::nanosleep(&pause, nullptr);
+  }
+  return {};
 }
 
 }  // namespace
@@ -119,20 +184,21 @@ Result<PosixHostAccess::Placed> PosixHostAccess::place(const std::string& name) 
   return placed;
 }
 
-Result<std::unique_ptr<HeldLock>> PosixHostAccess::lockChanges(const std::string& name) {
+Result<std::unique_ptr<HeldLock>> PosixHostAccess::lockChanges(
+    const std::string& name, const std::function<void()>& waiting) {
   const Result<Placed> placed = place(name);
   if (!placed.ok()) return placed.error();
   const OpenDirectory directory(placed.value().directory);
-  // Read only, so that every account that may change the file can take it.
+  // Read only, so that every account that may change the file can take it;
+  // never blocking in the open, so that a FIFO or a device planted in its
+  // place is refused rather than waited on.
   const int fd = ::openat(directory.fd(), lockName(placed.value().name).c_str(),
-                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return errorFromErrno(errno);
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      const int failed = errno;
-      ::close(fd);
-      return errorFromErrno(failed);
-    }
+  const Result<void> locked = takeLock(fd, waiting);
+  if (!locked.ok()) {
+    ::close(fd);
+    return locked.error();
   }
   return std::unique_ptr<HeldLock>(std::make_unique<ChangeLock>(fd));
 }
@@ -155,7 +221,8 @@ Result<ReplaceableFile> PosixHostAccess::replaceable(const std::string& name) {
 }
 
 Result<void> PosixHostAccess::replaceFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) {
+                                          std::span<const std::uint8_t> bytes,
+                                          std::uint64_t keptFrom) {
   const Result<Placed> placed = place(name);
   if (!placed.ok()) return placed.error();
   const OpenDirectory directory(placed.value().directory);
@@ -169,7 +236,8 @@ Result<void> PosixHostAccess::replaceFile(const std::string& name,
   if (::unlinkat(directory.fd(), temporary.c_str(), 0) != 0 && errno != ENOENT) {
     return errorFromErrno(errno);
   }
-  Result<void> done = writeNew(directory.fd(), temporary, exists ? &old : nullptr, bytes);
+  Result<void> done =
+      writeNew(directory.fd(), temporary, target, exists ? &old : nullptr, bytes, keptFrom);
   if (done.ok() &&
       ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) != 0) {
     done = errorFromErrno(errno);

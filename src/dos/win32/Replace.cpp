@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
@@ -32,13 +33,42 @@ class ChangeLock final : public HeldLock {
   HANDLE handle_;
 };
 
-// The new file gets the old one's attributes, which the rename carries over.
-Result<void> writeNew(const std::wstring& path, DWORD attributes,
-                      std::span<const std::uint8_t> bytes) {
+// The old file's bytes from `from` to its end, after what `out` holds, in
+// blocks.
+Result<void> appendKept(const std::wstring& oldPath, HANDLE out, std::uint64_t from) {
+  HANDLE old = CreateFileW(oldPath.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (old == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
+  Result<void> done;
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(from);
+  if (!SetFilePointerEx(old, at, nullptr, FILE_BEGIN)) done = errorFromWin32(GetLastError());
+  std::vector<std::uint8_t> block(64 * 1024);
+  while (done.ok()) {
+    DWORD got = 0;
+    if (!ReadFile(old, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
+      done = errorFromWin32(GetLastError());
+    } else if (got == 0) {
+      break;
+    } else {
+      done = writeAll(out, std::span<const std::uint8_t>(block.data(), got));
+    }
+  }
+  CloseHandle(old);
+  return done;
+}
+
+// The new file gets the old one's attributes, which the rename carries over,
+// and its bytes from `keptFrom` on.
+Result<void> writeNew(const std::wstring& path, const std::wstring& oldPath, DWORD attributes,
+                      std::span<const std::uint8_t> bytes, std::uint64_t keptFrom) {
   HANDLE handle =
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
   Result<void> done = writeAll(handle, bytes);
+  if (done.ok() && keptFrom != HostAccess::NothingKept)
+    done = appendKept(oldPath, handle, keptFrom);
   if (done.ok() && !FlushFileBuffers(handle)) done = errorFromWin32(GetLastError());
   CloseHandle(handle);
   return done;
@@ -64,16 +94,26 @@ bool renameOver(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-Result<std::unique_ptr<HeldLock>> Win32HostAccess::lockChanges(const std::string& name) {
+Result<std::unique_ptr<HeldLock>> Win32HostAccess::lockChanges(
+    const std::string& name, const std::function<void()>& waiting) {
   HANDLE handle = CreateFileW(lockName(wideName(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
-  OVERLAPPED at{};
-  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+  const auto deadline = std::chrono::steady_clock::now() + ChangeLockWait;
+  bool told = false;
+  for (;;) {
+    OVERLAPPED at{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+      break;
     const DWORD failure = GetLastError();
-    CloseHandle(handle);
-    return errorFromWin32(failure);
+    if (failure != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+      CloseHandle(handle);
+      return errorFromWin32(failure);
+    }
+    if (!told) waiting();
+    told = true;
+    Sleep(100);
   }
   return std::unique_ptr<HeldLock>(std::make_unique<ChangeLock>(handle));
 }
@@ -102,7 +142,8 @@ Result<ReplaceableFile> Win32HostAccess::replaceable(const std::string& name) {
 }
 
 Result<void> Win32HostAccess::replaceFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) {
+                                          std::span<const std::uint8_t> bytes,
+                                          std::uint64_t keptFrom) {
   const std::wstring path = wideName(name);
   const std::wstring temporary = newName(path);
   const DWORD old = GetFileAttributesW(path.c_str());
@@ -111,7 +152,8 @@ Result<void> Win32HostAccess::replaceFile(const std::string& name,
                                : old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                         FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   Result<void> done =
-      writeNew(temporary, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, bytes);
+      writeNew(temporary, path, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, bytes,
+               old == INVALID_FILE_ATTRIBUTES ? HostAccess::NothingKept : keptFrom);
   if (done.ok() && !renameOver(temporary, path)) done = errorFromWin32(GetLastError());
   if (!done.ok()) DeleteFileW(temporary.c_str());
   return done;

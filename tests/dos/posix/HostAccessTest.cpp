@@ -137,10 +137,10 @@ TEST_F(HostAccessTest, ChangesLeaveNothingADosSearchMeets) {
   // What a change killed after writing its new file would leave.
   scratch.write(".faxin.log.tolvarn-new", "torn");
   {
-    Result<std::unique_ptr<HeldLock>> lock = access->lockChanges("C:\\FAXIN.LOG");
+    Result<std::unique_ptr<HeldLock>> lock = access->lockChanges("C:\\FAXIN.LOG", [] {});
     ASSERT_TRUE(lock.ok());
     const std::string bytes = "new\r\n";
-    ASSERT_TRUE(access->replaceFile("C:\\FAXIN.LOG", bytesOf(bytes)).ok());
+    ASSERT_TRUE(access->replaceFile("C:\\FAXIN.LOG", bytesOf(bytes), HostAccess::NothingKept).ok());
   }
   EXPECT_EQ(scratch.read("faxin.log"), "new\r\n");
   EXPECT_FALSE(scratch.exists(".faxin.log.tolvarn-new"));
