@@ -1,0 +1,48 @@
+#include "dos/msdos/Keyboard.h"
+
+#include "dos/msdos/DosCall.h"
+
+namespace tolvarn::dos::msdos {
+
+namespace {
+
+constexpr std::uint8_t KeyboardVector = 0x16;
+constexpr std::uint8_t MultiplexVector = 0x2F;
+constexpr std::uint16_t ZeroFlag = 0x0040;
+
+// INT 16h 01h: the zero flag is clear while a key waits.
+bool keyWaiting() {
+  dosrt_registers regs = registersFor(0x0100);
+  dosrt_interrupt(KeyboardVector, &regs);
+  return (regs.flags & ZeroFlag) == 0;
+}
+
+void readKey() {
+  dosrt_registers regs = registersFor(0x0000);
+  dosrt_interrupt(KeyboardVector, &regs);
+}
+
+// INT 2Fh 1680h: a multitasker gives the time to others; plain DOS ignores it.
+void idle() {
+  dosrt_registers regs = registersFor(0x1680);
+  dosrt_interrupt(MultiplexVector, &regs);
+}
+
+}  // namespace
+
+void MsdosKeyboard::flush() {
+  while (keyWaiting()) readKey();
+}
+
+void MsdosKeyboard::waitKey() {
+  // Asking, not waiting in the BIOS: a Ctrl+Break ends the wait too.
+  while (!breaks_.pending()) {
+    if (keyWaiting()) {
+      readKey();
+      return;
+    }
+    idle();
+  }
+}
+
+}  // namespace tolvarn::dos::msdos
