@@ -47,14 +47,14 @@ class MsdosFileSystem final : public FileSystem {
   Result<std::uint8_t> attributesOf(const std::string& name);  // function 4300h
   Result<void> rename(const std::string& from, const std::string& to);  // function 56h
   Result<std::string> trueName(const std::string& name);  // function 60h
-  // Function 68h: the file's data and directory entry on the disk now.
-  Result<void> commit(Handle handle);
   // Function 3Dh without the fallback to a change's kept copy.
   Result<Handle> openExactly(const std::string& name, Access access, Sharing sharing);
   // Every byte, across short writes; a write that stores nothing is code 39.
   Result<void> writeAll(Handle handle, std::span<const std::uint8_t> bytes);
 
  private:
+  // Function 68h: the file's data and directory entry on the disk now.
+  Result<void> commit(Handle handle);
   Result<Handle> createFile(std::uint16_t function, const std::string& name,
                             std::uint8_t attributes);
   Result<std::uint16_t> deviceWord(Handle handle);

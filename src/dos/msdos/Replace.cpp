@@ -127,8 +127,8 @@ Result<void> MsdosHostAccess::replaceFile(const std::string& name,
   const Result<Handle> made =
       files_.create(names.fresh, exists ? old.value() & KeptAttributes : attribute::Normal);
   if (!made.ok()) return made.error();
+  // The close commits the copy (68h): on the disk before the old file moves.
   Result<void> done = files_.writeAll(made.value(), bytes);
-  if (done.ok()) done = files_.commit(made.value());
   const Result<void> closed = files_.close(made.value());
   if (done.ok()) done = closed;
   if (!done.ok()) {
