@@ -2,10 +2,9 @@
 
 namespace tolvarn::dos::msdos {
 
-// The break as the runtime's real-mode handlers note it (INT 1Bh for
-// Ctrl+Break; INT 23h, which never lets DOS end the program, for Ctrl+C):
-// the host asks where the other hosts look at their flag, and keeps what it
-// learnt until the run takes it.
+// The break as the runtime's real-mode handler of INT 1Bh notes it: the host
+// asks where the other hosts look at their flag, and keeps what it learnt
+// until the run takes it.
 class BreakWatch {
  public:
   // Whether a break is pending; it stays pending.
