@@ -74,16 +74,19 @@ std::string lastComponentOf(std::string_view name) {
   return std::string(split == std::string_view::npos ? name : name.substr(split + 1));
 }
 
+std::string asPrefix(std::string directory) {
+  if (!directory.empty() && !isSeparator(directory.back()) && directory.back() != ':') {
+    directory += '\\';
+  }
+  return directory;
+}
+
 ChangeNames changeNamesOf(std::string_view name) {
   static constexpr char Hex[] = "0123456789ABCDEF";
   const std::uint64_t digest = digestOf(lastComponentOf(name));
   std::string base(8, '0');
   for (int i = 0; i < 8; ++i) base[static_cast<std::size_t>(i)] = Hex[(digest >> (4 * i)) & 0xF];
-  std::string directory = directoryOf(name);
-  if (!directory.empty() && !isSeparator(directory.back()) && directory.back() != ':') {
-    directory += '\\';
-  }
-  const std::string stem = directory + base;
+  const std::string stem = asPrefix(directoryOf(name)) + base;
   return ChangeNames{stem + ".$LK", stem + ".$NW", stem + ".$OL"};
 }
 

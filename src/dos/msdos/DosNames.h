@@ -30,6 +30,9 @@ bool isRootTrueName(std::string_view trueName);
 // root, "" for a bare name), and the last component.
 std::string directoryOf(std::string_view name);
 std::string lastComponentOf(std::string_view name);
+// A directory as the start of the names in it: with a separator at its end
+// unless it is empty or a bare drive ("C:").
+std::string asPrefix(std::string directory);
 
 // The names a change of a file uses beside it, all 8.3: the lock, the new
 // copy, and the name the old file is kept under while the new one takes its

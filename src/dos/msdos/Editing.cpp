@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "dos/DosText.h"
 #include "dos/msdos/DosCall.h"
+#include "dos/msdos/DosNames.h"
 #include "dos/msdos/Editor.h"
 #include "dos/msdos/Environment.h"
 #include "dos/msdos/HostAccess.h"
@@ -30,8 +30,7 @@ std::string editCopyDirectory(MsdosFileSystem& files) {
     const Result<std::string> current = files.currentDirectory(drive);
     directory = std::string(1, drive) + ":\\" + (current.ok() ? current.value() : "");
   }
-  if (!isSeparator(directory->back()) && directory->back() != ':') *directory += '\\';
-  return *directory;
+  return asPrefix(*directory);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dos/msdos/Editor.h"
 
 #include "dos/DosText.h"
+#include "dos/msdos/DosNames.h"
 
 namespace tolvarn::dos::msdos {
 
@@ -40,11 +41,8 @@ std::vector<std::string> editorPlaces(std::string_view program, std::string_view
     directories.emplace_back();
     while (!path.empty()) {
       const std::size_t end = path.find(';');
-      std::string directory(trimmed(path.substr(0, end)));
-      if (!directory.empty()) {
-        if (!isSeparator(directory.back()) && directory.back() != ':') directory += '\\';
-        directories.push_back(std::move(directory));
-      }
+      const std::string_view directory = trimmed(path.substr(0, end));
+      if (!directory.empty()) directories.push_back(asPrefix(std::string(directory)));
       if (end == std::string_view::npos) break;
       path.remove_prefix(end + 1);
     }

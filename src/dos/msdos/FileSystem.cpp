@@ -23,6 +23,14 @@ std::uint8_t driveNumberOf(char letter) {
   return static_cast<std::uint8_t>(capital(letter) - 'A' + 1);
 }
 
+// Function 4401h takes the low byte only; DH must be zero.
+void setDeviceWord(Handle handle, std::uint16_t deviceWord) {
+  dosrt_registers regs = registersFor(0x4401);
+  regs.ebx = handle;
+  regs.edx = deviceWord & 0x00FF;
+  callDos(regs);
+}
+
 }  // namespace
 
 std::uint8_t openModeOf(Access access, Sharing sharing) {
@@ -32,11 +40,7 @@ std::uint8_t openModeOf(Access access, Sharing sharing) {
 
 MsdosFileSystem::~MsdosFileSystem() {
   for (const auto& [handle, file] : opened_) {
-    if (!file.rawChanged) continue;
-    dosrt_registers regs = registersFor(0x4401);
-    regs.ebx = handle;
-    regs.edx = file.savedWord & 0x00FF;
-    callDos(regs);
+    if (file.rawChanged) setDeviceWord(handle, file.savedWord);
   }
 }
 
@@ -101,22 +105,14 @@ Result<void> MsdosFileSystem::commit(Handle handle) {
 
 Result<void> MsdosFileSystem::close(Handle handle) {
   auto known = opened_.find(handle);
-  // The process's standard handles stay: the stops still write there.
-  if (handle <= StandardError) {
-    if (known != opened_.end()) opened_.erase(known);
-    return {};
-  }
   Result<void> durable;
   if (known != opened_.end()) {
     if (known->second.written) durable = commit(handle);
-    if (known->second.rawChanged) {
-      dosrt_registers restore = registersFor(0x4401);
-      restore.ebx = handle;
-      restore.edx = known->second.savedWord & 0x00FF;
-      callDos(restore);
-    }
+    if (known->second.rawChanged) setDeviceWord(handle, known->second.savedWord);
     opened_.erase(known);
   }
+  // The process's standard handles stay: the stops still write there.
+  if (handle <= StandardError) return durable;
   // The handle goes whatever failed before.
   dosrt_registers regs = registersFor(0x3E00);
   regs.ebx = handle;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "dos/DosText.h"
 #include "dos/msdos/DosNames.h"
 
 namespace tolvarn::dos::msdos {
@@ -13,13 +12,7 @@ namespace {
 constexpr std::uint8_t EveryEntry = attribute::Hidden | attribute::System | attribute::Directory;
 
 // The pattern of every entry in the directory a name's last component is in.
-std::string everyEntryBeside(const std::string& name) {
-  std::string directory = directoryOf(name);
-  if (!directory.empty() && !isSeparator(directory.back()) && directory.back() != ':') {
-    directory += '\\';
-  }
-  return directory + "*.*";
-}
+std::string everyEntryBeside(const std::string& name) { return asPrefix(directoryOf(name)) + "*.*"; }
 
 }  // namespace
 

@@ -191,8 +191,13 @@ TEST_F(Files, TheCloseCommitsWhatWasWrittenAndOnlyThat) {
 }
 
 TEST_F(Files, AStandardHandleStaysOpenAfterItsClose) {
+  ASSERT_TRUE(files.setRawMode(StandardInput).ok());
+  ASSERT_TRUE(files.close(StandardInput).ok());
+  // The console's input is cooked again, as the run found it.
+  EXPECT_EQ(dos.rawConsoleWord & 0x20, 0);
   ASSERT_TRUE(files.close(StandardOutput).ok());
-  EXPECT_TRUE(std::none_of(dos.functionsCalled().begin(), dos.functionsCalled().end(),
+  const std::vector<std::uint16_t> calls = dos.functionsCalled();
+  EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
                            [](std::uint16_t ax) { return ax >> 8 == 0x3E; }));
   EXPECT_EQ(dos.openHandles(), 3u);
 }
