@@ -23,6 +23,10 @@ std::uint8_t driveNumberOf(char letter) {
   return static_cast<std::uint8_t>(capital(letter) - 'A' + 1);
 }
 
+// General failure: what a read that a break ended reports, as on the other
+// hosts.
+constexpr std::uint16_t GeneralFailureCode = 31;
+
 // Function 4401h takes the low byte only; DH must be zero.
 void setDeviceWord(Handle handle, std::uint16_t deviceWord) {
   dosrt_registers regs = registersFor(0x4401);
@@ -83,6 +87,17 @@ Result<Handle> MsdosFileSystem::openExactly(const std::string& name, Access acce
 }
 
 Result<std::size_t> MsdosFileSystem::read(Handle handle, std::span<std::uint8_t> buffer) {
+  // A read of a device may wait for long; a break noted before it ends it
+  // before it begins. (Once DOS waits for a line of the console, a break
+  // only gets the runtime's INT 23h, and the read goes on.)
+  if (breaks_.pending()) {
+    const Result<std::uint16_t> word = deviceWord(handle);
+    if (word.ok() && (word.value() & CharacterDeviceBit) != 0) {
+      Error broken = Error::of(GeneralFailureCode);
+      broken.onCharacterDevice = true;
+      return broken;
+    }
+  }
   dosrt_registers regs = registersFor(0x3F00);
   regs.ebx = handle;
   regs.ecx = static_cast<std::uint32_t>(std::min<std::size_t>(buffer.size(), DOSRT_TRANSFER_SIZE));

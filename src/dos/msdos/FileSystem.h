@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/FileSystem.h"
+#include "dos/msdos/Break.h"
 
 namespace tolvarn::dos::msdos {
 
@@ -16,7 +17,7 @@ std::uint8_t openModeOf(Access access, Sharing sharing);
 // only what a handle's close must know.
 class MsdosFileSystem final : public FileSystem {
  public:
-  MsdosFileSystem() = default;
+  explicit MsdosFileSystem(BreakWatch& breaks) : breaks_(breaks) {}
   ~MsdosFileSystem() override;  // the console's input mode as it was
   MsdosFileSystem(const MsdosFileSystem&) = delete;
   MsdosFileSystem& operator=(const MsdosFileSystem&) = delete;
@@ -65,6 +66,7 @@ class MsdosFileSystem final : public FileSystem {
     bool rawChanged = false;     // the device word before setRawMode
     std::uint16_t savedWord = 0;
   };
+  BreakWatch& breaks_;
   std::map<Handle, Opened> opened_;
 };
 

@@ -31,7 +31,7 @@ class MsdosHost final : public Host {
 
  private:
   msdos::BreakWatch breaks_;
-  msdos::MsdosFileSystem files_;
+  msdos::MsdosFileSystem files_{breaks_};
   msdos::MsdosConsole console_;
   msdos::MsdosKeyboard keyboard_{breaks_};
   msdos::MsdosClock clock_;

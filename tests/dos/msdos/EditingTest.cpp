@@ -26,8 +26,8 @@ class Editing : public testing::Test {
     dos.addFile("C:\\DOS\\EDIT.COM", "");
   }
   FakeDos dos;
-  MsdosFileSystem files;
   BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   MsdosHostAccess host{files, breaks};
 };
 

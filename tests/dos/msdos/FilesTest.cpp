@@ -37,7 +37,8 @@ class Files : public testing::Test {
     dos.addFile("C:\\FAX\\FAXIN.LOG", "one\r\ntwo\r\n");
   }
   FakeDos dos;
-  MsdosFileSystem files;
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
 };
 
 struct ModeCase {
@@ -79,7 +80,8 @@ TEST_P(Sharing, AConflictIsWhatShareReturns) {
   const test::SharingCase& row = GetParam();
   FakeDos dos;
   dos.addFile("C:\\FAXIN.LOG", "data");
-  MsdosFileSystem files;
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   const Result<Handle> held = files.open("C:\\FAXIN.LOG", row.held.access, row.held.sharing);
   ASSERT_TRUE(held.ok());
   const Result<Handle> second = files.open("C:\\FAXIN.LOG", row.wanted.access, row.wanted.sharing);
@@ -110,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(UnderShare, Sharing, testing::ValuesIn(shareCases()),
 TEST(DosBox, LetsEverySecondOpenIn) {
   FakeDos dos(Dialect::DosBox);
   dos.addFile("C:\\FAXIN.LOG", "data");
-  MsdosFileSystem files;
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   ASSERT_TRUE(files.open("C:\\FAXIN.LOG", Access::ReadWrite, dos::Sharing::DenyAll).ok());
   EXPECT_TRUE(files.open("C:\\FAXIN.LOG", Access::ReadWrite, dos::Sharing::DenyAll).ok());
 }
@@ -125,7 +128,8 @@ TEST_F(Files, AnAbsentDriveIsCode15OnMsDosAnd3OnDosBox) {
 
 TEST(DosBoxDrives, AnAbsentDriveIsPathNotFound) {
   FakeDos dos(Dialect::DosBox);
-  MsdosFileSystem files;
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   const Result<Handle> opened = files.open("E:\\FAXIN.LOG", Access::Read, dos::Sharing::Compatibility);
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error().code, code::PathNotFound);
@@ -262,6 +266,18 @@ TEST_F(Files, CurrentDriveAndDirectory) {
   EXPECT_EQ(files.currentDrive(), 'C');
   EXPECT_EQ(files.currentDirectory('C').value(), "FAX\\IN");
   EXPECT_EQ(files.currentDirectory('Q').error().code, code::InvalidDrive);
+}
+
+TEST_F(Files, ABreakEndsADeviceReadBeforeItWaitsButNoFileRead) {
+  dos.breakNoted = true;
+  const Result<std::size_t> typed = files.read(StandardInput, std::span<std::uint8_t>());
+  ASSERT_FALSE(typed.ok());
+  EXPECT_TRUE(typed.error().onCharacterDevice);
+  const Result<Handle> log = files.open("C:\\FAX\\FAXIN.LOG", Access::Read, dos::Sharing::DenyNone);
+  ASSERT_TRUE(log.ok());
+  EXPECT_EQ(readAll(files, log.value()), "one\r\ntwo\r\n");
+  // Still the run's to act on.
+  EXPECT_TRUE(breaks.take());
 }
 
 TEST_F(Files, ATooLongNameNeverReachesDos) {

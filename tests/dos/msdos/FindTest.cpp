@@ -38,7 +38,8 @@ class Find : public testing::Test {
     dos.addFile("C:\\ROOT.LOG", "");
   }
   FakeDos dos;
-  MsdosFileSystem files;
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
 };
 
 TEST_F(Find, TwoSearchesAtOnceKeepTheirPlaces) {

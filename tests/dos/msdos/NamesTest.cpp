@@ -68,8 +68,8 @@ TEST_P(HostNames, AMissingFileLeadsWhereACreationWouldPutIt) {
   FakeDos dos(GetParam());
   dos.addDirectory("C:\\FAX");
   dos.addFile("C:\\FAX\\LIST.TXT", "");
-  MsdosFileSystem files;
   BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   MsdosHostAccess host(files, breaks);
   EXPECT_EQ(host.hostName("c:\\fax\\list.txt").value(), "C:\\FAX\\LIST.TXT");
   EXPECT_EQ(host.hostName("C:\\FAX\\NEW.TXT").value(), "C:\\FAX\\NEW.TXT");
@@ -89,8 +89,8 @@ TEST_P(HostNames, NamesBesideAFileAreEveryEntryThere) {
   dos.addDirectory("C:\\FAX\\SUB");
   dos.addFile("C:\\FAX\\LIST.TXT", "");
   dos.addFile("C:\\FAX\\HIDDEN.TXT", "", attribute::Hidden);
-  MsdosFileSystem files;
   BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   MsdosHostAccess host(files, breaks);
   EXPECT_EQ(host.hostNamesBeside("C:\\FAX\\LIST.TXT").value(),
             (std::vector<std::string>{"HIDDEN.TXT", "LIST.TXT", "SUB"}));

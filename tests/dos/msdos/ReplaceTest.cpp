@@ -45,8 +45,8 @@ class Replace : public testing::Test {
   }
 
   FakeDos dos;
-  MsdosFileSystem files;
   BreakWatch breaks;
+  MsdosFileSystem files{breaks};
   MsdosHostAccess host{files, breaks};
   const ChangeNames names = changeNamesOf(List);
 };
