@@ -25,7 +25,15 @@ std::uint16_t lowWord(std::uint32_t value) { return static_cast<std::uint16_t>(v
 
 bool callDos(dosrt_registers& regs) {
   dosrt_interrupt(DosVector, &regs);
-  return !carrySet(regs);
+  if (!carrySet(regs)) {
+    // A critical error the call got past (answered Fail, yet the call went
+    // on) is no later call's failure.
+    std::uint8_t criticalCode = 0;
+    std::uint8_t kind = 0;
+    dosrt_take_critical_error(&criticalCode, &kind);
+    return true;
+  }
+  return false;
 }
 
 bool putName(std::string_view name, std::uint16_t offset) {

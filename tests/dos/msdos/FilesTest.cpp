@@ -146,6 +146,15 @@ TEST_F(Files, ACriticalErrorTheHandlerFailedIsTheCallsFailure) {
             error::DiskNotReady);
 }
 
+TEST_F(Files, ACriticalErrorOfACallThatWentOnIsNoLaterCallsFailure) {
+  dos.criticalNoted = std::make_pair(std::uint8_t{0x02}, std::uint8_t{0x00});
+  ASSERT_TRUE(files.fileId("C:\\FAX\\FAXIN.LOG").ok());
+  const Result<Handle> opened = files.open("C:\\FAX\\NONE.LOG", Access::Read, dos::Sharing::Compatibility);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().code, code::FileNotFound);
+  EXPECT_EQ(opened.error().critical, Critical::None);
+}
+
 TEST_F(Files, APrinterOutOfPaperFailsTheWriteOnADevice) {
   const Result<Handle> printer = files.open("PRN", Access::Write, dos::Sharing::Compatibility);
   ASSERT_TRUE(printer.ok());
