@@ -111,9 +111,9 @@ void FakeDos::setVideo(int mode, int columns, int lastRow, int page, std::uint16
   memoryAt(0x44E)[1] = pageOffset >> 8;
 }
 
-void FakeDos::redirectStandardOutput(const std::string& name) {
+void FakeDos::redirect(std::uint16_t handle, const std::string& name) {
   addFile(name, "");
-  handles_[1] = OpenHandle{capitals(name), 0, Access::Write, Sharing::Compatibility, 0};
+  handles_[handle] = OpenHandle{capitals(name), 0, Access::Write, Sharing::Compatibility, 0};
 }
 
 bool FakeDos::exists(const std::string& name) const { return files_.count(capitals(name)) != 0; }
@@ -171,6 +171,8 @@ FakeDos::Place FakeDos::place(const std::string& given) const {
   if (drives.count(drive) == 0) {
     return Place{"", false, dialect == Dialect::MsDos ? error::InvalidDrive : error::PathNotFound};
   }
+  // A name without a leading backslash starts in the current directory.
+  if (name.empty() || name[0] != '\\') name = "\\" + currentDirectory + "\\" + name;
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= name.size()) {
@@ -550,7 +552,8 @@ void FakeDos::dos(dosrt_registers& regs) {
       if (drive != 0 && drives.count(static_cast<char>('A' + drive - 1)) == 0) {
         return fail(regs, error::InvalidDrive);
       }
-      std::strcpy(reinterpret_cast<char*>(memoryAt(regs.ds * 16u + word(regs.esi))), "FAX\\IN");
+      std::strcpy(reinterpret_cast<char*>(memoryAt(regs.ds * 16u + word(regs.esi))),
+                  currentDirectory.c_str());
       return succeed(regs);
     }
     case 0x4E: return findEntries(regs, true);

@@ -74,8 +74,8 @@ class FakeDos {
   void setEnvironment(const std::vector<std::string>& strings);
   void setCommandTail(const std::string& tail);
   void setVideo(int mode, int columns, int lastRow, int page, std::uint16_t pageOffset);
-  // Standard output redirected to a file instead of the console.
-  void redirectStandardOutput(const std::string& name);
+  // A standard handle redirected to a file instead of the console.
+  void redirect(std::uint16_t handle, const std::string& name);
   void inject(InjectedFailure failure) { injected_.push_back(std::move(failure)); }
   void pressKey(std::uint16_t key) { keys_.push_back(key); }
 
@@ -95,6 +95,7 @@ class FakeDos {
   std::optional<std::pair<std::uint8_t, std::uint8_t>> criticalNoted;
   Dialect dialect;
   std::set<char> drives{'A', 'C'};
+  std::string currentDirectory = "FAX\\IN";  // of drive C, function 47h
   std::uint8_t breakChecking = 1;  // function 33h
   std::uint16_t version = 0x0006;  // AL 6, AH 0: DOS 6.00
   std::uint16_t year = 1999, month = 12, day = 31;

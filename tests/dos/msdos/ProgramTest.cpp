@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,35 +25,55 @@ namespace {
 
 using fake::FakeDos;
 
-// The fake's current directory (function 47h) is C:\FAX\IN.
-const std::string Here = "C:\\FAX\\IN\\";
+// The current directory, as the POSIX build's runs in a copy of an example
+// see theirs: the root of drive C.
+const std::string Here = "C:\\";
 
 std::string exampleFile(const std::string& example, const std::string& name) {
   std::ifstream in(std::string(TOLVARN_EXAMPLES) + "/" + example + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What the POSIX build writes to standard output for an example, run in a
-// copy of it.
-std::string posixOutput(const std::string& example) {
+struct Written {
+  int exitCode;
+  std::string output;
+  std::string errors;
+  std::string activityLog;
+};
+
+// The dates and times of a log's lines, which only the clock decides.
+std::string withoutDates(const std::string& text) {
+  static const std::regex DateOrTime("[0-9]{2}-[0-9]{2}-[0-9]{4}|[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(text, DateOrTime, "#");
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the POSIX build ends with and writes to standard output and error
+// for an example, run in a copy of it.
+Written posixRun(const std::string& example, const std::string& arguments) {
   const std::filesystem::path copy =
       std::filesystem::temp_directory_path() / ("msdos-" + example + std::to_string(::getpid()));
   std::filesystem::remove_all(copy);
   std::filesystem::copy(std::string(TOLVARN_EXAMPLES) + "/" + example, copy);
-  const std::string command = "cd '" + copy.string() + "' && '" + TOLVARN_BINARY + "' > OUT.TXT";
-  static_cast<void>(std::system(command.c_str()));
-  std::ifstream in(copy / "OUT.TXT", std::ios::binary);
-  const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string command = "cd '" + copy.string() + "' && '" + TOLVARN_BINARY + "' " +
+                              arguments + " > OUT.TXT 2> ERR.TXT";
+  const int status = std::system(command.c_str());
+  Written written{WEXITSTATUS(status), fileText(copy / "OUT.TXT"), fileText(copy / "ERR.TXT"),
+                  fileText(copy / "TOLVARN.LOG")};
   std::filesystem::remove_all(copy);
-  return output;
+  return written;
 }
 
 class Program : public testing::Test {
  protected:
   Program() {
-    dos.addDirectory("C:\\FAX");
-    dos.addDirectory("C:\\FAX\\IN");
-    dos.redirectStandardOutput("C:\\OUT.TXT");
+    dos.currentDirectory = "";
+    dos.redirect(StandardOutput, "C:\\OUT.TXT");
+    dos.redirect(StandardError, "C:\\ERR.TXT");
   }
 
   void useExample(const std::string& example) {
@@ -83,8 +105,13 @@ TEST_P(Examples, EndAsTheExampleSays) {
   const ExampleCase& row = GetParam();
   useExample(row.example);
   EXPECT_EQ(run(""), row.exitCode);
+  const Written posix = posixRun(row.example, "");
+  EXPECT_EQ(dos.contents("C:\\OUT.TXT"), posix.output);
   EXPECT_FALSE(dos.contents(Here + "TOLVARN.LOG").empty());
-  EXPECT_EQ(dos.contents("C:\\OUT.TXT"), posixOutput(row.example));
+  EXPECT_EQ(withoutDates(dos.contents(Here + "TOLVARN.LOG")), withoutDates(posix.activityLog));
+  // Its date and time are DOS's (functions 2Ah and 2Ch).
+  EXPECT_NE(dos.contents(Here + "TOLVARN.LOG").find("on 12-31-1999 at 23:59:58"), std::string::npos)
+      << dos.contents(Here + "TOLVARN.LOG");
   // The fax software's own log is only ever opened for reading.
   for (const fake::Call& call : dos.calls()) {
     if ((call.ax >> 8) == 0x3D && call.name.ends_with("FAXIN.LOG")) {
@@ -101,15 +128,46 @@ INSTANTIATE_TEST_SUITE_P(Runs, Examples,
                                          ExampleCase{"failing", 3}),
                          [](const auto& info) { return std::string(info.param.example); });
 
+struct OptionCase {
+  const char* name;
+  const char* example;
+  const char* arguments;
+};
+void PrintTo(const OptionCase& row, std::ostream* out) { *out << row.name; }
+
+class Options : public Program, public testing::WithParamInterface<OptionCase> {};
+
+// Options whose answers hold no host name nor date.
+TEST_P(Options, AnswerAsThePosixBuildByteForByte) {
+  const OptionCase& row = GetParam();
+  useExample(row.example);
+  const int exitCode = run(std::string(" ") + row.arguments);
+  const Written posix = posixRun(row.example, row.arguments);
+  EXPECT_EQ(exitCode, posix.exitCode);
+  EXPECT_EQ(dos.contents("C:\\OUT.TXT"), posix.output);
+  EXPECT_EQ(dos.contents("C:\\ERR.TXT"), posix.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Options,
+    testing::Values(OptionCase{"List", "hold", "--list"}, OptionCase{"Help", "hold", "--help"},
+                    OptionCase{"Version", "hold", "--version"},
+                    OptionCase{"UnknownOption", "hold", "--bogus"},
+                    OptionCase{"Release", "hold", "--release +46315550199"},
+                    OptionCase{"Hold", "forward", "--hold +46705550123"},
+                    OptionCase{"ListWithoutAList", "failing", "--list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Program, HoldChangesTheListWithoutARenameOverIt) {
   useExample("forward");
   EXPECT_EQ(run(" --hold +46705550123"), 0) << dos.contents("C:\\OUT.TXT");
   const std::string list = dos.contents(Here + "NUMBERS.TXT");
   EXPECT_NE(list.find("+46705550123"), std::string::npos) << list;
   // Nothing beside the list but its lock.
-  std::vector<std::string> left = dos.filesIn("C:\\FAX\\IN");
+  std::vector<std::string> left = dos.filesIn("C:");
   std::erase_if(left, [](const std::string& name) { return name.ends_with(".$LK"); });
-  EXPECT_EQ(left, (std::vector<std::string>{"FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.CFG"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"ERR.TXT", "FAXIN.LOG", "NUMBERS.TXT", "OUT.TXT",
+                                            "TOLVARN.CFG"}));
   // Now the fax is held.
   EXPECT_EQ(run(""), 2);
 }
