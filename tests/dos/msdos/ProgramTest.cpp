@@ -12,8 +12,8 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FakeDos.h"
@@ -41,10 +41,33 @@ struct Written {
   std::string activityLog;
 };
 
-// The dates and times of a log's lines, which only the clock decides.
+// Whether `text` holds at `at` digits where `shape` has '9' and its other
+// characters elsewhere.
+bool hasShape(const std::string& text, std::size_t at, std::string_view shape) {
+  if (text.size() - at < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[at + i];
+    if (shape[i] == '9' ? (c < '0' || c > '9') : c != shape[i]) return false;
+  }
+  return true;
+}
+
+// The dates (MM-DD-YYYY) and times (HH:MM:SS) of a log's lines, which only
+// the clock decides, each as one '#'.
 std::string withoutDates(const std::string& text) {
-  static const std::regex DateOrTime("[0-9]{2}-[0-9]{2}-[0-9]{4}|[0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(text, DateOrTime, "#");
+  std::string masked;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view shape = hasShape(text, at, "99-99-9999") ? "99-99-9999"
+                                   : hasShape(text, at, "99:99:99") ? "99:99:99"
+                                                                    : "";
+    if (shape.empty()) {
+      masked += text[at++];
+    } else {
+      masked += '#';
+      at += shape.size();
+    }
+  }
+  return masked;
 }
 
 std::string fileText(const std::filesystem::path& path) {
