@@ -57,7 +57,13 @@ bool isDeviceName(std::string_view name) {
 }
 
 bool isRootTrueName(std::string_view trueName) {
-  return trueName.size() == 3 && trueName[1] == ':' && isSeparator(trueName[2]);
+  if (trueName.size() == 3 && trueName[1] == ':' && isSeparator(trueName[2])) return true;
+  if (!trueName.starts_with("\\\\")) return false;
+  if (trueName.ends_with('\\')) trueName.remove_suffix(1);
+  // The server, then the share, and nothing after it.
+  const std::size_t share = trueName.find('\\', 2);
+  return share != std::string_view::npos && share > 2 && share + 1 < trueName.size() &&
+         trueName.find('\\', share + 1) == std::string_view::npos;
 }
 
 std::string directoryOf(std::string_view name) {

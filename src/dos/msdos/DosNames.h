@@ -23,7 +23,8 @@ bool isDeviceTrueName(std::string_view trueName);
 // Whether a name's last component, its extension left out, is one of DOS's
 // own devices, which hold in every directory.
 bool isDeviceName(std::string_view name);
-// "X:\", the root of a drive, which has no directory entry to ask about.
+// "X:\", the root of a drive, or "\\SERVER\SHARE", the root of a network
+// name: neither has a directory entry to ask about.
 bool isRootTrueName(std::string_view trueName);
 
 // The directory part of a name, as DOS takes it ("C:\" for a file in the

@@ -36,6 +36,10 @@ TEST(Names, DevicesByNameAndByTrueName) {
   EXPECT_FALSE(isDeviceTrueName("C:\\NUL.TXT"));
   EXPECT_TRUE(isRootTrueName("C:\\"));
   EXPECT_FALSE(isRootTrueName("C:\\FAX"));
+  EXPECT_TRUE(isRootTrueName("\\\\SERVER\\FAX"));
+  EXPECT_TRUE(isRootTrueName("\\\\SERVER\\FAX\\"));
+  EXPECT_FALSE(isRootTrueName("\\\\SERVER\\FAX\\IN"));
+  EXPECT_FALSE(isRootTrueName("\\\\SERVER"));
 }
 
 TEST(Names, IdentityIsTheTrueNameWhateverItsCase) {
