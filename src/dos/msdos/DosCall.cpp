@@ -9,6 +9,7 @@ namespace tolvarn::dos::msdos {
 namespace {
 
 constexpr std::uint8_t DosVector = 0x21;
+constexpr std::uint8_t MultiplexVector = 0x2F;
 constexpr std::uint16_t CarryFlag = 0x0001;
 
 }  // namespace
@@ -34,6 +35,11 @@ bool callDos(dosrt_registers& regs) {
     return true;
   }
   return false;
+}
+
+void idle() {
+  dosrt_registers regs = registersFor(0x1680);
+  dosrt_interrupt(MultiplexVector, &regs);
 }
 
 bool putName(std::string_view name, std::uint16_t offset) {

@@ -26,6 +26,11 @@ std::uint16_t lowWord(std::uint32_t value);
 // INT 21h; true when it succeeded (carry clear).
 bool callDos(dosrt_registers& regs);
 
+// Between two looks at something awaited: INT 2Fh 1680h lets a multitasker
+// run the others (plain DOS ignores it), and the drop to real mode lets the
+// clock's and the keyboard's interrupts in.
+void idle();
+
 // A name as ASCIIZ at `offset` of the transfer buffer, and DS:DX (or ES:DI)
 // pointing at it. False for a name DOS could not take: too long, or holding
 // a NUL byte.

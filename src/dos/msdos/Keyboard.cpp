@@ -7,7 +7,6 @@ namespace tolvarn::dos::msdos {
 namespace {
 
 constexpr std::uint8_t KeyboardVector = 0x16;
-constexpr std::uint8_t MultiplexVector = 0x2F;
 constexpr std::uint16_t ZeroFlag = 0x0040;
 
 // INT 16h 01h: the zero flag is clear while a key waits.
@@ -20,12 +19,6 @@ bool keyWaiting() {
 void readKey() {
   dosrt_registers regs = registersFor(0x0000);
   dosrt_interrupt(KeyboardVector, &regs);
-}
-
-// INT 2Fh 1680h: a multitasker gives the time to others; plain DOS ignores it.
-void idle() {
-  dosrt_registers regs = registersFor(0x1680);
-  dosrt_interrupt(MultiplexVector, &regs);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "dos/msdos/DosCall.h"
 #include "dos/msdos/DosNames.h"
 #include "dos/msdos/FileSystem.h"
 #include "dos/msdos/HostAccess.h"
@@ -26,7 +27,6 @@ namespace tolvarn::dos::msdos {
 namespace {
 
 constexpr std::uint32_t BiosTicksAt = 0x46C;
-constexpr std::uint8_t MultiplexVector = 0x2F;
 // What a new copy keeps of the old file's attributes.
 constexpr std::uint8_t KeptAttributes = attribute::Hidden | attribute::System | attribute::Archive;
 
@@ -54,12 +54,7 @@ bool isConflict(const Error& error) {
 void MsdosHostAccess::waitATick() {
   const volatile std::uint8_t* ticks = dosrt_conventional(BiosTicksAt);
   const std::uint8_t start = ticks[0];
-  while (ticks[0] == start && !breaks_.pending()) {
-    // Lets the clock interrupt in, and a multitasker run the holder.
-    dosrt_registers regs{};
-    regs.eax = 0x1680;
-    dosrt_interrupt(MultiplexVector, &regs);
-  }
+  while (ticks[0] == start && !breaks_.pending()) idle();
 }
 
 Result<std::unique_ptr<HeldLock>> MsdosHostAccess::lockChanges(const std::string& name) {
