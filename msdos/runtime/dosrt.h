@@ -37,8 +37,9 @@ volatile uint8_t* dosrt_conventional(uint32_t linear);
 // The segment of the program's PSP.
 uint16_t dosrt_psp_segment(void);
 
-// Nonzero when a break (Ctrl+Break through INT 1Bh, Ctrl+C through INT 23h)
-// was noticed since the last call; the call clears it.
+// Nonzero when a break (Ctrl+Break through INT 1Bh) was noticed since the
+// last call; the call clears it. Ctrl+C (INT 23h) is no break and never
+// sets it.
 int dosrt_take_break(void);
 
 // Nonzero when a critical error (INT 24h, answered Fail) was raised since the

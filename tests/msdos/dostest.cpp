@@ -208,14 +208,13 @@ int run_critical() {
   return noticed && !again && (regs.eax & 0xFF) == 3 ? 0 : 1;
 }
 
-// Ctrl+C as DOS raises it: INT 23h only notes the break.
+// Ctrl+C as DOS raises it: INT 23h returns and notes no break.
 int run_control_c() {
   dosrt_registers regs{};
   dosrt_interrupt(0x23, &regs);
   int noticed = dosrt_take_break();
-  int again = dosrt_take_break();
-  write(noticed && !again ? "control-c noticed\r\n" : "control-c lost\r\n");
-  return noticed && !again ? 0 : 1;
+  write(noticed ? "control-c taken for a break\r\n" : "control-c ignored\r\n");
+  return noticed ? 1 : 0;
 }
 
 // EXEC of the program named after the command, with the rest as its tail.

@@ -181,7 +181,7 @@ critical_and_control_c)
     'CALL ERRLVL.BAT EB.TXT'
   expect_text C.TXT 'critical noticed, answered fail\r'
   expect_level EC.TXT 0
-  expect_text B.TXT 'control-c noticed\r'
+  expect_text B.TXT 'control-c ignored\r'
   expect_level EB.TXT 0
   ;;
 exec)

@@ -7,9 +7,9 @@
 namespace tolvarn::dos::msdos {
 
 // The run's hold on DOS. The break and critical-error handlers are the
-// runtime's, in place from the start to the end of the process (INT 23h and
-// INT 1Bh only note a break, INT 24h answers Fail); what the run takes over
-// here is DOS's own break checking, off for the run (function 33h).
+// runtime's, in place from the start to the end of the process (INT 1Bh only
+// notes a break, INT 23h ignores Ctrl+C, INT 24h answers Fail); what the run
+// takes over here is DOS's own break checking, off for the run (function 33h).
 class MsdosProcess final : public Process {
  public:
   Version version() override;
