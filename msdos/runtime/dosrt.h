@@ -51,7 +51,9 @@ int dosrt_take_critical_error(uint8_t* code, uint8_t* kind);
 // had it (real mode, the interrupt controller, A20, the vectors) and takes
 // it back afterwards. `path` is an ASCIIZ name, `tail` the command tail
 // without its length byte or CR (at most 126 bytes). Returns the child's
-// return code (4Dh), or -1 with the DOS error code in *error.
+// return code, 0 to 255: the low byte (AL) of 4Dh's answer, its high byte
+// (how the child ended) dropped. On a failed EXEC returns -1 with the DOS
+// error code in *error.
 int dosrt_exec(const char* path, const char* tail, uint16_t* error);
 
 // Ends the program with `code` as its errorlevel, the machine restored.
