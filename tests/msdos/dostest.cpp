@@ -2,11 +2,12 @@
 // reads the command tail from the PSP, writes through INT 21h, throws and
 // catches, uses the heap, computes across clock ticks, faults on request
 // and ends with an errorlevel.
-//   DOSTEST EXIT n | THROW | UNCAUGHT | HEAP | COMPUTE | TRAP | DIVIDE
+//   DOSTEST EXIT n | THROW | UNCAUGHT | TERMINATE | HEAP | COMPUTE | TRAP | DIVIDE
 //           | PROTECTION | CRITICAL | CONTROLC | EXEC program [tail] | FORMAT | PROMPT
 //           | TAIL text
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -256,6 +257,11 @@ int main() {
   }
   if (starts(command, "THROW")) return run_throw();
   if (starts(command, "UNCAUGHT")) throw Refusal(1);
+  if (starts(command, "TERMINATE")) {
+    // As the program's main does: its own terminate handler ends through _Exit.
+    std::set_terminate([] { std::_Exit(255); });
+    throw Refusal(2);
+  }
   if (starts(command, "HEAP")) return run_heap();
   if (starts(command, "COMPUTE")) return run_compute();
   if (starts(command, "TRAP")) __builtin_trap();

@@ -71,9 +71,13 @@ exception)
   expect_text O.TXT 'caught refusal 42\r'
   ;;
 uncaught)
-  batch 'DOSTEST.EXE UNCAUGHT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  # libsupc++'s own terminate handler, and one of the program's ending in _Exit.
+  batch 'DOSTEST.EXE UNCAUGHT > O.TXT' 'CALL ERRLVL.BAT E.TXT' \
+    'DOSTEST.EXE TERMINATE > OT.TXT' 'CALL ERRLVL.BAT ET.TXT'
   expect_level E.TXT 255
   expect_text O.TXT ''
+  expect_level ET.TXT 255
+  expect_text OT.TXT ''
   ;;
 heap)
   batch 'DOSTEST.EXE HEAP > O.TXT' 'CALL ERRLVL.BAT E.TXT'
@@ -107,7 +111,8 @@ ticks_and_break)
 memory_and_vectors)
   # Break checking on before, so that giving it back shows.
   batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXIT 1 > NUL' 'DOSTEST.EXE THROW > NUL' \
-    'DOSTEST.EXE UNCAUGHT > NUL' 'DOSTEST.EXE HEAP > NUL' 'DOSTEST.EXE DIVIDE > NUL' \
+    'DOSTEST.EXE UNCAUGHT > NUL' 'DOSTEST.EXE TERMINATE > NUL' 'DOSTEST.EXE HEAP > NUL' \
+    'DOSTEST.EXE DIVIDE > NUL' \
     'PROBE.COM > P2.TXT'
   grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
