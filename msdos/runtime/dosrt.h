@@ -56,7 +56,11 @@ int dosrt_take_critical_error(uint8_t* code, uint8_t* kind);
 // error code in *error.
 int dosrt_exec(const char* path, const char* tail, uint16_t* error);
 
-// Ends the program with `code` as its errorlevel, the machine restored.
+// Ends the program with `code` as its errorlevel, the machine restored. The
+// runtime reads DOS's break checking (33h) before the program starts, keeps
+// it off while it runs and gives it back as it was on every exit: this one
+// (which exit, _Exit, abort, a return from main and an uncaught exception
+// all end in), EXEC for the child's time, and a processor fault.
 __attribute__((noreturn)) void dosrt_exit(int code);
 
 #ifdef __cplusplus
