@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -77,11 +78,13 @@ std::string fileText(const std::filesystem::path& path) {
 
 // What the POSIX build ends with and writes to standard output and error
 // for an example, run in a copy of it.
-Written posixRun(const std::string& example, const std::string& arguments) {
+Written posixRun(const std::string& example, const std::string& arguments,
+                 const std::function<void(const std::filesystem::path&)>& prepare = {}) {
   const std::filesystem::path copy =
       std::filesystem::temp_directory_path() / ("msdos-" + example + std::to_string(::getpid()));
   std::filesystem::remove_all(copy);
   std::filesystem::copy(std::string(TOLVARN_EXAMPLES) + "/" + example, copy);
+  if (prepare) prepare(copy);
   const std::string command = "cd '" + copy.string() + "' && '" + TOLVARN_BINARY + "' " +
                               arguments + " > OUT.TXT 2> ERR.TXT";
   const int status = std::system(command.c_str());
@@ -179,6 +182,45 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"Release", "hold", "--release +46315550199"},
                     OptionCase{"Hold", "forward", "--hold +46705550123"},
                     OptionCase{"ListWithoutAList", "failing", "--list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Read-only files, which DOSBox cannot show (it keeps no read-only
+// attribute): the run ends as the POSIX build's on files without write
+// permission, the read-only file kept.
+struct ReadOnlyCase {
+  const char* name;
+  const char* file;
+  const char* before;  // the file's bytes, or empty for the example's own
+};
+void PrintTo(const ReadOnlyCase& row, std::ostream* out) { *out << row.name; }
+
+class ReadOnlyFiles : public Program, public testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyFiles, EndAsOnThePosixBuild) {
+  const ReadOnlyCase& row = GetParam();
+  useExample("forward");
+  const std::string before =
+      std::string(row.before).empty() ? exampleFile("forward", row.file) : std::string(row.before);
+  dos.addFile(Here + row.file, before, attribute::ReadOnly | attribute::Archive);
+  const int exitCode = run("");
+  const Written posix = posixRun("forward", "", [&](const std::filesystem::path& copy) {
+    std::ofstream(copy / row.file, std::ios::binary) << before;
+    std::filesystem::permissions(copy / row.file, std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
+  });
+  EXPECT_EQ(posix.exitCode, 3);
+  EXPECT_EQ(exitCode, posix.exitCode);
+  EXPECT_EQ(dos.contents("C:\\OUT.TXT"), posix.output);
+  EXPECT_EQ(withoutDates(dos.contents(Here + "TOLVARN.LOG")), withoutDates(posix.activityLog));
+  EXPECT_EQ(dos.contents(Here + row.file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReadOnlyFiles,
+    testing::Values(ReadOnlyCase{"FaxLogIsDecidedButKept", "FAXIN.LOG", ""},
+                    ReadOnlyCase{"ActivityLogIsRefusedAtItsOpen", "TOLVARN.LOG",
+                                 "Fax received at 09:26:53 on 03-14-1995 from X was forwarded\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Program, HoldChangesTheListWithoutARenameOverIt) {
