@@ -436,6 +436,39 @@ screen)
   [ "$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT")" = 0 ] || fail "errorlevel $(cat "$case_dir/t/LEVEL.TXT")"
   expect_screen '*Break*|7' 'Press any key to return to system|7'
   ;;
+figures)
+  # The sizes of the DOS build, printed: the EXE; the conventional memory
+  # a run holds (the largest free block before it, and seen by an editor
+  # that --edit starts, PROBE.COM, and after it); how far up the heap runs
+  # reach (TOLVARNH.EXE, the same program telling it on standard error).
+  begin_case Figures
+  forward_files
+  put c/TOLVARN.LOG "$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")"
+  cp "$build/TOLVARNH.EXE" "$build/PROBE.COM" "$case_dir/t/"
+  set -- 'SET EDITOR=T:\PROBE.COM'
+  set -- "$@" 'T:\PROBE.COM > T:\P1.TXT' 'T:\TOLVARN.EXE --edit > T:\P2.TXT' 'T:\PROBE.COM > T:\P3.TXT'
+  n=0
+  for arguments in --list --summary --check '' '--hold +46705550123' ''; do
+    n=$((n + 1))
+    set -- "$@" CLS "T:\\TOLVARNH.EXE $arguments > NUL" T: SCRDUMP.COM "COPY SCREEN.DMP H$n.DMP > NUL" C:
+  done
+  dos_batch "$@"
+  before=$(cut -d' ' -f2 "$case_dir/t/P1.TXT")
+  during=$(grep -a '^free ' "$case_dir/t/P2.TXT" | cut -d' ' -f2)
+  after=$(cut -d' ' -f2 "$case_dir/t/P3.TXT")
+  [ -n "$during" ] || fail "the editor did not run: [$(cat "$case_dir/t/P2.TXT")]"
+  [ "$before" = "$after" ] || fail "free memory $after paragraphs after, $before before"
+  echo "TOLVARN.EXE: $(wc -c <"$build/TOLVARN.EXE") bytes"
+  echo "conventional memory held by a run: $(((0x$before - 0x$during) * 16)) bytes" \
+    "(largest free block $((0x$before * 16)) before, $((0x${during:-0} * 16)) during --edit)"
+  n=0
+  for arguments in --list --summary --check 'a run (forward)' '--hold' 'a run (failing: no fax log)'; do
+    n=$((n + 1))
+    reach=$(screen_text "$case_dir/t/H$n.DMP" | sed -n 's/^heap reach \([0-9]*\)$/\1/p')
+    [ -n "$reach" ] || fail "no heap figure for $arguments"
+    echo "heap reach of $arguments: $reach bytes"
+  done
+  ;;
 *)
   echo "no row $row" >&2
   exit 2
