@@ -197,9 +197,10 @@ forward_files() {
   put c/NUMBERS.TXT "$number_list"
 }
 
-# A number list long enough that reading it outlasts a few clock ticks.
+# A number list long enough that reading it outlasts a few clock ticks by
+# far (about 1.5 s under DOSBox; the break comes 3 ticks after the start).
 long_list() {
-  awk 'BEGIN { for (i = 0; i < 60000; i++) printf "+4608%07d\r\n", i; printf "EOF\r\n" }' \
+  awk 'BEGIN { for (i = 0; i < 300000; i++) printf "+4608%07d\r\n", i; printf "EOF\r\n" }' \
     >"$case_dir/c/NUMBERS.TXT"
 }
 
