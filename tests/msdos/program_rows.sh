@@ -10,6 +10,10 @@ row=$1
 build=$2
 posix=$3
 here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$posix" ]; then
+  echo "no POSIX build at $posix: build it first (cmake -S . -B build)" >&2
+  exit 1
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
