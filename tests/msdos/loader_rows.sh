@@ -190,16 +190,20 @@ critical_and_control_c)
   expect_level EB.TXT 0
   ;;
 exec)
+  # EXIT3.COM: MOV AX,4C03h; INT 21h, a child whose return code is 3.
+  printf '\270\003\114\315\041' >"$drive/EXIT3.COM"
   # The child sees the vectors, break checking and A20 as they were before
   # DOSTEST started, and its output follows the redirection.
   batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' 'CALL ERRLVL.BAT E.TXT' \
-    'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'PROBE.COM > P2.TXT'
+    'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'DOSTEST.EXE EXEC C:\EXIT3.COM > T.TXT' \
+    'PROBE.COM > P2.TXT'
   expect_level E.TXT 0
   child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3-)
   before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT")
   [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
   [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
   expect_text M.TXT 'exec error 2\r'
+  expect_text T.TXT 'exec 3\r'
   expect_level EM.TXT 1
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
   ;;

@@ -441,6 +441,24 @@ screen)
   [ "$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT")" = 0 ] || fail "errorlevel $(cat "$case_dir/t/LEVEL.TXT")"
   expect_screen '*Break*|7' 'Press any key to return to system|7'
   ;;
+cpu386)
+  # The interpreting core as a 386: a decided run, a trapped one (the
+  # exception path) and an option.
+  TOLVARN_DOSBOX_CPU="core=normal cputype=386 cycles=max"
+  export TOLVARN_DOSBOX_CPU
+  begin_case ForwardOnA386
+  forward_files
+  run_both 1 --
+
+  begin_case NoNumberListOnA386
+  forward_files
+  rm "$case_dir/c/NUMBERS.TXT"
+  run_both 3 --
+
+  begin_case ListOnA386
+  forward_files
+  run_both 0 -- --list
+  ;;
 figures)
   # The sizes of the DOS build, printed: the EXE; the conventional memory
   # a run holds (the largest free block before it, and seen by an editor
