@@ -31,7 +31,7 @@ begin_case() {
   case_dir=$scratch/$1
   mkdir -p "$case_dir/c" "$case_dir/t"
   cp "$build/TOLVARN.EXE" "$build/SCRDUMP.COM" "$build/BREAKIN.COM" "$build/KEYIN.COM" \
-    "$case_dir/t/"
+    "$build/PROBE.COM" "$case_dir/t/"
 }
 
 # put DRIVE/PATH TEXT: TEXT through printf's escapes, as a file of the case.
@@ -110,8 +110,12 @@ run_both() {
       "$posix" "$@" </dev/null >"$case_dir/posix.out" 2>"$case_dir/posix.err") || status=$?
   [ "$status" -eq "$expected" ] || fail "the POSIX build ended with $status, expected $expected"
   dos_directory=$(printf '%s' "$directory" | tr / "\\\\")
-  dos_batch CLS "CD \\$dos_directory" "T:\\TOLVARN.EXE $* > T:\\OUT.TXT" 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' \
-    T: SCRDUMP.COM
+  # PROBE.COM before (with DOS's break checking switched on) and after: the
+  # run gives back memory, vectors, break checking and A20 as it found them.
+  dos_batch 'T:\PROBE.COM ON > T:\PROBE1.TXT' CLS "CD \\$dos_directory" "T:\\TOLVARN.EXE $* > T:\\OUT.TXT" \
+    'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' T: SCRDUMP.COM 'T:\PROBE.COM > T:\PROBE2.TXT'
+  cmp -s "$case_dir/t/PROBE1.TXT" "$case_dir/t/PROBE2.TXT" ||
+    fail "after the run [$(cat "$case_dir/t/PROBE2.TXT")], before [$(cat "$case_dir/t/PROBE1.TXT")]"
   level=$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT" 2>/dev/null || echo none)
   [ "$level" = "$expected" ] || fail "errorlevel $level, expected $expected"
   if [ -n "${host_names:-}" ]; then
@@ -305,7 +309,10 @@ break)
   begin_case BreakWhileReadingTheList
   forward_files
   long_list
-  dos_batch 'T:\BREAKIN.COM' 'T:\TOLVARN.EXE > T:\OUT.TXT' 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT'
+  dos_batch 'T:\BREAKIN.COM' 'T:\PROBE.COM ON > T:\PROBE1.TXT' 'T:\TOLVARN.EXE > T:\OUT.TXT' \
+    'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' 'T:\PROBE.COM > T:\PROBE2.TXT'
+  cmp -s "$case_dir/t/PROBE1.TXT" "$case_dir/t/PROBE2.TXT" ||
+    fail "after the run [$(cat "$case_dir/t/PROBE2.TXT")], before [$(cat "$case_dir/t/PROBE1.TXT")]"
   level=$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT")
   [ "$level" = 0 ] || fail "errorlevel $level, expected 0"
   [ "$(cat "$case_dir/t/OUT.TXT")" = '*Break*' ] || fail "output [$(cat "$case_dir/t/OUT.TXT")]"
@@ -467,7 +474,7 @@ figures)
   begin_case Figures
   forward_files
   put c/TOLVARN.LOG "$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")"
-  cp "$build/TOLVARNH.EXE" "$build/PROBE.COM" "$case_dir/t/"
+  cp "$build/TOLVARNH.EXE" "$case_dir/t/"
   set -- 'SET EDITOR=T:\PROBE.COM'
   set -- "$@" 'T:\PROBE.COM > T:\P1.TXT' 'T:\TOLVARN.EXE --edit > T:\P2.TXT' 'T:\PROBE.COM > T:\P3.TXT'
   n=0
