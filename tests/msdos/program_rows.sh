@@ -91,8 +91,9 @@ compare_drive() {
 
 # run_both EXIT [DIRECTORY] -- ARGUMENTS...: runs TOLVARN on the POSIX copy
 # and under DOSBox in DIRECTORY of C: (default the root), standard output
-# redirected, no standard input; both must end with EXIT, give the same
-# output and leave the same files.
+# redirected, standard input the file of C:'s root that `input` names (or
+# none); both must end with EXIT, give the same output and leave the same
+# files.
 run_both() {
   expected=$1
   shift
@@ -107,12 +108,14 @@ run_both() {
   status=0
   (cd "$case_dir/posix-c/$directory" &&
     TOLVARN_DRIVE_C=$case_dir/posix-c TOLVARN_DRIVE_U=$case_dir/posix-u \
-      "$posix" "$@" </dev/null >"$case_dir/posix.out" 2>"$case_dir/posix.err") || status=$?
+      "$posix" "$@" <"${input:+$case_dir/posix-c/}${input:-/dev/null}" >"$case_dir/posix.out" \
+      2>"$case_dir/posix.err") || status=$?
   [ "$status" -eq "$expected" ] || fail "the POSIX build ended with $status, expected $expected"
   dos_directory=$(printf '%s' "$directory" | tr / "\\\\")
   # PROBE.COM before (with DOS's break checking switched on) and after: the
   # run gives back memory, vectors, break checking and A20 as it found them.
-  dos_batch 'T:\PROBE.COM ON > T:\PROBE1.TXT' CLS "CD \\$dos_directory" "T:\\TOLVARN.EXE $* > T:\\OUT.TXT" \
+  dos_batch 'T:\PROBE.COM ON > T:\PROBE1.TXT' CLS "CD \\$dos_directory" \
+    "T:\\TOLVARN.EXE $*${input:+ < C:\\$input} > T:\\OUT.TXT" \
     'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' T: SCRDUMP.COM 'T:\PROBE.COM > T:\PROBE2.TXT'
   cmp -s "$case_dir/t/PROBE1.TXT" "$case_dir/t/PROBE2.TXT" ||
     fail "after the run [$(cat "$case_dir/t/PROBE2.TXT")], before [$(cat "$case_dir/t/PROBE1.TXT")]"
@@ -375,6 +378,13 @@ options)
   begin_case HoldRefused
   forward_files
   run_both 3 -- --hold +46700000000 EOF
+
+  begin_case HoldFromStandardInput
+  forward_files
+  put c/IDS.TXT '+46705550123\r\n+46315550199\r\n+46700000001\r\n'
+  input=IDS.TXT
+  run_both 0 -- --hold -
+  input=
 
   begin_case Release
   forward_files
