@@ -428,11 +428,15 @@ restore_vectors:
 .done:
         ret
 
-; Ctrl+Break (INT 1Bh from the keyboard interrupt) and Ctrl+C (INT 23h from
-; DOS) only note the break; the run acts on it.
+; Ctrl+Break (INT 1Bh from the keyboard interrupt) only notes the break; the
+; run acts on it.
 on_break:
-on_control_c:
         mov byte [cs:bi_break], 1
+        iret
+
+; Ctrl+C is no break: DOS's INT 23h is answered with IRET, so that DOS goes
+; on with the call it was in and the run never hears of it.
+on_control_c:
         iret
 
 ; A critical error is noted and answered Fail.

@@ -36,3 +36,6 @@ _Static_assert(__builtin_offsetof(struct dosrt_registers, flags) == 32, "the loa
 
 void dosrt_service(volatile struct dosrt_boot* boot);
 void dosrt_heap_init(uint32_t start, uint32_t end);
+// How many bytes above its start the heap has been used so far: the peak
+// a run needed, for the figures.
+size_t dosrt_heap_reach(void);

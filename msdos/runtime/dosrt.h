@@ -37,8 +37,9 @@ volatile uint8_t* dosrt_conventional(uint32_t linear);
 // The segment of the program's PSP.
 uint16_t dosrt_psp_segment(void);
 
-// Nonzero when a break (Ctrl+Break through INT 1Bh, Ctrl+C through INT 23h)
-// was noticed since the last call; the call clears it.
+// Nonzero when a break (Ctrl+Break through INT 1Bh) was noticed since the
+// last call; the call clears it. Ctrl+C (INT 23h) is no break and never
+// sets it.
 int dosrt_take_break(void);
 
 // Nonzero when a critical error (INT 24h, answered Fail) was raised since the
@@ -50,10 +51,16 @@ int dosrt_take_critical_error(uint8_t* code, uint8_t* kind);
 // had it (real mode, the interrupt controller, A20, the vectors) and takes
 // it back afterwards. `path` is an ASCIIZ name, `tail` the command tail
 // without its length byte or CR (at most 126 bytes). Returns the child's
-// return code (4Dh), or -1 with the DOS error code in *error.
+// return code, 0 to 255: the low byte (AL) of 4Dh's answer, its high byte
+// (how the child ended) dropped. On a failed EXEC returns -1 with the DOS
+// error code in *error.
 int dosrt_exec(const char* path, const char* tail, uint16_t* error);
 
-// Ends the program with `code` as its errorlevel, the machine restored.
+// Ends the program with `code` as its errorlevel, the machine restored. The
+// runtime reads DOS's break checking (33h) before the program starts, keeps
+// it off while it runs and gives it back as it was on every exit: this one
+// (which exit, _Exit, abort, a return from main and an uncaught exception
+// all end in), EXEC for the child's time, and a processor fault.
 __attribute__((noreturn)) void dosrt_exit(int code);
 
 #ifdef __cplusplus

@@ -21,6 +21,8 @@ enum { HEADER = 2 * sizeof(size_t), ALIGN = 16, MIN_CHUNK = 32, IN_USE = 1 };
 
 static struct chunk* free_list;
 static struct chunk* heap_top;  // the end marker: size 0, in use
+static uintptr_t heap_first;    // the first chunk
+static uintptr_t heap_reach;    // the highest end of a chunk ever in use
 
 static size_t size_of(const struct chunk* c) { return c->size & ~(size_t)IN_USE; }
 static struct chunk* after(struct chunk* c) { return (struct chunk*)((char*)c + size_of(c)); }
@@ -49,6 +51,7 @@ void dosrt_heap_init(uint32_t start, uint32_t end) {
   uintptr_t top = ((uintptr_t)end - HEADER) / ALIGN * ALIGN + ALIGN - HEADER;
   if (top > end - HEADER) top -= ALIGN;
   struct chunk* c = (struct chunk*)first;
+  heap_first = heap_reach = first;
   heap_top = (struct chunk*)top;
   heap_top->size = IN_USE;
   c->previous_size = 0;
@@ -62,9 +65,12 @@ static size_t chunk_size(size_t request) {
   return size < MIN_CHUNK ? MIN_CHUNK : size;
 }
 
-// Keeps `size` bytes of the in-use chunk c and frees the rest, if worth it.
+// Keeps `size` bytes of the in-use chunk c and frees the rest, if worth it;
+// notes how far up the heap is used.
 static void trim(struct chunk* c, size_t size) {
   size_t whole = size_of(c);
+  uintptr_t end = (uintptr_t)c + (whole - size < MIN_CHUNK ? whole : size);
+  if (end > heap_reach) heap_reach = end;
   if (whole - size < MIN_CHUNK) return;
   set_size(c, size, 1);
   struct chunk* rest = after(c);
@@ -152,3 +158,5 @@ int posix_memalign(void** block, size_t alignment, size_t request) {
   *block = aligned_alloc(alignment, request);
   return *block ? 0 : 12;
 }
+
+size_t dosrt_heap_reach(void) { return heap_reach - heap_first; }

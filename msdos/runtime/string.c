@@ -52,6 +52,12 @@ size_t strlen(const char* text) {
   return length;
 }
 
+size_t strnlen(const char* text, size_t limit) {
+  size_t length = 0;
+  while (length < limit && text[length]) ++length;
+  return length;
+}
+
 int strcmp(const char* left, const char* right) {
   while (*left && *left == *right) ++left, ++right;
   return (unsigned char)*left - (unsigned char)*right;

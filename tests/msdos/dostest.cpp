@@ -2,11 +2,12 @@
 // reads the command tail from the PSP, writes through INT 21h, throws and
 // catches, uses the heap, computes across clock ticks, faults on request
 // and ends with an errorlevel.
-//   DOSTEST EXIT n | THROW | UNCAUGHT | HEAP | COMPUTE | TRAP | DIVIDE
+//   DOSTEST EXIT n | THROW | UNCAUGHT | TERMINATE | HEAP | COMPUTE | TRAP | DIVIDE
 //           | PROTECTION | CRITICAL | CONTROLC | EXEC program [tail] | FORMAT | PROMPT
 //           | TAIL text
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -208,14 +209,13 @@ int run_critical() {
   return noticed && !again && (regs.eax & 0xFF) == 3 ? 0 : 1;
 }
 
-// Ctrl+C as DOS raises it: INT 23h only notes the break.
+// Ctrl+C as DOS raises it: INT 23h returns and notes no break.
 int run_control_c() {
   dosrt_registers regs{};
   dosrt_interrupt(0x23, &regs);
   int noticed = dosrt_take_break();
-  int again = dosrt_take_break();
-  write(noticed && !again ? "control-c noticed\r\n" : "control-c lost\r\n");
-  return noticed && !again ? 0 : 1;
+  write(noticed ? "control-c taken for a break\r\n" : "control-c ignored\r\n");
+  return noticed ? 1 : 0;
 }
 
 // EXEC of the program named after the command, with the rest as its tail.
@@ -257,6 +257,11 @@ int main() {
   }
   if (starts(command, "THROW")) return run_throw();
   if (starts(command, "UNCAUGHT")) throw Refusal(1);
+  if (starts(command, "TERMINATE")) {
+    // As the program's main does: its own terminate handler ends through _Exit.
+    std::set_terminate([] { std::_Exit(255); });
+    throw Refusal(2);
+  }
   if (starts(command, "HEAP")) return run_heap();
   if (starts(command, "COMPUTE")) return run_compute();
   if (starts(command, "TRAP")) __builtin_trap();

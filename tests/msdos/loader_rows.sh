@@ -71,9 +71,13 @@ exception)
   expect_text O.TXT 'caught refusal 42\r'
   ;;
 uncaught)
-  batch 'DOSTEST.EXE UNCAUGHT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  # libsupc++'s own terminate handler, and one of the program's ending in _Exit.
+  batch 'DOSTEST.EXE UNCAUGHT > O.TXT' 'CALL ERRLVL.BAT E.TXT' \
+    'DOSTEST.EXE TERMINATE > OT.TXT' 'CALL ERRLVL.BAT ET.TXT'
   expect_level E.TXT 255
   expect_text O.TXT ''
+  expect_level ET.TXT 255
+  expect_text OT.TXT ''
   ;;
 heap)
   batch 'DOSTEST.EXE HEAP > O.TXT' 'CALL ERRLVL.BAT E.TXT'
@@ -107,7 +111,8 @@ ticks_and_break)
 memory_and_vectors)
   # Break checking on before, so that giving it back shows.
   batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXIT 1 > NUL' 'DOSTEST.EXE THROW > NUL' \
-    'DOSTEST.EXE UNCAUGHT > NUL' 'DOSTEST.EXE HEAP > NUL' 'DOSTEST.EXE DIVIDE > NUL' \
+    'DOSTEST.EXE UNCAUGHT > NUL' 'DOSTEST.EXE TERMINATE > NUL' 'DOSTEST.EXE HEAP > NUL' \
+    'DOSTEST.EXE DIVIDE > NUL' \
     'PROBE.COM > P2.TXT'
   grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
@@ -181,20 +186,24 @@ critical_and_control_c)
     'CALL ERRLVL.BAT EB.TXT'
   expect_text C.TXT 'critical noticed, answered fail\r'
   expect_level EC.TXT 0
-  expect_text B.TXT 'control-c noticed\r'
+  expect_text B.TXT 'control-c ignored\r'
   expect_level EB.TXT 0
   ;;
 exec)
+  # EXIT3.COM: MOV AX,4C03h; INT 21h, a child whose return code is 3.
+  printf '\270\003\114\315\041' >"$drive/EXIT3.COM"
   # The child sees the vectors, break checking and A20 as they were before
   # DOSTEST started, and its output follows the redirection.
   batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' 'CALL ERRLVL.BAT E.TXT' \
-    'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'PROBE.COM > P2.TXT'
+    'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'DOSTEST.EXE EXEC C:\EXIT3.COM > T.TXT' \
+    'PROBE.COM > P2.TXT'
   expect_level E.TXT 0
   child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3-)
   before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT")
   [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
   [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
   expect_text M.TXT 'exec error 2\r'
+  expect_text T.TXT 'exec 3\r'
   expect_level EM.TXT 1
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
   ;;

@@ -1,0 +1,153 @@
+// Changes to a file made by replacing it whole, serialised by a lock beside
+// it. DOS renames only to a name that is free, so a change goes in steps,
+// each leaving a whole file where a run looks:
+//   1. the new copy is written under its own name and committed (68h);
+//   2. the old file is renamed to the kept name;
+//   3. the new copy is renamed to the file's name;
+//   4. the kept old file is deleted.
+// Between 2 and 3 the name is free: a run that opens the file for reading
+// then reads the kept old one (MsdosFileSystem::open). A change that broke
+// off (a reboot, a power failure) is finished or undone by the next one,
+// under the lock, before it looks at the file: a kept file without the file
+// means step 2 was done, so the new copy is whole and takes the name; a kept
+// file beside the file is left over from step 4; a new copy beside the file
+// never got further than step 1.
+
+#include <dosrt.h>
+
+#include <string>
+
+#include "dos/msdos/DosCall.h"
+#include "dos/msdos/DosNames.h"
+#include "dos/msdos/FileSystem.h"
+#include "dos/msdos/HostAccess.h"
+
+namespace tolvarn::dos::msdos {
+
+namespace {
+
+constexpr std::uint32_t BiosTicksAt = 0x46C;
+// What a new copy keeps of the old file's attributes.
+constexpr std::uint8_t KeptAttributes = attribute::Hidden | attribute::System | attribute::Archive;
+
+// The lock file stays open in deny-all mode while the change is made: under
+// SHARE, and on a network drive, every other open of it fails with code 32
+// until it is closed.
+class ChangeLock final : public HeldLock {
+ public:
+  ChangeLock(MsdosFileSystem& files, Handle handle) : files_(files), handle_(handle) {}
+  ~ChangeLock() override { static_cast<void>(files_.close(handle_)); }
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+
+ private:
+  MsdosFileSystem& files_;
+  Handle handle_;
+};
+
+bool isConflict(const Error& error) {
+  return error.extended == code::SharingViolation || error.extended == code::LockViolation;
+}
+
+}  // namespace
+
+void MsdosHostAccess::waitATick() {
+  const volatile std::uint8_t* ticks = dosrt_conventional(BiosTicksAt);
+  const std::uint8_t start = ticks[0];
+  while (ticks[0] == start && !breaks_.pending()) idle();
+}
+
+Result<std::unique_ptr<HeldLock>> MsdosHostAccess::lockChanges(const std::string& name) {
+  const std::string lock = changeNamesOf(name).lock;
+  for (;;) {
+    const Result<Handle> opened = files_.openExactly(lock, Access::ReadWrite, Sharing::DenyAll);
+    if (opened.ok()) {
+      auto held = std::make_unique<ChangeLock>(files_, opened.value());
+      recoverChange(name);
+      return std::unique_ptr<HeldLock>(std::move(held));
+    }
+    const Error& failure = opened.error();
+    if (failure.code == code::FileNotFound) {
+      // Made once, then opened as every change opens it.
+      const Result<Handle> made = files_.createNew(lock, attribute::Hidden);
+      if (made.ok()) {
+        const Result<void> closed = files_.close(made.value());
+        if (!closed.ok()) return closed.error();
+      } else if (made.error().code != code::FileExists) {
+        return made.error();
+      }
+      continue;
+    }
+    // Another program changes the file: waited for, as long as no break
+    // asks the run to end.
+    if (!isConflict(failure) || breaks_.pending()) return failure;
+    waitATick();
+  }
+}
+
+void MsdosHostAccess::recoverChange(const std::string& name) {
+  const ChangeNames names = changeNamesOf(name);
+  const bool keptThere = files_.attributesOf(names.kept).ok();
+  bool fileThere = files_.attributesOf(name).ok();
+  if (keptThere && !fileThere) {
+    const bool freshThere = files_.attributesOf(names.fresh).ok();
+    fileThere = files_.rename(freshThere ? names.fresh : names.kept, name).ok();
+  }
+  // Only once the file is back are the others left-overs.
+  if (!fileThere) return;
+  static_cast<void>(files_.remove(names.kept));
+  static_cast<void>(files_.remove(names.fresh));
+}
+
+Result<ReplaceableFile> MsdosHostAccess::replaceable(const std::string& name) {
+  ReplaceableFile file;
+  const Result<std::uint8_t> attributes = files_.attributesOf(name);
+  if (!attributes.ok()) {
+    if (attributes.error().code == code::FileNotFound) return file;
+    return attributes.error();
+  }
+  file.exists = true;
+  file.readOnly = (attributes.value() & attribute::ReadOnly) != 0;
+  return file;
+}
+
+Result<void> MsdosHostAccess::replaceFile(const std::string& name,
+                                          std::span<const std::uint8_t> bytes) {
+  const ChangeNames names = changeNamesOf(name);
+  const Result<std::uint8_t> old = files_.attributesOf(name);
+  const bool exists = old.ok();
+  if (!exists && old.error().code != code::FileNotFound) return old.error();
+
+  static_cast<void>(files_.remove(names.fresh));
+  const Result<Handle> made =
+      files_.create(names.fresh, exists ? old.value() & KeptAttributes : attribute::Normal);
+  if (!made.ok()) return made.error();
+  // The close commits the copy (68h): on the disk before the old file moves.
+  Result<void> done = files_.writeAll(made.value(), bytes);
+  const Result<void> closed = files_.close(made.value());
+  if (done.ok()) done = closed;
+  if (!done.ok()) {
+    static_cast<void>(files_.remove(names.fresh));
+    return done;
+  }
+
+  if (exists) {
+    static_cast<void>(files_.remove(names.kept));
+    const Result<void> kept = files_.rename(name, names.kept);
+    if (!kept.ok()) {
+      static_cast<void>(files_.remove(names.fresh));
+      return kept;
+    }
+  }
+  const Result<void> placed = files_.rename(names.fresh, name);
+  if (!placed.ok()) {
+    if (exists) static_cast<void>(files_.rename(names.kept, name));
+    static_cast<void>(files_.remove(names.fresh));
+    return placed;
+  }
+  // A kept file that a reader still holds open stays for the next change.
+  if (exists) static_cast<void>(files_.remove(names.kept));
+  return {};
+}
+
+}  // namespace tolvarn::dos::msdos

@@ -1,0 +1,517 @@
+#!/bin/sh
+# One row of TOLVARN.EXE's tests under DOSBox. Each case lays its files on a
+# drive C: of its own and runs TOLVARN.EXE there under DOSBox; the POSIX
+# build runs on a copy of the same files (TOLVARN_DRIVE_C) and gives the
+# expected output: the errorlevel, standard output and every file after the
+# run must be the same, byte for byte, with only dates and times masked.
+# Usage: program_rows.sh ROW BUILD-DIRECTORY POSIX-BINARY
+set -eu
+row=$1
+build=$2
+posix=$3
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$posix" ]; then
+  echo "no POSIX build at $posix: build it first (cmake -S . -B build)" >&2
+  exit 1
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+  printf "FAIL (%s, %s): %s\n" "$row" "$case_name" "$*" >&2
+  failures=$((failures + 1))
+}
+
+# A case's drives: C: (and U: when a case puts files there) as laid out, the
+# POSIX build's copies, and T: for DOSBox's tools and what a run leaves.
+begin_case() {
+  case_name=$1
+  case_dir=$scratch/$1
+  mkdir -p "$case_dir/c" "$case_dir/t"
+  cp "$build/TOLVARN.EXE" "$build/SCRDUMP.COM" "$build/BREAKIN.COM" "$build/KEYIN.COM" \
+    "$build/PROBE.COM" "$case_dir/t/"
+}
+
+# put DRIVE/PATH TEXT: TEXT through printf's escapes, as a file of the case.
+put() {
+  mkdir -p "$(dirname "$case_dir/$1")"
+  # shellcheck disable=SC2059 # the text is a format by design
+  printf "$2" >"$case_dir/$1"
+}
+
+# The DOSBox side: the batch file's lines (CR LF each) run with C: current,
+# then T:\DONE.TXT.
+dos_batch() {
+  printf '@ECHO OFF\r\nC:\r\n' >"$case_dir/t/RUN.BAT"
+  for line in "$@"; do printf '%s\r\n' "$line" >>"$case_dir/t/RUN.BAT"; done
+  printf 'ECHO done>T:\\DONE.TXT\r\n' >>"$case_dir/t/RUN.BAT"
+  mounts="c=$case_dir/c"
+  [ -d "$case_dir/u" ] && mounts="$mounts u=$case_dir/u"
+  TOLVARN_DOSBOX_MOUNTS=$mounts sh "$here/dosbox-run" "$case_dir/t" RUN.BAT 60 ||
+    fail "DOSBox did not finish"
+}
+
+# Dates and times masked; nothing else.
+masked() {
+  LC_ALL=C sed -e 's/[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]/<date>/g' \
+    -e 's/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/<time>/g' "$1"
+}
+
+same_bytes() {
+  masked "$2" >"$scratch/.left"
+  masked "$3" >"$scratch/.right"
+  cmp -s "$scratch/.left" "$scratch/.right" ||
+    fail "$1 differs: DOS [$(od -An -c "$2" | tr -s ' ' | head -c 600)] POSIX [$(od -An -c "$3" | tr -s ' ' | head -c 600)]"
+}
+
+# The files of a drive, as names relative to it.
+files_of() { (cd "$1" && find . -type f | LC_ALL=C sort); }
+
+# compare DRIVE EXCEPT...: the DOS drive after the run against the POSIX one,
+# every file's bytes but those named (paths relative to the drive).
+compare_drive() {
+  drive=$1
+  shift
+  # The one file each build names its own way: the list's change lock, an
+  # 8.3 name on DOS (docs/MSDOS.md), a dot file on POSIX; there or not alike.
+  files_of "$case_dir/$drive" | grep -v '/[0-9A-F]\{8\}\.[$]LK$' >"$scratch/.dos-files" || true
+  files_of "$case_dir/posix-$drive" | grep -v '/\.[^/]*\.tolvarn-lock$' >"$scratch/.posix-files" || true
+  dos_locks=$(files_of "$case_dir/$drive" | grep -c '/[0-9A-F]\{8\}\.[$]LK$' || true)
+  posix_locks=$(files_of "$case_dir/posix-$drive" | grep -c '/\.[^/]*\.tolvarn-lock$' || true)
+  [ "$dos_locks" = "$posix_locks" ] || fail "$dos_locks change locks on DOS, $posix_locks on POSIX"
+  cmp -s "$scratch/.dos-files" "$scratch/.posix-files" ||
+    fail "drive $drive holds [$(tr '\n' ' ' <"$scratch/.dos-files")], POSIX's [$(tr '\n' ' ' <"$scratch/.posix-files")]"
+  while read -r file; do
+    [ -f "$case_dir/posix-$drive/$file" ] || continue
+    same_bytes "$drive/$file" "$case_dir/$drive/$file" "$case_dir/posix-$drive/$file"
+  done <"$scratch/.dos-files"
+}
+
+# run_both EXIT [DIRECTORY] -- ARGUMENTS...: runs TOLVARN on the POSIX copy
+# and under DOSBox in DIRECTORY of C: (default the root), standard output
+# redirected, standard input the file of C:'s root that `input` names (or
+# none); both must end with EXIT, give the same output and leave the same
+# files.
+run_both() {
+  expected=$1
+  shift
+  directory=
+  if [ "$1" != -- ]; then
+    directory=$1
+    shift
+  fi
+  shift
+  cp -a "$case_dir/c" "$case_dir/posix-c"
+  [ -d "$case_dir/u" ] && cp -a "$case_dir/u" "$case_dir/posix-u"
+  status=0
+  (cd "$case_dir/posix-c/$directory" &&
+    TOLVARN_DRIVE_C=$case_dir/posix-c TOLVARN_DRIVE_U=$case_dir/posix-u \
+      "$posix" "$@" <"${input:+$case_dir/posix-c/}${input:-/dev/null}" >"$case_dir/posix.out" \
+      2>"$case_dir/posix.err") || status=$?
+  [ "$status" -eq "$expected" ] || fail "the POSIX build ended with $status, expected $expected"
+  dos_directory=$(printf '%s' "$directory" | tr / "\\\\")
+  # PROBE.COM before (with DOS's break checking switched on) and after: the
+  # run gives back memory, vectors, break checking and A20 as it found them.
+  dos_batch 'T:\PROBE.COM ON > T:\PROBE1.TXT' CLS "CD \\$dos_directory" \
+    "T:\\TOLVARN.EXE $*${input:+ < C:\\$input} > T:\\OUT.TXT" \
+    'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' T: SCRDUMP.COM 'T:\PROBE.COM > T:\PROBE2.TXT'
+  cmp -s "$case_dir/t/PROBE1.TXT" "$case_dir/t/PROBE2.TXT" ||
+    fail "after the run [$(cat "$case_dir/t/PROBE2.TXT")], before [$(cat "$case_dir/t/PROBE1.TXT")]"
+  level=$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT" 2>/dev/null || echo none)
+  [ "$level" = "$expected" ] || fail "errorlevel $level, expected $expected"
+  if [ -n "${host_names:-}" ]; then
+    # --check's four lines of the files (the configuration, the fax
+    # reception log, the number list, the activity log) end with the host's
+    # name of each: a path under the drive's directory on POSIX, the true
+    # name (60h) on DOS. Those lines may differ there and only there: the
+    # POSIX name of a file in C:'s root, made the DOS one, must give DOS's.
+    LC_ALL=C sed -E "/^(TOLVARN.CFG|fax reception log|number list|activity log) /s|$case_dir/posix-c/([^ /]*)|C:\\\\\\1|" \
+      "$case_dir/posix.out" >"$case_dir/posix.dos-names"
+    mv "$case_dir/posix.dos-names" "$case_dir/posix.out"
+  fi
+  same_bytes "standard output" "$case_dir/t/OUT.TXT" "$case_dir/posix.out"
+  # Standard error is the console on DOS (COMMAND.COM cannot redirect it):
+  # the screen, cleared before, shows the POSIX build's standard error, line
+  # for line (CR LF and trailing blanks are not on a screen). A plain run
+  # writes no failure line to a console, and draws nothing with standard
+  # output redirected: its screen stays empty.
+  if [ -s "$case_dir/t/SCREEN.DMP" ]; then
+    screen_text "$case_dir/t/SCREEN.DMP" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$scratch/.screen"
+    if [ $# -eq 0 ]; then
+      : >"$scratch/.errors"
+    else
+      tr -d '\r' <"$case_dir/posix.err" | fold -w 80 | sed 's/ *$//' >"$scratch/.errors"
+    fi
+    cmp -s "$scratch/.screen" "$scratch/.errors" ||
+      fail "the screen shows [$(cat "$scratch/.screen")], the POSIX build's standard error [$(cat "$scratch/.errors")]"
+  else
+    fail "no screen dump"
+  fi
+  compare_drive c
+  [ -d "$case_dir/u" ] && compare_drive u
+  return 0
+}
+
+# The screen as SCRDUMP.COM left it: one line per row, each cell as its
+# character, trailing blanks dropped.
+screen_text() {
+  od -An -v -tu1 "$1" | tr -s ' ' '\n' | sed '/^$/d' |
+    awk 'NR % 2 == 1 { printf "%c", $1 + 0 } NR % 160 == 0 { print "" }' | sed 's/ *$//'
+}
+
+# The attribute of each row's cells as "row column attribute" lines.
+screen_attributes() {
+  od -An -v -tu1 "$1" | tr -s ' ' '\n' | sed '/^$/d' |
+    awk 'NR % 2 == 0 { cell = (NR / 2) - 1; printf "%d %d %d\n", int(cell / 80) + 1, cell % 80 + 1, $1 }'
+}
+
+# expect_screen LINE-COLOUR...: each "TEXT|ATTRIBUTE" is one row from the
+# top: its text exactly, every character but blanks in that attribute; every
+# cell of the screen on black; the rows below the given ones empty.
+expect_screen() {
+  dump=$case_dir/t/SCREEN.DMP
+  [ -s "$dump" ] || { fail "no screen dump"; return 0; }
+  screen_text "$dump" >"$scratch/.screen"
+  screen_attributes "$dump" >"$scratch/.attributes"
+  n=0
+  for shown in "$@"; do
+    n=$((n + 1))
+    text=${shown%|*}
+    attribute=${shown##*|}
+    got=$(sed -n "${n}p" "$scratch/.screen")
+    [ "$got" = "$text" ] || fail "screen row $n: [$got], expected [$text]"
+    wrong=$(awk -v row="$n" -v attribute="$attribute" -v text="$text" \
+      '$1 == row && $2 <= length(text) && substr(text, $2, 1) != " " && $3 != attribute { print $2 ":" $3 }' \
+      "$scratch/.attributes" | head -n 5 | tr '\n' ' ')
+    [ -z "$wrong" ] || fail "screen row $n: attributes (column:attribute) $wrong, expected $attribute"
+  done
+  rest=$(sed -n "$((n + 1)),25p" "$scratch/.screen" | tr -d '\n')
+  [ -z "$rest" ] || fail "screen rows below the report hold [$rest]"
+  background=$(awk '$3 >= 16 { print $1 ":" $2 }' "$scratch/.attributes" | head -n 5 | tr '\n' ' ')
+  [ -z "$background" ] || fail "cells not on black: $background"
+}
+
+sender='+46705550123'
+listed='+46315550199'
+fax_log() {
+  printf '12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 %s OK"\\r\\n' "$1"
+}
+number_list='+46087654321\r\n+46315550199\r\nEOF\r\n'
+config='FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+earlier='Fax received at 09:26:53 on 03-14-1995 from X was forwarded\r\n'
+
+forward_files() {
+  put c/TOLVARN.CFG "$config"
+  put c/FAXIN.LOG "$(fax_log "$sender")"
+  put c/NUMBERS.TXT "$number_list"
+}
+
+# A number list long enough that reading it outlasts a few clock ticks by
+# far (about 1.5 s under DOSBox; the break comes 3 ticks after the start).
+long_list() {
+  awk 'BEGIN { for (i = 0; i < 300000; i++) printf "+4608%07d\r\n", i; printf "EOF\r\n" }' \
+    >"$case_dir/c/NUMBERS.TXT"
+}
+
+case $row in
+scenarios)
+  # The scenario table the Windows build runs, each case on DOS against POSIX.
+  begin_case NoMatchCreatesTheLog
+  forward_files
+  run_both 1 --
+
+  begin_case MatchAppendsToAnExistingLog
+  forward_files
+  put c/FAXIN.LOG "$(fax_log "$listed")"
+  put c/TOLVARN.LOG "$earlier"
+  run_both 2 --
+
+  begin_case LogEndingInCtrlZIsContinuedThere
+  forward_files
+  put c/TOLVARN.LOG "$earlier\032"
+  run_both 1 --
+
+  begin_case NoFaxReceived
+  forward_files
+  rm "$case_dir/c/FAXIN.LOG"
+  put c/TOLVARN.LOG "$earlier"
+  run_both 3 --
+
+  begin_case NoConfigurationInAnEmptyDirectory
+  run_both 3 --
+
+  begin_case NoNumberList
+  forward_files
+  rm "$case_dir/c/NUMBERS.TXT"
+  run_both 3 --
+
+  begin_case NumberListWithoutItsMarker
+  forward_files
+  put c/NUMBERS.TXT '+46087654321\r\n+46401122334\r\n'
+  run_both 3 --
+
+  begin_case WildcardInTheFaxLogPath
+  forward_files
+  put c/TOLVARN.CFG 'C:\\FAX*.LOG\r\nC:\\NUMBERS.TXT\r\nC:\\TOLVARN.LOG\r\n'
+  run_both 3 --
+
+  begin_case MalformedFaxLogPathIsTheFatalStop
+  forward_files
+  put c/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+  run_both 255 --
+
+  begin_case MissingDrive
+  forward_files
+  put c/TOLVARN.CFG 'Q:\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+  run_both 3 --
+
+  begin_case MissingDirectory
+  forward_files
+  put c/TOLVARN.CFG 'C:\\NODIR\\FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+  run_both 3 --
+
+  begin_case OneFileNamedByTwoPaths
+  forward_files
+  put c/TOLVARN.CFG 'FAXIN.LOG\r\ntolvarn.log\r\nTOLVARN.LOG\r\n'
+  run_both 3 --
+
+  # Not here: the read-only fax log and activity log. DOSBox keeps no
+  # read-only attribute (a mounted file is deleted and written whatever its
+  # mode); the fake DOS's rows run those (tests/dos/msdos).
+
+  begin_case ActivityLogOnTheNulDevice
+  forward_files
+  put c/TOLVARN.CFG 'FAXIN.LOG\r\nNUMBERS.TXT\r\nNUL\r\n'
+  run_both 1 --
+
+  begin_case RelativeAbsoluteAndSecondDrivePaths
+  put c/WORK/TOLVARN.CFG 'u:\\inbox\\faxin.log\r\n..\\LISTS\\numbers.txt\r\nC:\\LOGS\\TOLVARN.LOG\r\n'
+  put c/LISTS/NUMBERS.TXT "$number_list"
+  mkdir -p "$case_dir/c/LOGS"
+  put u/INBOX/FAXIN.LOG "$(fax_log "$listed")"
+  run_both 2 WORK --
+
+  begin_case LowerCaseNamesOnTheDisk
+  put c/tolvarn.cfg "$config"
+  put c/faxin.log "$(fax_log "$sender")"
+  put c/numbers.txt "$number_list"
+  run_both 1 --
+
+  begin_case SecondRunRightAfterASuccessfulOne
+  forward_files
+  run_both 1 --
+  rm -rf "$case_dir/posix-c"
+  run_both 3 --
+  ;;
+break)
+  # Ctrl+Break (INT 1Bh, raised by BREAKIN.COM from the clock) while the run
+  # reads a long number list: "*Break*" where the cursor stood, exit code 0,
+  # the log as created so far, nothing deleted; as the POSIX build's break.
+  begin_case BreakWhileReadingTheList
+  forward_files
+  long_list
+  dos_batch 'T:\BREAKIN.COM' 'T:\PROBE.COM ON > T:\PROBE1.TXT' 'T:\TOLVARN.EXE > T:\OUT.TXT' \
+    'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' 'T:\PROBE.COM > T:\PROBE2.TXT'
+  cmp -s "$case_dir/t/PROBE1.TXT" "$case_dir/t/PROBE2.TXT" ||
+    fail "after the run [$(cat "$case_dir/t/PROBE2.TXT")], before [$(cat "$case_dir/t/PROBE1.TXT")]"
+  level=$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT")
+  [ "$level" = 0 ] || fail "errorlevel $level, expected 0"
+  [ "$(cat "$case_dir/t/OUT.TXT")" = '*Break*' ] || fail "output [$(cat "$case_dir/t/OUT.TXT")]"
+  printf '**** TOLVARN LOG Created on <date> at <time> ****\r\n \r\n' >"$scratch/.header"
+  masked "$case_dir/c/TOLVARN.LOG" | cmp -s - "$scratch/.header" ||
+    fail "log [$(cat "$case_dir/c/TOLVARN.LOG")]"
+  for kept in FAXIN.LOG NUMBERS.TXT; do
+    [ -f "$case_dir/c/$kept" ] || fail "$kept was deleted"
+  done
+  ;;
+batch)
+  # FAXHOOK.BAT as a fax server's hook runs it: DOS's own IF ERRORLEVEL,
+  # highest first, one branch for each outcome.
+  for outcome in 1:FORWARD 2:KEEP 3:FAILED 255:FATAL 0:BROKEN; do
+    begin_case "Hook$outcome"
+    forward_files
+    case $outcome in
+    2:*) put c/FAXIN.LOG "$(fax_log "$listed")" ;;
+    3:*) rm "$case_dir/c/NUMBERS.TXT" ;;
+    255:*) put c/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n' ;;
+    0:*) long_list ;;
+    esac
+    cp "$here/FAXHOOK.BAT" "$case_dir/c/FAXHOOK.BAT"
+    breakin=
+    [ "${outcome%%:*}" = 0 ] && breakin='T:\BREAKIN.COM'
+    dos_batch "$breakin" "SET PATH=T:\\;Z:\\" 'COMMAND /C FAXHOOK.BAT > T:\HOOK.TXT'
+    # The break's "*Break*" ends no line: the hook's own line follows it.
+    last=$(tr -d '\r' <"$case_dir/t/HOOK.TXT" | sed '/^$/d' | tail -n 1)
+    case $last in
+    "OUTCOME: ${outcome#*:}" | "*Break*OUTCOME: ${outcome#*:}") ;;
+    *) fail "the hook ended with [$last]" ;;
+    esac
+  done
+  ;;
+options)
+  # The options on the same files; their output and their changes to the
+  # list, byte for byte the POSIX build's.
+  begin_case List
+  forward_files
+  put c/NUMBERS.TXT '+46087654321\r\n+4631 5550199\r\n\r\n+46315550199\r\nEOF\r\n'
+  run_both 0 -- --list
+
+  begin_case ListUnreadable
+  run_both 3 -- --list
+
+  begin_case Summary
+  forward_files
+  put c/TOLVARN.LOG "$(printf '**** TOLVARN LOG Created on 12-20-2026 at 08:00:00 ****\r\n \r\n')$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")$(printf 'Fax received at 10:00:00 on 12-22-2026 from %s was not forwarded\r\n' "$listed")"
+  run_both 0 -- --summary
+
+  begin_case SummaryByDayAsCsv
+  forward_files
+  put c/TOLVARN.LOG "$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")"
+  run_both 0 -- --summary --by-day --csv
+
+  begin_case Hold
+  forward_files
+  run_both 0 -- --hold +46705550123 +46315550199
+
+  begin_case HoldRefused
+  forward_files
+  run_both 3 -- --hold +46700000000 EOF
+
+  begin_case HoldFromStandardInput
+  forward_files
+  put c/IDS.TXT '+46705550123\r\n+46315550199\r\n+46700000001\r\n'
+  input=IDS.TXT
+  run_both 0 -- --hold -
+  input=
+
+  begin_case Release
+  forward_files
+  run_both 0 -- --release +46315550199 +46700000000
+
+  begin_case ReleaseWithoutAList
+  run_both 3 -- --release +46315550199
+
+  begin_case UnknownOptionIsRefused
+  forward_files
+  run_both 3 -- --frobnicate
+
+  begin_case Version
+  run_both 0 -- --version
+
+  # --help is the same text on every build: no line may differ.
+  begin_case Help
+  run_both 0 -- --help
+
+  begin_case Check
+  forward_files
+  host_names=1
+  run_both 0 -- --check
+
+  begin_case CheckWithoutAList
+  forward_files
+  rm "$case_dir/c/NUMBERS.TXT"
+  run_both 3 -- --check
+  host_names=
+  ;;
+screen)
+  # The screen of a run: characters and attributes as the terminal shows
+  # them, each line in its colour on black.
+  begin_case NoMatchScreen
+  forward_files
+  dos_batch 'T:\TOLVARN.EXE' 'T:' 'SCRDUMP.COM'
+  expect_screen 'NO MATCH DETECTED|14' '|15' 'TOLVARN V1.00 beta|9' \
+    'Fax forwarding filter - TOLVARN developers|9' '|9' 'EXITING WITH ERRORLEVEL 1|12'
+
+  begin_case MatchScreen
+  forward_files
+  put c/FAXIN.LOG "$(fax_log "$listed")"
+  dos_batch 'T:\TOLVARN.EXE' 'T:' 'SCRDUMP.COM'
+  expect_screen 'MATCH DETECTED|14' '|14' 'TOLVARN V1.00 beta|9' \
+    'Fax forwarding filter - TOLVARN developers|9' '|9' 'EXITING WITH ERRORLEVEL 2|12'
+
+  begin_case FailedRunKeepsTheColourItFound
+  forward_files
+  rm "$case_dir/c/NUMBERS.TXT"
+  dos_batch 'T:\TOLVARN.EXE' 'T:' 'SCRDUMP.COM'
+  expect_screen 'File Not Found ERROR.....Check configuration file|7' '|7' \
+    'Check path and file name of number data file|7' '|7' 'EXITING WITH ERRORLEVEL 3|7'
+
+  begin_case FatalStopPromptsForAKey
+  forward_files
+  put c/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+  dos_batch 'T:\KEYIN.COM x' 'T:\TOLVARN.EXE' 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' 'T:' 'SCRDUMP.COM'
+  [ "$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT")" = 255 ] || fail "errorlevel $(cat "$case_dir/t/LEVEL.TXT")"
+  address=$(screen_text "$case_dir/t/SCREEN.DMP" | sed -n 4p | sed 's/.* at address //')
+  expect_screen 'File Not Found ERROR.....Check configuration file|7' '|7' '|7' \
+    "Bad file name in module TOLVARN1 at address $address|7" '|7' 'Press any key to return to system|7'
+  printf '%s' "$address" | grep -Eq '^[0-9A-F]{4}:[0-9A-F]{4}$' || fail "address [$address]"
+
+  begin_case BreakPromptsForAKey
+  forward_files
+  long_list
+  # The break empties the keyboard buffer, then the prompt does: a key
+  # typed between the two would be lost.
+  dos_batch 'T:\BREAKIN.COM' 'T:\KEYIN.COM x 2' 'T:\TOLVARN.EXE' 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' 'T:' \
+    'SCRDUMP.COM'
+  [ "$(tr -d '\r\n ' <"$case_dir/t/LEVEL.TXT")" = 0 ] || fail "errorlevel $(cat "$case_dir/t/LEVEL.TXT")"
+  expect_screen '*Break*|7' 'Press any key to return to system|7'
+  ;;
+cpu386)
+  # The interpreting core as a 386: a decided run, a trapped one (the
+  # exception path) and an option.
+  TOLVARN_DOSBOX_CPU="core=normal cputype=386 cycles=max"
+  export TOLVARN_DOSBOX_CPU
+  begin_case ForwardOnA386
+  forward_files
+  run_both 1 --
+
+  begin_case NoNumberListOnA386
+  forward_files
+  rm "$case_dir/c/NUMBERS.TXT"
+  run_both 3 --
+
+  begin_case ListOnA386
+  forward_files
+  run_both 0 -- --list
+  ;;
+figures)
+  # The sizes of the DOS build, printed: the EXE; the conventional memory
+  # a run holds (the largest free block before it, and seen by an editor
+  # that --edit starts, PROBE.COM, and after it); how far up the heap runs
+  # reach (TOLVARNH.EXE, the same program telling it on standard error).
+  begin_case Figures
+  forward_files
+  put c/TOLVARN.LOG "$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")"
+  cp "$build/TOLVARNH.EXE" "$case_dir/t/"
+  set -- 'SET EDITOR=T:\PROBE.COM'
+  set -- "$@" 'T:\PROBE.COM > T:\P1.TXT' 'T:\TOLVARN.EXE --edit > T:\P2.TXT' 'T:\PROBE.COM > T:\P3.TXT'
+  n=0
+  for arguments in --list --summary --check '' '--hold +46705550123' ''; do
+    n=$((n + 1))
+    set -- "$@" CLS "T:\\TOLVARNH.EXE $arguments > NUL" T: SCRDUMP.COM "COPY SCREEN.DMP H$n.DMP > NUL" C:
+  done
+  dos_batch "$@"
+  before=$(cut -d' ' -f2 "$case_dir/t/P1.TXT")
+  during=$(grep -a '^free ' "$case_dir/t/P2.TXT" | cut -d' ' -f2)
+  after=$(cut -d' ' -f2 "$case_dir/t/P3.TXT")
+  [ -n "$during" ] || fail "the editor did not run: [$(cat "$case_dir/t/P2.TXT")]"
+  [ "$before" = "$after" ] || fail "free memory $after paragraphs after, $before before"
+  echo "TOLVARN.EXE: $(wc -c <"$build/TOLVARN.EXE") bytes"
+  echo "conventional memory held by a run: $(((0x$before - 0x$during) * 16)) bytes" \
+    "(largest free block $((0x$before * 16)) before, $((0x${during:-0} * 16)) during --edit)"
+  n=0
+  for arguments in --list --summary --check 'a run (forward)' '--hold' 'a run (failing: no fax log)'; do
+    n=$((n + 1))
+    reach=$(screen_text "$case_dir/t/H$n.DMP" | sed -n 's/^heap reach \([0-9]*\)$/\1/p')
+    [ -n "$reach" ] || fail "no heap figure for $arguments"
+    echo "heap reach of $arguments: $reach bytes"
+  done
+  ;;
+*)
+  echo "no row $row" >&2
+  exit 2
+  ;;
+esac
+[ "$failures" -eq 0 ]
