@@ -1,6 +1,7 @@
 #include "Launch.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,6 +70,12 @@ pid_t start(const Command& command, CStrings& arguments, CStrings& environment,
     while (read(gate.readEnd, &byte, 1) < 0 && errno == EINTR) {
     }
     close(gate.readEnd);
+  }
+  if (command.account) {
+    const gid_t group = command.account->gid;
+    if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(command.account->uid) != 0) {
+      childFailure("cannot become the account of", command.arguments[0].c_str());
+    }
   }
   if (chdir(directory.c_str()) != 0) childFailure("cannot enter", directory.c_str());
   const int null = open("/dev/null", O_RDWR);

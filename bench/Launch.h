@@ -1,6 +1,9 @@
 // Starting the measured programs and timing them.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,13 @@ namespace bench {
 struct Command {
   std::vector<std::string> arguments;
   std::vector<std::string> environment;
+  // The account the process runs as (its group its only one); none: the
+  // driver's own.
+  struct Account {
+    uid_t uid;
+    gid_t gid;
+  };
+  std::optional<Account> account = std::nullopt;
 };
 
 struct Usage {

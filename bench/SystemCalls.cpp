@@ -13,8 +13,9 @@ namespace {
 // DOS name, so the program never sees it.
 constexpr const char* SummaryName = "strace-summary.txt";
 
-// The calls column of the summary's total line.
-std::optional<long> totalCalls(const std::string& path) {
+}  // namespace
+
+std::optional<long> summaryTotal(const std::string& path) {
   std::ifstream summary(path);
   std::string line;
   while (std::getline(summary, line)) {
@@ -28,8 +29,6 @@ std::optional<long> totalCalls(const std::string& path) {
   return std::nullopt;
 }
 
-}  // namespace
-
 CountedRuns countSystemCalls(const Command& command, const std::vector<std::string>& directories) {
   Command traced = command;
   traced.arguments = {"strace", "-f", "-c", "-o", SummaryName, "--"};
@@ -40,7 +39,7 @@ CountedRuns countSystemCalls(const Command& command, const std::vector<std::stri
   long sum = 0;
   for (const std::string& directory : directories) {
     const std::string path = directory + "/" + SummaryName;
-    const std::optional<long> calls = totalCalls(path);
+    const std::optional<long> calls = summaryTotal(path);
     unlink(path.c_str());
     if (!calls) return counted;
     sum += *calls;

@@ -2,9 +2,10 @@
 // job, in turns, and prints the figures as a Markdown table. Every run is
 // checked (exit code, fax log deleted, one activity-log entry), so that a
 // broken program fails the benchmark instead of looking fast. Then the
-// throughput of tolvarn --summary on a large activity log.
+// throughput of tolvarn --summary on a large activity log, and faxes through
+// tolvarn-hook against the program alone.
 //
-//   tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH
+//   tolvarn_bench [--quick | --hook] FLOOR LOCKED-FLOOR TOLVARN SCRATCH HOOK HOOK-CONF
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "CaseDirectory.h"
+#include "HookRuns.h"
 #include "InstalledCopy.h"
 #include "Launch.h"
 #include "SparseCheck.h"
@@ -54,10 +56,13 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   bool quick = false;
+  bool hookOnly = false;
   std::string floor;
   std::string lockedFloor;
   std::string tolvarn;
   std::string scratch;
+  std::string hook;
+  std::string hookSettings;
 };
 
 std::string absolute(const std::string& path) {
@@ -149,17 +154,23 @@ Options parse(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--quick") {
       options.quick = true;
+    } else if (argument == "--hook") {
+      options.hookOnly = true;
     } else {
       paths.push_back(argument);
     }
   }
-  if (paths.size() != 4) {
-    throw UsageError("usage: tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH");
+  if (paths.size() != 6) {
+    throw UsageError(
+        "usage: tolvarn_bench [--quick | --hook] FLOOR LOCKED-FLOOR TOLVARN SCRATCH HOOK "
+        "HOOK-CONF");
   }
   options.floor = absolute(paths[0]);
   options.lockedFloor = absolute(paths[1]);
   options.tolvarn = absolute(paths[2]);
   options.scratch = absolute(paths[3]);
+  options.hook = absolute(paths[4]);
+  options.hookSettings = absolute(paths[5]);
   return options;
 }
 
@@ -169,6 +180,13 @@ int benchmark(Options options) {
   options.floor = installedCopy(options.floor, programs);
   options.lockedFloor = installedCopy(options.lockedFloor, programs);
   options.tolvarn = installedCopy(options.tolvarn, programs);
+  const HookPrograms hook{options.tolvarn, installedCopy(options.hook, programs),
+                          options.hookSettings};
+  const int faxes = options.quick ? 5 : 300;
+  if (options.hookOnly) {
+    timeHookRuns(hook, options.scratch + "/hook", faxes, std::cout);
+    return 0;
+  }
 
   const int single = options.quick ? 5 : 300;
   const int large = options.quick ? 3 : 30;
@@ -202,6 +220,7 @@ int benchmark(Options options) {
                    std::cout);
   printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,
                          options.quick ? 1 : 5, std::cout);
+  timeHookRuns(hook, options.scratch + "/hook", faxes, std::cout);
   return 0;
 }
 
