@@ -122,7 +122,7 @@ void runOnce(Contender& contender, bool timed) {
 std::optional<long> traced(Contender& contender, const std::string& summary, bool programs) {
   Command command = contender.command;
   command.arguments = {"strace", "-f", "-c", "-o", summary};
-  if (programs) command.arguments.insert(command.arguments.end(), {"-z", "-e", "trace=execve"});
+  if (programs) command.arguments.insert(command.arguments.end(), {"-e", "trace=execve"});
   if (contender.command.account) {
     command.arguments.insert(command.arguments.end(), {"-u", FaxAccountName});
   }
@@ -134,7 +134,8 @@ std::optional<long> traced(Contender& contender, const std::string& summary, boo
   const Outcome outcome = runOne(command, contender.startedIn);
   contender.directory->expectDecided(outcome.exitCodes, Held,
                                      std::string(contender.name) + " under strace");
-  const std::optional<long> total = summaryTotal(summary);
+  const std::optional<long> total =
+      programs ? summarySucceeded(summary, "execve") : summaryTotal(summary);
   unlink(summary.c_str());
   return total;
 }
@@ -197,7 +198,8 @@ void timeHookRuns(const HookPrograms& programs, const std::string& scratch, int 
 
   out << " (sender on the list, held), in turns with the program alone: " << runs
       << " runs each, wall time from fork to exit; the hook reads the installed hook.conf. "
-         "Programs started: the execve calls that succeeded, the first included.\n\n"
+         "Programs started: the execve calls that succeeded (those that a search of PATH "
+         "tried in vain left out), the first included.\n\n"
       << "| fax | median ms | p10 ms | p90 ms | × alone | goal | programs started | system calls "
          "|\n"
       << "|---|---:|---:|---:|---:|---:|---:|---:|\n";

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace bench {
 
@@ -25,6 +26,22 @@ std::optional<long> summaryTotal(const std::string& path) {
     std::string field;
     while (fields >> field) last = field;
     if (last == "total") return std::stol(calls);
+  }
+  return std::nullopt;
+}
+
+std::optional<long> summarySucceeded(const std::string& path, const std::string& call) {
+  std::ifstream summary(path);
+  std::string line;
+  while (std::getline(summary, line)) {
+    // % time, seconds, usecs/call, calls, then errors when there were any.
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (fields >> word) words.push_back(word);
+    if (words.size() < 5 || words.back() != call) continue;
+    const long calls = std::stol(words[3]);
+    return words.size() == 6 ? calls - std::stol(words[4]) : calls;
   }
   return std::nullopt;
 }
