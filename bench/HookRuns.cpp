@@ -19,8 +19,6 @@
 #include "Launch.h"
 #include "SystemCalls.h"
 
-extern char** environ;
-
 namespace bench {
 
 namespace {
@@ -100,12 +98,7 @@ std::string writeSettings(const HookPrograms& programs, const std::string& direc
 // A fax server's environment: this one's without the variables that change
 // how the hook or the program behave, and the settings file named.
 std::vector<std::string> hookEnvironment(const std::string& settings) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    if (variable.starts_with("NO_COLOR=") || variable.starts_with("TOLVARN_")) continue;
-    environment.push_back(variable);
-  }
+  std::vector<std::string> environment = environmentWithout({"NO_COLOR=", "TOLVARN_"});
   environment.push_back("TOLVARN_HOOK_CONF=" + settings);
   return environment;
 }

@@ -138,13 +138,19 @@ Outcome runTogether(const Command& command, const std::vector<std::string>& dire
   return outcome;
 }
 
-std::vector<std::string> runEnvironment(const std::string& driveRoot) {
+std::vector<std::string> environmentWithout(const std::vector<std::string>& prefixes) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
-    if (variable.starts_with("NO_COLOR=") || variable.starts_with("TOLVARN_DRIVE_")) continue;
-    environment.push_back(variable);
+    bool dropped = false;
+    for (const std::string& prefix : prefixes) dropped = dropped || variable.starts_with(prefix);
+    if (!dropped) environment.push_back(variable);
   }
+  return environment;
+}
+
+std::vector<std::string> runEnvironment(const std::string& driveRoot) {
+  std::vector<std::string> environment = environmentWithout({"NO_COLOR=", "TOLVARN_DRIVE_"});
   environment.push_back("NO_COLOR=1");
   environment.push_back("TOLVARN_DRIVE_C=" + driveRoot);
   return environment;

@@ -43,6 +43,10 @@ Outcome runOne(const Command& command, const std::string& directory);
 // the sum over the processes.
 Outcome runTogether(const Command& command, const std::vector<std::string>& directories);
 
+// The environment of this process without the variables whose names begin
+// with one of the prefixes.
+std::vector<std::string> environmentWithout(const std::vector<std::string>& prefixes);
+
 // The environment of this process without the variables that change how the
 // measured programs behave, plus NO_COLOR and the root of drive C:.
 std::vector<std::string> runEnvironment(const std::string& driveRoot);
