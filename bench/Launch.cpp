@@ -1,6 +1,7 @@
 #include "Launch.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,6 +71,12 @@ pid_t start(const Command& command, CStrings& arguments, CStrings& environment,
     }
     close(gate.readEnd);
   }
+  if (command.account) {
+    const gid_t group = command.account->gid;
+    if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(command.account->uid) != 0) {
+      childFailure("cannot become the account of", command.arguments[0].c_str());
+    }
+  }
   if (chdir(directory.c_str()) != 0) childFailure("cannot enter", directory.c_str());
   const int null = open("/dev/null", O_RDWR);
   if (null < 0) childFailure("cannot open", "/dev/null");
@@ -131,13 +138,19 @@ Outcome runTogether(const Command& command, const std::vector<std::string>& dire
   return outcome;
 }
 
-std::vector<std::string> runEnvironment(const std::string& driveRoot) {
+std::vector<std::string> environmentWithout(const std::vector<std::string>& prefixes) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
-    if (variable.starts_with("NO_COLOR=") || variable.starts_with("TOLVARN_DRIVE_")) continue;
-    environment.push_back(variable);
+    bool dropped = false;
+    for (const std::string& prefix : prefixes) dropped = dropped || variable.starts_with(prefix);
+    if (!dropped) environment.push_back(variable);
   }
+  return environment;
+}
+
+std::vector<std::string> runEnvironment(const std::string& driveRoot) {
+  std::vector<std::string> environment = environmentWithout({"NO_COLOR=", "TOLVARN_DRIVE_"});
   environment.push_back("NO_COLOR=1");
   environment.push_back("TOLVARN_DRIVE_C=" + driveRoot);
   return environment;

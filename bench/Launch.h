@@ -1,6 +1,9 @@
 // Starting the measured programs and timing them.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,13 @@ namespace bench {
 struct Command {
   std::vector<std::string> arguments;
   std::vector<std::string> environment;
+  // The account the process runs as (its group its only one); none: the
+  // driver's own.
+  struct Account {
+    uid_t uid;
+    gid_t gid;
+  };
+  std::optional<Account> account = std::nullopt;
 };
 
 struct Usage {
@@ -32,6 +42,10 @@ Outcome runOne(const Command& command, const std::string& directory);
 // been forked, then opens the gate and times until the last has ended. CPU is
 // the sum over the processes.
 Outcome runTogether(const Command& command, const std::vector<std::string>& directories);
+
+// The environment of this process without the variables whose names begin
+// with one of the prefixes.
+std::vector<std::string> environmentWithout(const std::vector<std::string>& prefixes);
 
 // The environment of this process without the variables that change how the
 // measured programs behave, plus NO_COLOR and the root of drive C:.

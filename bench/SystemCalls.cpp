@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace bench {
 
@@ -13,8 +14,9 @@ namespace {
 // DOS name, so the program never sees it.
 constexpr const char* SummaryName = "strace-summary.txt";
 
-// The calls column of the summary's total line.
-std::optional<long> totalCalls(const std::string& path) {
+}  // namespace
+
+std::optional<long> summaryTotal(const std::string& path) {
   std::ifstream summary(path);
   std::string line;
   while (std::getline(summary, line)) {
@@ -28,7 +30,21 @@ std::optional<long> totalCalls(const std::string& path) {
   return std::nullopt;
 }
 
-}  // namespace
+std::optional<long> summarySucceeded(const std::string& path, const std::string& call) {
+  std::ifstream summary(path);
+  std::string line;
+  while (std::getline(summary, line)) {
+    // % time, seconds, usecs/call, calls, then errors when there were any.
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (fields >> word) words.push_back(word);
+    if (words.size() < 5 || words.back() != call) continue;
+    const long calls = std::stol(words[3]);
+    return words.size() == 6 ? calls - std::stol(words[4]) : calls;
+  }
+  return std::nullopt;
+}
 
 CountedRuns countSystemCalls(const Command& command, const std::vector<std::string>& directories) {
   Command traced = command;
@@ -40,7 +56,7 @@ CountedRuns countSystemCalls(const Command& command, const std::vector<std::stri
   long sum = 0;
   for (const std::string& directory : directories) {
     const std::string path = directory + "/" + SummaryName;
-    const std::optional<long> calls = totalCalls(path);
+    const std::optional<long> calls = summaryTotal(path);
     unlink(path.c_str());
     if (!calls) return counted;
     sum += *calls;

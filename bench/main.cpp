@@ -3,9 +3,10 @@
 // checked (exit code, fax log deleted, one activity-log entry), so that a
 // broken program fails the benchmark instead of looking fast. Then the
 // throughput of tolvarn --summary on a large activity log, after the latency
-// of a break inside an endless read.
+// of a break inside an endless read, and faxes through tolvarn-hook against
+// the program alone.
 //
-//   tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH
+//   tolvarn_bench [--quick | --hook] FLOOR LOCKED-FLOOR TOLVARN SCRATCH HOOK HOOK-CONF
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -20,6 +21,7 @@
 #include "BreakLatency.h"
 #include "CaseDirectory.h"
 #include "DeletionSync.h"
+#include "HookRuns.h"
 #include "InstalledCopy.h"
 #include "Launch.h"
 #include "SparseCheck.h"
@@ -57,10 +59,13 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   bool quick = false;
+  bool hookOnly = false;
   std::string floor;
   std::string lockedFloor;
   std::string tolvarn;
   std::string scratch;
+  std::string hook;
+  std::string hookSettings;
 };
 
 std::string absolute(const std::string& path) {
@@ -152,17 +157,23 @@ Options parse(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--quick") {
       options.quick = true;
+    } else if (argument == "--hook") {
+      options.hookOnly = true;
     } else {
       paths.push_back(argument);
     }
   }
-  if (paths.size() != 4) {
-    throw UsageError("usage: tolvarn_bench [--quick] FLOOR LOCKED-FLOOR TOLVARN SCRATCH");
+  if (paths.size() != 6) {
+    throw UsageError(
+        "usage: tolvarn_bench [--quick | --hook] FLOOR LOCKED-FLOOR TOLVARN SCRATCH HOOK "
+        "HOOK-CONF");
   }
   options.floor = absolute(paths[0]);
   options.lockedFloor = absolute(paths[1]);
   options.tolvarn = absolute(paths[2]);
   options.scratch = absolute(paths[3]);
+  options.hook = absolute(paths[4]);
+  options.hookSettings = absolute(paths[5]);
   return options;
 }
 
@@ -172,6 +183,13 @@ int benchmark(Options options) {
   options.floor = installedCopy(options.floor, programs);
   options.lockedFloor = installedCopy(options.lockedFloor, programs);
   options.tolvarn = installedCopy(options.tolvarn, programs);
+  const HookPrograms hook{options.tolvarn, installedCopy(options.hook, programs),
+                          options.hookSettings};
+  const int faxes = options.quick ? 5 : 300;
+  if (options.hookOnly) {
+    timeHookRuns(hook, options.scratch + "/hook", faxes, std::cout);
+    return 0;
+  }
 
   const int single = options.quick ? 5 : 300;
   const int large = options.quick ? 3 : 30;
@@ -208,6 +226,7 @@ int benchmark(Options options) {
                    std::cout);
   printSummaryThroughput(options.tolvarn, options.scratch, options.quick ? 16 : 1024,
                          options.quick ? 3 : 5, options.quick ? 50000 : 1000000, std::cout);
+  timeHookRuns(hook, options.scratch + "/hook", faxes, std::cout);
   return 0;
 }
 

@@ -7,12 +7,21 @@ settings_names='TOLVARN_DIR TOLVARN_PROGRAM TOLVARN_HOOK SENDER_FORM RUN_AS RUN_
 settings_names="$settings_names SET_ASIDE_KEEP ON_ERROR ALERT_COMMAND FORWARD_COMMAND"
 settings_names="$settings_names FORWARD_MAILTO FORWARD_FAXNUMBER"
 
-# Reads the file's lines: with "check" only looks at them, with "set" also
-# assigns them. A line that is not a known setting sets settings_error, naming
-# the file and the line, and returns 1.
+settings_newline='
+'
+
+# Goes through the lines of the file read, settings_text: with "check" only
+# looks at them, with "set" also assigns them. A line that is not a known
+# setting sets settings_error, naming the file and the line, and returns 1.
 settings_pass() {
     settings_number=0
-    while IFS= read -r settings_line || [ -n "$settings_line" ]; do
+    settings_rest=$settings_text
+    while [ -n "$settings_rest" ]; do
+        settings_line=${settings_rest%%"$settings_newline"*}
+        case $settings_rest in
+        *"$settings_newline"*) settings_rest=${settings_rest#*"$settings_newline"} ;;
+        *) settings_rest= ;;
+        esac
         settings_number=$((settings_number + 1))
         case $settings_line in
         *[!\ \	]*) ;;
@@ -48,13 +57,15 @@ settings_pass() {
             ;;
         esac
         [ "$2" = set ] && eval "$settings_name=\$settings_value"
-    done <"$1"
+    done
     settings_error=
 }
 
-# Reads the settings file: all of it, or nothing when any line is wrong.
+# Reads the settings file, in one go (the shell's read takes a byte a call):
+# all of it, or nothing when any line is wrong.
 read_settings() {
     settings_error="$1 cannot be read"
     [ -r "$1" ] || return 1
+    settings_text=$(cat -- "$1") || return 1
     settings_pass "$1" check && settings_pass "$1" set
 }

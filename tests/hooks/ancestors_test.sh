@@ -93,7 +93,7 @@ case $(logged_message err) in
 *) fail "--check did not name the directory: $(logged_message err)" ;;
 esac
 
-# Held between entering the directory and judging it (the first stat call
+# Held between entering the directory and judging it (the ls that lists it
 # after the hook's cd), the directory's name is given to another one: the
 # hook decides in the one it entered, and the other is left as it was.
 case_name=swap/held-between-entry-and-judgement
@@ -104,16 +104,16 @@ make_decision_dir "$scratch/rows/tolvarn" +46705550123
 make_decision_dir "$scratch/rows/other" +46315550199
 other_before=$(cd "$scratch/rows/other" && find . -printf '%p %m %u %s\n' | sort)
 write_conf "$conf" "TOLVARN_DIR=$scratch/rows/tolvarn" "TOLVARN_PROGRAM=$program"
-real_stat=$(command -v stat)
-cat >"$stubs/stat" <<STUB
+real_ls=$(command -v ls)
+cat >"$stubs/ls" <<STUB
 #!/bin/sh
 if mkdir "$scratch/held" 2>/dev/null; then
     echo \$\$ >"$scratch/held/pid"
     kill -STOP \$\$
 fi
-exec $real_stat "\$@"
+exec $real_ls "\$@"
 STUB
-chmod 755 "$stubs/stat"
+chmod 755 "$stubs/ls"
 TOLVARN_HOOK_CONF=$conf "$hook" '+46315550199' >"$scratch/swap.out" 2>&1 </dev/null &
 hook_pid=$!
 # Waits for the stub to have stopped itself.
@@ -131,7 +131,7 @@ mv "$scratch/rows/other" "$scratch/rows/tolvarn"
 kill -CONT "$stopped"
 wait "$hook_pid"
 code=$?
-rm -f "$stubs/stat"
+rm -f "$stubs/ls"
 rm -rf "$scratch/held"
 # The entered directory's list does not hold the sender: forwarded there.
 [ "$code:$(cat "$scratch/swap.out")" = "1:forward" ] || fail "exit code $code: $(cat "$scratch/swap.out")"

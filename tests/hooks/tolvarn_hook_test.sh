@@ -360,6 +360,42 @@ fresh_case timeout/setting RUN_TIMEOUT=0
 run_hook '+46315550199'
 expect_result error 3
 
+# The fax log's date and time are of one reading of the clock: at midnight
+# two readings give the old day with the new day's time. The clock here is
+# at the last second of a year when first read, past it after; the program's
+# wrapper keeps the fax log it was given.
+fresh_case decide/one-reading-of-the-clock "TOLVARN_PROGRAM=$scratch/keeping-tolvarn"
+real_date=$(command -v date)
+cat >"$stubs/date" <<STUB
+#!/bin/sh
+if mkdir "$calls/clock-read" 2>/dev/null; then
+    now='2026-12-31 23:59:59'
+else
+    now='2027-01-01 00:00:00'
+fi
+exec $real_date -d "\$now" "\$@"
+STUB
+chmod 755 "$stubs/date"
+printf '#!/bin/sh\ncp FAXIN.LOG "%s"\nexec "%s" "$@"\n' "$calls/received" "$program" \
+    >"$scratch/keeping-tolvarn"
+chmod 755 "$scratch/keeping-tolvarn"
+run_hook '+46315550199'
+rm -f "$stubs/date"
+expect_result hold 2
+[ "$(head -c 19 "$calls/received")" = "12-31-2026,23:59:59" ] ||
+    fail "the fax log began [$(head -c 19 "$calls/received")]"
+
+# Started as root, the hook reads the settings file once: the account of
+# the runs is handed what root read.
+if [ "$(id -u)" -eq 0 ] && command -v strace >/dev/null; then
+    fresh_case settings/read-once-as-root
+    TOLVARN_HOOK_CONF=$conf strace -f -qq -e trace=open,openat -o "$scratch/opens" \
+        "$hook" '+46315550199' </dev/null >"$scratch/out" 2>/dev/null
+    [ "$(cat "$scratch/out")" = hold ] || fail "printed [$(cat "$scratch/out")]"
+    opened=$(grep -c -F "\"$conf\"" "$scratch/opens")
+    [ "$opened" -eq 1 ] || fail "the settings file was opened $opened times"
+fi
+
 # The program runs in a session of its own: a hang-up sent to the hook's
 # process group, as a terminal or a server sends it, does not break its run.
 # The number list is a FIFO whose writer (this shell, holding it both ways)
