@@ -63,7 +63,7 @@ target_compile_options(gcc_runtime_i386 PRIVATE -O2 -w
 # does not take cost nothing.
 set(libstdcxx_sources)
 foreach(piece c++11/functexcept c++11/functional c++11/hashtable_c++0x c++11/snprintf_lite
-    c++11/cow-stdexcept c++11/cow-string-inst c++11/sso_string c++11/string-inst c++11/random
+    c++11/cow-stdexcept c++11/cxx11-stdexcept c++11/cow-string-inst c++11/sso_string c++11/string-inst c++11/random
     c++98/tree c++98/stdexcept)
   set(source ${gcc_unpacked}/libstdc++-v3/src/${piece}.cc)
   list(APPEND libstdcxx_sources ${source})
