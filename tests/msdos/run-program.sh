@@ -13,8 +13,7 @@ run_program() {
   cp "$1/$2.EXE" "$drive/"
   printf '@ECHO OFF\r\n%s.EXE > RESULTS.TXT\r\nCALL ERRLVL.BAT LEVEL.TXT\r\nECHO done>DONE.TXT\r\n' \
     "$2" >"$drive/RUN.BAT"
-  # The heap of the largest programs wants more than the default 16 MiB.
-  TOLVARN_DOSBOX_MEMORY=${TOLVARN_DOSBOX_MEMORY:-64} sh "$here/dosbox-run" "$drive" RUN.BAT "$3"
+  sh "$here/dosbox-run" "$drive" RUN.BAT "$3"
   results=$scratch/results
   tr -d '\r' <"$drive/RESULTS.TXT" >"$results"
   level=$(tr -d '\r\n ' <"$drive/LEVEL.TXT")
