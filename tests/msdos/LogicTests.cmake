@@ -57,4 +57,14 @@ if(TOLVARN_DOSBOX)
   endforeach()
   add_test(NAME msdos_gtest_self COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/selftest_run.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(msdos_gtest_self PROPERTIES LABELS msdos TIMEOUT 120)
+  # The row itself fails a program whose cases fail, and one that ends
+  # before its summary (DOSTEST.EXE writes none).
+  add_test(NAME msdos_logic_row_fails_failures
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/logic_run.sh ${CMAKE_BINARY_DIR} GTSELF 60)
+  set_tests_properties(msdos_logic_row_fails_failures PROPERTIES LABELS msdos TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "GTSELF\\.EXE: cases failed under DOSBox \\(errorlevel 1\\)")
+  add_test(NAME msdos_logic_row_fails_no_summary
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/logic_run.sh ${CMAKE_BINARY_DIR} DOSTEST 60)
+  set_tests_properties(msdos_logic_row_fails_no_summary PROPERTIES LABELS msdos TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "DOSTEST\\.EXE ended before its summary")
 endif()
