@@ -252,6 +252,22 @@ std::string traceText(const T& value) {
 
 std::string failureOf(const char* expression, const char* expected, const std::string& actual);
 
+// The comparisons, made here as GoogleTest makes them in its header, so
+// that the test's own warnings do not judge them.
+#define TOLVARN_GTEST_COMPARISON_(name, op)                       \
+  struct name {                                                   \
+    template <typename L, typename R>                             \
+    bool operator()(const L& l, const R& r) const {               \
+      return l op r;                                              \
+    }                                                             \
+  };
+TOLVARN_GTEST_COMPARISON_(NotEqual, !=)
+TOLVARN_GTEST_COMPARISON_(Less, <)
+TOLVARN_GTEST_COMPARISON_(LessOrEqual, <=)
+TOLVARN_GTEST_COMPARISON_(Greater, >)
+TOLVARN_GTEST_COMPARISON_(GreaterOrEqual, >=)
+#undef TOLVARN_GTEST_COMPARISON_
+
 template <typename L, typename R, typename Compare>
 AssertionResult compare(const char* op, const char* left, const char* right, const L& l,
                         const R& r, Compare holds) {
@@ -355,23 +371,21 @@ int RUN_ALL_TESTS();
 #define TOLVARN_GTEST_FATAL_IS_ true
 
 #define TOLVARN_GTEST_EQ_(a, b) ::testing::internal::compareEq(#a, #b, a, b)
-#define TOLVARN_GTEST_CMP_(op, a, b)                             \
-  ::testing::internal::compare(#op, #a, #b, a, b, [](const auto& l, const auto& r) { \
-    return l op r;                                               \
-  })
+#define TOLVARN_GTEST_CMP_(op, holds, a, b) \
+  ::testing::internal::compare(#op, #a, #b, a, b, ::testing::internal::holds{})
 
 #define EXPECT_EQ(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_EQ_(a, b), TOLVARN_GTEST_NONFATAL_)
 #define ASSERT_EQ(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_EQ_(a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_NE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_NE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_LT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_LT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_LE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_LE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_GT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_GT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_GE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_GE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_NE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, NotEqual, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_NE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, NotEqual, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_LT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, Less, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_LT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, Less, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_LE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, LessOrEqual, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_LE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, LessOrEqual, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_GT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, Greater, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_GT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, Greater, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_GE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, GreaterOrEqual, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_GE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, GreaterOrEqual, a, b), TOLVARN_GTEST_FATAL_)
 #define EXPECT_TRUE(c) \
   TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, true), TOLVARN_GTEST_NONFATAL_)
 #define ASSERT_TRUE(c) \
