@@ -29,15 +29,16 @@ target_link_libraries(msdos_test_support PUBLIC msdos_logic)
 set(left_out_tests ItemReaderKeyboardTest PathCheckTest)
 list(JOIN left_out_tests "|" left_out_pattern)
 set(msdos_logic_programs)
-foreach(area errors core channels dos input system output check)
+foreach(area errors core channels dos input system output check run)
   file(GLOB area_sources CONFIGURE_DEPENDS ${tolvarn_top}/tests/${area}/*.cpp)
   list(FILTER area_sources EXCLUDE REGEX "/(${left_out_pattern})\\.cpp$")
   string(TOUPPER ${area} exe)
   msdos_program(logic_${area} ${exe}.EXE SOURCES ${area_sources}
     LIBRARIES msdos_test_support msdos_logic)
   # A test's PrintTo goes unused: the test header shows no value through an
-  # ostream (gtest/gtest/gtest.h).
-  target_compile_options(logic_${area} PRIVATE -Wno-unused-function)
+  # ostream (gtest/gtest/gtest.h). GCC 12 at -O2 for the 386 takes a vector
+  # built from a braced list (FixedClock's) for uninitialised, wrongly.
+  target_compile_options(logic_${area} PRIVATE -Wno-unused-function -Wno-maybe-uninitialized)
   list(APPEND msdos_logic_programs ${exe})
 endforeach()
 

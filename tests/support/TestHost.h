@@ -7,7 +7,9 @@
 #include <chrono>
 
 #if defined(TOLVARN_MSDOS)
+#include "support/FixedClock.h"
 #include "support/MemoryFileSystem.h"
+#include "support/NoHostAccess.h"
 #elif defined(_WIN32)
 #include "dos/win32/Clock.h"
 #include "dos/win32/FileSystem.h"
@@ -21,12 +23,13 @@
 namespace tolvarn::test {
 
 #if defined(TOLVARN_MSDOS)
-// The DOS build's tests run on no host of their own: what a test takes from
-// the host's file system only to pass on what it does not capture is served
-// by the in-memory DOS file system, and a host drive is never made (its
-// cases are skipped). No host clock or host access: what needs them is left
-// out of the DOS build's tests.
+// The DOS build's tests run on no host of their own: the host's file system
+// is the in-memory DOS file system, its clock a fixed one, its host access
+// one that serves nothing (a run never asks for it), and a host drive is
+// never made (its cases are skipped).
 using HostFileSystem = MemoryFileSystem;
+using HostClock = FixedClock;
+using HostAccessOnHost = NoHostAccess;
 #define TOLVARN_HOST_DRIVE_C_IS_SCRATCH 0
 #elif defined(_WIN32)
 using HostFileSystem = dos::win32::Win32FileSystem;
