@@ -44,7 +44,9 @@ TEST(PassingChecks, EveryCheckHolds) {
 TEST(FailingChecks, ExpectEq) { EXPECT_EQ(1, 2) << "message of ExpectEq"; }
 TEST(FailingChecks, ExpectEqStrings) { EXPECT_EQ(std::string("left\r\n"), "right"); }
 TEST(FailingChecks, ExpectEqEnums) { EXPECT_EQ(Colour::Red, Colour::Green); }
-TEST(FailingChecks, ExpectEqVectors) { EXPECT_EQ(std::vector<int>({1, 2}), std::vector<int>({1, 3})); }
+TEST(FailingChecks, ExpectEqVectors) {
+  EXPECT_EQ(std::vector<int>({1, 2}), std::vector<int>({1, 3}));
+}
 TEST(FailingChecks, ExpectEqOptional) { EXPECT_EQ(std::optional<int>(), std::optional<int>(4)); }
 TEST(FailingChecks, ExpectNe) { EXPECT_NE(5, 5); }
 TEST(FailingChecks, ExpectLt) { EXPECT_LT(2, 1); }

@@ -182,7 +182,8 @@ void Skipper::operator=(const Message& message) const {
 }
 
 ScopedTrace::ScopedTrace(const char* file, int line_number, const std::string& text) {
-  if (traces != nullptr) traces->push_back(std::string(file) + ":" + printNumber(line_number) + ": " + text);
+  if (traces != nullptr)
+    traces->push_back(std::string(file) + ":" + printNumber(line_number) + ": " + text);
 }
 
 ScopedTrace::~ScopedTrace() {
@@ -191,9 +192,9 @@ ScopedTrace::~ScopedTrace() {
 
 AssertionResult checkBool(bool value, const char* expression, bool expected) {
   if (value == expected) return AssertionResult(true);
-  return AssertionResult(false, std::string("Value of: ") + expression + "\n  Actual: " +
-                                    (value ? "true" : "false") + "\nExpected: " +
-                                    (expected ? "true" : "false"));
+  return AssertionResult(false, std::string("Value of: ") + expression +
+                                    "\n  Actual: " + (value ? "true" : "false") +
+                                    "\nExpected: " + (expected ? "true" : "false"));
 }
 
 namespace {
@@ -227,7 +228,8 @@ void runCase(const Case& testCase, Outcome& outcome) {
       outcome.skipped = true;
     } catch (const std::exception& thrown) {
       fail("unknown file", 0,
-           std::string("C++ exception with description \"") + thrown.what() + "\" thrown in " + where + ".",
+           std::string("C++ exception with description \"") + thrown.what() + "\" thrown in " +
+               where + ".",
            true);
     } catch (...) {
       fail("unknown file", 0, std::string("Unknown C++ exception thrown in ") + where + ".", true);

@@ -74,9 +74,15 @@ std::string print(const T& value) {
     return printQuoted(std::string_view(value));
   } else if constexpr (std::is_pointer_v<Plain>) {
     return printHex(reinterpret_cast<std::uintptr_t>(value));
-  } else if constexpr (requires { value.has_value(); *value; }) {
+  } else if constexpr (requires {
+                         value.has_value();
+                         *value;
+                       }) {
     return value.has_value() ? "(" + print(*value) + ")" : "(nullopt)";
-  } else if constexpr (requires { value.first; value.second; }) {
+  } else if constexpr (requires {
+                         value.first;
+                         value.second;
+                       }) {
     return "(" + print(value.first) + ", " + print(value.second) + ")";
   } else if constexpr (Range<Plain>) {
     std::string out = "{";
@@ -254,12 +260,12 @@ std::string failureOf(const char* expression, const char* expected, const std::s
 
 // The comparisons, made here as GoogleTest makes them in its header, so
 // that the test's own warnings do not judge them.
-#define TOLVARN_GTEST_COMPARISON_(name, op)                       \
-  struct name {                                                   \
-    template <typename L, typename R>                             \
-    bool operator()(const L& l, const R& r) const {               \
-      return l op r;                                              \
-    }                                                             \
+#define TOLVARN_GTEST_COMPARISON_(name, op)         \
+  struct name {                                     \
+    template <typename L, typename R>               \
+    bool operator()(const L& l, const R& r) const { \
+      return l op r;                                \
+    }                                               \
   };
 TOLVARN_GTEST_COMPARISON_(NotEqual, !=)
 TOLVARN_GTEST_COMPARISON_(Less, <)
@@ -269,8 +275,8 @@ TOLVARN_GTEST_COMPARISON_(GreaterOrEqual, >=)
 #undef TOLVARN_GTEST_COMPARISON_
 
 template <typename L, typename R, typename Compare>
-AssertionResult compare(const char* op, const char* left, const char* right, const L& l,
-                        const R& r, Compare holds) {
+AssertionResult compare(const char* op, const char* left, const char* right, const L& l, const R& r,
+                        Compare holds) {
   if (holds(l, r)) return AssertionResult(true);
   return AssertionResult(false, std::string("Expected: (") + left + ") " + op + " (" + right +
                                     "), actual: " + print(l) + " vs " + print(r));
@@ -313,41 +319,39 @@ int RUN_ALL_TESTS();
 
 #define TOLVARN_GTEST_CLASS_(suite, name) suite##_##name##_Test
 
-#define TOLVARN_GTEST_DEFINE_(suite, name, base, registrar)                                  \
-  class TOLVARN_GTEST_CLASS_(suite, name) : public base {                                    \
-   public:                                                                                   \
-    void TestBody() override;                                                                \
-  };                                                                                         \
-  [[maybe_unused]] static const bool suite##_##name##_registered =                           \
-      registrar;                                                                             \
+#define TOLVARN_GTEST_DEFINE_(suite, name, base, registrar)                   \
+  class TOLVARN_GTEST_CLASS_(suite, name) : public base {                     \
+   public:                                                                    \
+    void TestBody() override;                                                 \
+  };                                                                          \
+  [[maybe_unused]] static const bool suite##_##name##_registered = registrar; \
   void TOLVARN_GTEST_CLASS_(suite, name)::TestBody()
 
-#define TEST(suite, name)                                                                    \
-  TOLVARN_GTEST_DEFINE_(suite, name, ::testing::Test,                                        \
-                        ::testing::internal::addTest(#suite, #name, __FILE__, __LINE__, [] { \
-                          return static_cast<::testing::Test*>(                              \
-                              new TOLVARN_GTEST_CLASS_(suite, name));                        \
-                        }))
+#define TEST(suite, name)                                                            \
+  TOLVARN_GTEST_DEFINE_(                                                             \
+      suite, name, ::testing::Test,                                                  \
+      ::testing::internal::addTest(#suite, #name, __FILE__, __LINE__, [] {           \
+        return static_cast<::testing::Test*>(new TOLVARN_GTEST_CLASS_(suite, name)); \
+      }))
 
-#define TEST_F(fixture, name)                                                                \
-  TOLVARN_GTEST_DEFINE_(fixture, name, fixture,                                              \
-                        ::testing::internal::addTest(#fixture, #name, __FILE__, __LINE__, [] { \
-                          return static_cast<::testing::Test*>(                              \
-                              new TOLVARN_GTEST_CLASS_(fixture, name));                      \
-                        }))
+#define TEST_F(fixture, name)                                                          \
+  TOLVARN_GTEST_DEFINE_(                                                               \
+      fixture, name, fixture,                                                          \
+      ::testing::internal::addTest(#fixture, #name, __FILE__, __LINE__, [] {           \
+        return static_cast<::testing::Test*>(new TOLVARN_GTEST_CLASS_(fixture, name)); \
+      }))
 
-#define TEST_P(suite, name)                                                                  \
-  TOLVARN_GTEST_DEFINE_(suite, name, suite,                                                  \
-                        ::testing::internal::addPattern(#suite, #name, [] {                  \
-                          return static_cast<::testing::Test*>(                              \
-                              new TOLVARN_GTEST_CLASS_(suite, name));                        \
-                        }))
+#define TEST_P(suite, name)                                                          \
+  TOLVARN_GTEST_DEFINE_(                                                             \
+      suite, name, suite, ::testing::internal::addPattern(#suite, #name, [] {        \
+        return static_cast<::testing::Test*>(new TOLVARN_GTEST_CLASS_(suite, name)); \
+      }))
 
-#define INSTANTIATE_TEST_SUITE_P(prefix, suite, generator, ...)                              \
-  [[maybe_unused]] static const bool prefix##_##suite##_instantiated =                       \
-      ::testing::internal::addInstantiation(                                                 \
-          #prefix, #suite,                                                                   \
-          ::testing::internal::instancesOf<suite::ParamType>(generator __VA_OPT__(, ) __VA_ARGS__))
+#define INSTANTIATE_TEST_SUITE_P(prefix, suite, generator, ...)                                 \
+  [[maybe_unused]] static const bool prefix##_##suite##_instantiated =                          \
+      ::testing::internal::addInstantiation(#prefix, #suite,                                    \
+                                            ::testing::internal::instancesOf<suite::ParamType>( \
+                                                generator __VA_OPT__(, ) __VA_ARGS__))
 
 // Every check is one statement that takes a message by <<, as GoogleTest's.
 #define TOLVARN_GTEST_BLOCKER_ \
@@ -355,14 +359,13 @@ int RUN_ALL_TESTS();
   case 0:                      \
   default:
 
-#define TOLVARN_GTEST_CHECK_(result, on_failure)                                        \
-  TOLVARN_GTEST_BLOCKER_                                                                \
-  if (const ::testing::AssertionResult tolvarn_gtest_result = (result))                 \
-    ;                                                                                   \
-  else                                                                                  \
-    on_failure(::testing::internal::Reporter(__FILE__, __LINE__,                        \
-                                             tolvarn_gtest_result.failure(), on_failure##IS_)) = \
-        ::testing::Message()
+#define TOLVARN_GTEST_CHECK_(result, on_failure)                                                 \
+  TOLVARN_GTEST_BLOCKER_                                                                         \
+  if (const ::testing::AssertionResult tolvarn_gtest_result = (result))                          \
+    ;                                                                                            \
+  else                                                                                           \
+    on_failure(::testing::internal::Reporter(__FILE__, __LINE__, tolvarn_gtest_result.failure(), \
+                                             on_failure##IS_)) = ::testing::Message()
 
 // A fatal check returns from the function it is in, as GoogleTest's does.
 #define TOLVARN_GTEST_NONFATAL_
@@ -376,41 +379,54 @@ int RUN_ALL_TESTS();
 
 #define EXPECT_EQ(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_EQ_(a, b), TOLVARN_GTEST_NONFATAL_)
 #define ASSERT_EQ(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_EQ_(a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_NE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, NotEqual, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_NE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, NotEqual, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_LT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, Less, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_LT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, Less, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_LE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, LessOrEqual, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_LE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, LessOrEqual, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_GT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, Greater, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_GT(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, Greater, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_GE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, GreaterOrEqual, a, b), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_GE(a, b) TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, GreaterOrEqual, a, b), TOLVARN_GTEST_FATAL_)
-#define EXPECT_TRUE(c) \
-  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, true), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_TRUE(c) \
-  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, true), TOLVARN_GTEST_FATAL_)
-#define EXPECT_FALSE(c) \
-  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, false), TOLVARN_GTEST_NONFATAL_)
-#define ASSERT_FALSE(c) \
-  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, false), TOLVARN_GTEST_FATAL_)
+#define EXPECT_NE(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, NotEqual, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_NE(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(!=, NotEqual, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_LT(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, Less, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_LT(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<, Less, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_LE(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, LessOrEqual, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_LE(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(<=, LessOrEqual, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_GT(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, Greater, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_GT(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>, Greater, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_GE(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, GreaterOrEqual, a, b), TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_GE(a, b) \
+  TOLVARN_GTEST_CHECK_(TOLVARN_GTEST_CMP_(>=, GreaterOrEqual, a, b), TOLVARN_GTEST_FATAL_)
+#define EXPECT_TRUE(c)                                                                 \
+  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, true), \
+                       TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_TRUE(c)                                                                 \
+  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, true), \
+                       TOLVARN_GTEST_FATAL_)
+#define EXPECT_FALSE(c)                                                                 \
+  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, false), \
+                       TOLVARN_GTEST_NONFATAL_)
+#define ASSERT_FALSE(c)                                                                 \
+  TOLVARN_GTEST_CHECK_(::testing::internal::checkBool(static_cast<bool>(c), #c, false), \
+                       TOLVARN_GTEST_FATAL_)
 
-#define TOLVARN_GTEST_NO_THROW_(statement, on_failure)                                     \
-  TOLVARN_GTEST_BLOCKER_                                                                   \
-  if (const char* tolvarn_gtest_thrown = [&]() -> const char* {                            \
-        try {                                                                              \
-          statement;                                                                       \
-        } catch (...) {                                                                    \
+#define TOLVARN_GTEST_NO_THROW_(statement, on_failure)                                         \
+  TOLVARN_GTEST_BLOCKER_                                                                       \
+  if (const char* tolvarn_gtest_thrown = [&]() -> const char* {                                \
+        try {                                                                                  \
+          statement;                                                                           \
+        } catch (...) {                                                                        \
           return "Expected: " #statement " doesn't throw an exception.\n  Actual: it throws."; \
-        }                                                                                  \
-        return nullptr;                                                                    \
-      }();                                                                                 \
-      tolvarn_gtest_thrown == nullptr)                                                     \
-    ;                                                                                      \
-  else                                                                                     \
-    on_failure(::testing::internal::Reporter(__FILE__, __LINE__, tolvarn_gtest_thrown, \
-                                             on_failure##IS_)) =                         \
-        ::testing::Message()
+        }                                                                                      \
+        return nullptr;                                                                        \
+      }();                                                                                     \
+      tolvarn_gtest_thrown == nullptr)                                                         \
+    ;                                                                                          \
+  else                                                                                         \
+    on_failure(::testing::internal::Reporter(__FILE__, __LINE__, tolvarn_gtest_thrown,         \
+                                             on_failure##IS_)) = ::testing::Message()
 #define EXPECT_NO_THROW(statement) TOLVARN_GTEST_NO_THROW_(statement, TOLVARN_GTEST_NONFATAL_)
 #define ASSERT_NO_THROW(statement) TOLVARN_GTEST_NO_THROW_(statement, TOLVARN_GTEST_FATAL_)
 
@@ -422,6 +438,6 @@ int RUN_ALL_TESTS();
 
 #define TOLVARN_GTEST_CONCAT2_(a, b) a##b
 #define TOLVARN_GTEST_CONCAT_(a, b) TOLVARN_GTEST_CONCAT2_(a, b)
-#define SCOPED_TRACE(message)                                                            \
+#define SCOPED_TRACE(message)                                                                   \
   const ::testing::internal::ScopedTrace TOLVARN_GTEST_CONCAT_(tolvarn_gtest_trace_, __LINE__)( \
       __FILE__, __LINE__, ::testing::internal::traceText(message))
