@@ -43,7 +43,10 @@ get_filename_component(cxx_config_dir ${cxx_config} DIRECTORY)
 set(gcc_override ${CMAKE_BINARY_DIR}/gcc-override)
 file(READ ${cxx_config} config_text)
 string(REGEX REPLACE "\n# *define _GLIBCXX_HAVE_TLS 1" "\n/* no thread-local storage on DOS */" config_text "${config_text}")
-file(WRITE ${gcc_override}/bits/c++config.h "${config_text}")
+# Written through a copy that changes the header only when its text does:
+# a new configure then rebuilds nothing of the runtime.
+file(WRITE ${gcc_override}/c++config.h.new "${config_text}")
+configure_file(${gcc_override}/c++config.h.new ${gcc_override}/bits/c++config.h COPYONLY)
 configure_file(${cxx_config_dir}/gthr-single.h ${gcc_override}/bits/gthr-default.h COPYONLY)
 
 file(GLOB supcxx_sources ${gcc_unpacked}/libstdc++-v3/libsupc++/*.cc)
@@ -63,7 +66,7 @@ target_compile_options(gcc_runtime_i386 PRIVATE -O2 -w
 # does not take cost nothing.
 set(libstdcxx_sources)
 foreach(piece c++11/functexcept c++11/functional c++11/hashtable_c++0x c++11/snprintf_lite
-    c++11/cow-stdexcept c++11/cow-string-inst c++11/sso_string c++11/string-inst c++11/random
+    c++11/cow-stdexcept c++11/cxx11-stdexcept c++11/cow-string-inst c++11/sso_string c++11/string-inst c++11/random
     c++98/tree c++98/stdexcept)
   set(source ${gcc_unpacked}/libstdc++-v3/src/${piece}.cc)
   list(APPEND libstdcxx_sources ${source})

@@ -6,7 +6,9 @@
 #include "support/MemoryFileSystem.h"
 #include "support/TestHost.h"
 
-#ifdef _WIN32
+#if defined(TOLVARN_MSDOS)
+#include <gtest/gtest.h>
+#elif defined(_WIN32)
 #include <windows.h>
 
 #include "support/Forwarding.h"
@@ -33,7 +35,36 @@ std::string dosNameOf(std::string_view relative) {
 
 }  // namespace
 
-#ifdef _WIN32
+#if defined(TOLVARN_MSDOS)
+
+// No host drive under the DOS build's tests: a case that asks for one is
+// skipped as it makes it, so nothing reaches the host's directory.
+struct HostDrive {
+  struct Unreachable {
+    [[noreturn]] static void none() { throw std::logic_error("no host drive on DOS"); }
+    void write(std::string_view, std::string_view) const { none(); }
+    void makeDirectory(std::string_view) const { none(); }
+    std::string read(std::string_view) const { none(); }
+    bool exists(std::string_view) const { none(); }
+    void enter(std::string_view) const { none(); }
+    std::string operator/(std::string_view) const { none(); }
+  };
+
+  HostDrive() { testing::skipCase("the DOS build's tests have no host drive"); }
+
+  Unreachable directory;
+  Unreachable environment;
+};
+
+namespace {
+
+std::string onHost(std::string_view relative) { return std::string(relative); }
+
+std::unique_ptr<dos::FileSystem> filesOn(const HostDrive&) { HostDrive::Unreachable::none(); }
+
+}  // namespace
+
+#elif defined(_WIN32)
 
 namespace {
 
@@ -189,7 +220,7 @@ void TestDrive::makeDirectory(std::string_view relative) const {
   }
 #ifdef _WIN32
   makeDirectories(host_->directory, onHost(relative));
-#else
+#else  // the POSIX host, and DOS's unreachable one
   host_->directory.makeDirectory(relative);
 #endif
 }
@@ -211,8 +242,10 @@ void TestDrive::makeReadOnly(std::string_view relative) const {
     memory_->setAttributes(dosNameOf(relative), dos::attribute::ReadOnly);
     return;
   }
-#ifdef _WIN32
+#if defined(_WIN32)
   host_->directory.setAttributes(onHost(relative), FILE_ATTRIBUTE_READONLY);
+#elif defined(TOLVARN_MSDOS)
+  HostDrive::Unreachable::none();
 #else
   std::filesystem::permissions(host_->directory / onHost(relative), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
@@ -224,9 +257,11 @@ void TestDrive::makeSystemEntry(std::string_view relative) const {
     memory_->put(dosNameOf(relative), "", dos::attribute::System);
     return;
   }
-#ifdef _WIN32
+#if defined(_WIN32)
   host_->directory.write(onHost(relative), "");
   host_->directory.setAttributes(onHost(relative), FILE_ATTRIBUTE_SYSTEM);
+#elif defined(TOLVARN_MSDOS)
+  HostDrive::Unreachable::none();
 #else
   if (::mkfifo(hostPath(relative).c_str(), 0644) != 0) {
     throw std::runtime_error("cannot make " + std::string(relative));

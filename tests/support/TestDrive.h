@@ -14,7 +14,12 @@ struct HostDrive;
 // Where a test's drive C: lies: a scratch directory on the real host, or the
 // in-memory DOS file system.
 enum class DriveKind { Host, Memory };
+#ifdef TOLVARN_MSDOS
+// The DOS build's tests have no host drive (TestHost.h).
+inline constexpr DriveKind BothDrives[] = {DriveKind::Memory};
+#else
 inline constexpr DriveKind BothDrives[] = {DriveKind::Host, DriveKind::Memory};
+#endif
 const char* nameOf(DriveKind kind);
 
 // Drive C: for one test, its root the current directory, and the file system

@@ -6,7 +6,11 @@
 
 #include <chrono>
 
-#ifdef _WIN32
+#if defined(TOLVARN_MSDOS)
+#include "support/FixedClock.h"
+#include "support/MemoryFileSystem.h"
+#include "support/NoHostAccess.h"
+#elif defined(_WIN32)
 #include "dos/win32/Clock.h"
 #include "dos/win32/FileSystem.h"
 #include "dos/win32/HostAccess.h"
@@ -18,7 +22,16 @@
 
 namespace tolvarn::test {
 
-#ifdef _WIN32
+#if defined(TOLVARN_MSDOS)
+// The DOS build's tests run on no host of their own: the host's file system
+// is the in-memory DOS file system, its clock a fixed one, its host access
+// one that serves nothing (a run never asks for it), and a host drive is
+// never made (its cases are skipped).
+using HostFileSystem = MemoryFileSystem;
+using HostClock = FixedClock;
+using HostAccessOnHost = NoHostAccess;
+#define TOLVARN_HOST_DRIVE_C_IS_SCRATCH 0
+#elif defined(_WIN32)
 using HostFileSystem = dos::win32::Win32FileSystem;
 using HostClock = dos::win32::Win32Clock;
 using HostAccessOnHost = dos::win32::Win32HostAccess;
@@ -46,9 +59,10 @@ inline constexpr bool HostListsLongNamesByShortNames = true;
 inline constexpr bool HostListsLongNamesByShortNames = false;
 #endif
 
-#ifdef _WIN32
-// Windows's share modes bind every program, so a test reads no file that a
-// run holds open for writing in a mode that shares nothing.
+#if defined(_WIN32) || defined(TOLVARN_MSDOS)
+// Windows's share modes bind every program, as the in-memory DOS file
+// system's do, so a test reads no file that a run holds open for writing in
+// a mode that shares nothing.
 inline constexpr bool TestReadsPassTheSharing = false;
 #else
 // The run's sharing is held by locks that a test's plain reads never ask for.
