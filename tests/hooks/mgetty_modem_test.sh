@@ -44,14 +44,8 @@ fi
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 hooks_source=$here/../../hooks
-# mgetty keeps no more than 40 bytes of a sender id: the canary that the
-# hostile ids name lies on a short path, however long TMPDIR's is, and any
-# account can make it there.
-canary_dir=$(mktemp -d /dev/shm/tv.XXXXXX) || exit 1
-chmod 1777 "$canary_dir"
-canary=$canary_dir/c
 # The overlays' upper folders go with the namespace.
-trap 'umount -l "$scratch/mounts" 2>/dev/null; rm -rf "$scratch" "$canary_dir"' EXIT
+trap 'umount -l "$scratch/mounts" 2>/dev/null; rm -rf "$scratch"' EXIT
 
 # mgetty-fax's notify script as the package ships it.
 pristine=$scratch/new_fax.pristine
@@ -87,6 +81,11 @@ overlay /usr
 overlay /var
 mount -t tmpfs tmpfs /run
 mkdir /run/lock
+# mgetty keeps no more than 40 bytes of a sender id: the canary that the
+# hostile ids name lies on a short path in this namespace's own /run,
+# however long TMPDIR's is, and any account can make it there.
+mkdir -m 1777 /run/canary
+canary=/run/canary/c
 
 if ! "$cmake" --install "$build" --prefix /usr/local >"$scratch/install.out" 2>&1; then
     cat "$scratch/install.out"
