@@ -14,10 +14,15 @@ void withTextOnListChannel(ChannelTable& channels, dos::HostAccess& host, const 
   struct Removed {
     dos::HostAccess& host;
     const std::string& path;
-    ~Removed() { (void)host.removeHostFile(path); }
+    bool gone = false;
+    void remove() { gone = gone || host.removeHostFile(path).ok(); }
+    ~Removed() { remove(); }
   } removed{host, made.value()};
   const dos::Result<dos::Handle> opened = host.openHostFile(made.value());
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
+  // Only read back: gone at once where the host lets an open file go, so
+  // that a run killed while it reads leaves no copy behind.
+  removed.remove();
   PendingHandle pending(files, opened.value());
   auto channel = ChannelTable::newChannel();
   channel->number = NumberListChannel;

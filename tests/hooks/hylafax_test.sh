@@ -235,7 +235,8 @@ got=$(for record in $(calls_of sendfax); do tr '\0' '\n' <"$record" | tail -n 1;
 [ "$got" = "$(printf '%s' "$want_sent" | sort)" ] || fail "sent on by fax: [$got]"
 [ "$(mail_recipients)" = "$(printf 'forward@example.org %.0s' {1..10})" ] ||
     fail "mailed to [$(mail_recipients)], expected forward@example.org 10 times"
-expect_no_call alert
+[ "$(count_calls alert)" -eq 0 ] ||
+    fail "alert called $(count_calls alert) times, expected never; the hook logged: $(logged_message err)"
 got=$(activity_entries "$dir" | sort)
 want=$(printf '%s' "$want_entries" | sort)
 [ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"

@@ -81,6 +81,11 @@ overlay /usr
 overlay /var
 mount -t tmpfs tmpfs /run
 mkdir /run/lock
+# mgetty keeps no more than 40 bytes of a sender id: the canary that the
+# hostile ids name lies on a short path in this namespace's own /run,
+# however long TMPDIR's is, and any account can make it there.
+mkdir -m 1777 /run/canary
+canary=/run/canary/c
 
 if ! "$cmake" --install "$build" --prefix /usr/local >"$scratch/install.out" 2>&1; then
     cat "$scratch/install.out"

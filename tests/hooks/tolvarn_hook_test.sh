@@ -173,6 +173,39 @@ expect_result hold 2
 [ -z "$err" ] || fail "printed on standard error: $err"
 make_stub logger
 
+# The next fax's log, there the moment this run lets the lock go, is not
+# taken for what this run left undecided. A program that decides starts the
+# next fax's writer, which waits for the lock; strace keeps the hook a second
+# in its close of the directory, the lock already gone, so that the writer
+# is there before the hook could look after the lock.
+if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+    fresh_case decide/next-fax-once-the-lock-goes
+    cat >"$scratch/bin/next-fax" <<'EOF'
+#!/bin/sh
+rm -f FAXIN.LOG
+(
+    exec 9<&- 8<.
+    flock -w 60 8 && printf 'next\r\n' >FAXIN.LOG.new && mv FAXIN.LOG.new FAXIN.LOG
+) </dev/null >/dev/null 2>&1 &
+printf 'EXITING WITH ERRORLEVEL 2\r\n'
+exit 2
+EOF
+    chmod 755 "$scratch/bin/next-fax"
+    sed -i "s|^TOLVARN_PROGRAM=.*|TOLVARN_PROGRAM=$scratch/bin/next-fax|" "$conf"
+    out=$(TOLVARN_HOOK_CONF=$conf strace -o /dev/null -qq -P "$dir" -e trace=close \
+        -e inject=close:delay_exit=1000000 "$hook" '+46315550199' </dev/null 2>"$scratch/err")
+    code=$?
+    expect_result hold 2
+    [ -z "$(logged_message err)" ] || fail "logged: $(logged_message err)"
+    # The writer ends before the next case takes the directory away.
+    tries=0
+    while [ ! -e "$dir/FAXIN.LOG" ] && [ "$tries" -lt 600 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    [ -e "$dir/FAXIN.LOG" ] || fail "the next fax's writer never got the lock"
+fi
+
 # The settings file.
 fresh_case settings/named-file-missing
 rm "$conf"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -116,11 +117,12 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   ASSERT_EQ(dir.read("NUMBERS.TXT"), after);
   ASSERT_GT(calls.size(), 20u);
 
+  // The changes' temporary files go to a directory of the test's own: what
+  // a killed one leaves there goes with the scratch directory.
+  dir.makeDirectory("TEMP");
+  const std::map<std::string, std::string> temporary{{"TMPDIR", dir / "TEMP"}};
   int killed = 0;
   int landed = 0;
-  // A change killed between making its copy to read and removing it leaves
-  // the copy in the place for temporary files: one of the test's own.
-  const ScratchDir temporary;
   for (const auto& [name, occurrence] : calls) {
     dir.write("NUMBERS.TXT", before);
     std::vector<std::string> argv{
@@ -132,7 +134,7 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
         "-e",
         "inject=" + name + ":signal=SIGKILL:when=" + std::to_string(occurrence)};
     argv.insert(argv.end(), change.begin(), change.end());
-    const BinaryRun run = runProgram(argv, dir.path(), {{"TMPDIR", temporary.path()}});
+    const BinaryRun run = runProgram(argv, dir.path(), temporary);
     ASSERT_TRUE(dir.exists("NUMBERS.TXT")) << "killed at " << name << " #" << occurrence;
     const std::string list = dir.read("NUMBERS.TXT");
     EXPECT_TRUE(list == before || list == after)
@@ -144,10 +146,14 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   std::printf("%zu system calls, %d changes killed, %d lists new afterwards\n", calls.size(),
               killed, landed);
 
-  // What a killed change left beside the list keeps no later change out.
+  // What a killed change left beside the list keeps no later change out,
+  // and a change that ends leaves no temporary file.
   dir.write("NUMBERS.TXT", before);
-  EXPECT_EQ(runProgram(change, dir.path()).exitCode, 0);
+  std::filesystem::remove_all(dir / "TEMP");
+  dir.makeDirectory("TEMP");
+  EXPECT_EQ(runProgram(change, dir.path(), temporary).exitCode, 0);
   EXPECT_EQ(dir.read("NUMBERS.TXT"), after);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "TEMP"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

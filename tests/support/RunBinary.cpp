@@ -1,10 +1,10 @@
 #include "support/RunBinary.h"
 
 #include <csignal>
-#include <cstring>
 #include <fstream>
-#include <string>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,7 +20,10 @@ StartedProgram::StartedProgram(const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& environment) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "TOLVARN_", 8) != 0) variables.emplace_back(*entry);
+    const std::string_view variable(*entry);
+    // A variable given replaces the inherited one: getenv finds the first.
+    const bool given = environment.contains(std::string(variable.substr(0, variable.find('='))));
+    if (!variable.starts_with("TOLVARN_") && !given) variables.emplace_back(variable);
   }
   for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
   std::vector<char*> envp;

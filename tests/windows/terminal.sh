@@ -13,12 +13,14 @@ trap '[ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$sc
 fax_log='12-23-2026,14:02:11,"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 OK"\r\n'
 
 # in_pane COMMAND: the command (shell text) run in T:, in a pane of a tmux
-# server of the case's own; "EXIT=code" follows.
+# server of the case's own; "EXIT=code" follows once every Wine process of
+# the pane is gone: the console (conhost) writes its last colour change to
+# the pane as it ends, which may be after the program's own end.
 in_pane() {
   [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
   socket="tolvarn-wine-$$-$case_name"
   tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "cd '$case_dir/T' && $1; echo EXIT=\$?; sleep 60"
+    "cd '$case_dir/T' && $1; code=\$?; wineserver -w; echo EXIT=\$code; sleep 60"
 }
 
 # start_in_pane [ASSIGNMENTS [ARGUMENTS]]: tolvarn.exe in the pane, with the
