@@ -155,6 +155,17 @@ TEST_F(Files, ACriticalErrorOfACallThatWentOnIsNoLaterCallsFailure) {
   EXPECT_EQ(opened.error().critical, Critical::None);
 }
 
+TEST_F(Files, ANameThatEndsInASeparatorOpensAndMakesNoFile) {
+  for (const std::string name : {"C:\\FAX\\", "C:\\FAX/", "C:\\"}) {
+    EXPECT_EQ(files.open(name, Access::Read, dos::Sharing::DenyNone).error().code, code::AccessDenied)
+        << name;
+    EXPECT_EQ(files.create(name, attribute::Normal).error().code, code::AccessDenied) << name;
+    EXPECT_EQ(files.createNew(name, attribute::Normal).error().code, code::AccessDenied) << name;
+  }
+  for (std::uint16_t ax : dos.functionsCalled()) EXPECT_NE(ax >> 8, 0x3D);
+  EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"FAXIN.LOG"}));
+}
+
 TEST_F(Files, ADeletedEntryIsWrittenToTheDiskBeforeTheDeleteReturns) {
   ASSERT_TRUE(files.remove("C:\\FAX\\FAXIN.LOG").ok());
   EXPECT_FALSE(dos.exists("C:\\FAX\\FAXIN.LOG"));
