@@ -375,6 +375,16 @@ options)
   forward_files
   run_both 0 -- --hold +46705550123 +46315550199
 
+  # What follows the end marker is copied from the old list in blocks, not
+  # read as items: kept byte for byte, as on POSIX.
+  begin_case HoldKeepsWhatFollowsTheEndMarker
+  forward_files
+  {
+    printf '+46087654321\r\nEOF\r\n'
+    awk 'BEGIN { for (i = 0; i < 2000; i++) printf "after %05d\r\n", i }'
+  } >"$case_dir/c/NUMBERS.TXT"
+  run_both 0 -- --hold +46705550123
+
   begin_case HoldRefused
   forward_files
   run_both 3 -- --hold +46700000000 EOF

@@ -42,6 +42,15 @@ void idle() {
   dosrt_interrupt(MultiplexVector, &regs);
 }
 
+Result<void> flushDiskBuffers() {
+  dosrt_registers regs = registersFor(0x0D00);
+  dosrt_interrupt(DosVector, &regs);
+  std::uint8_t criticalCode = 0;
+  std::uint8_t kind = 0;
+  if (dosrt_take_critical_error(&criticalCode, &kind)) return errorFromCritical(criticalCode, kind);
+  return {};
+}
+
 bool putName(std::string_view name, std::uint16_t offset) {
   if (name.size() > MostNameBytes || name.find('\0') != std::string_view::npos) return false;
   std::uint8_t* at = dosrt_transfer_buffer() + offset;

@@ -31,6 +31,11 @@ bool callDos(dosrt_registers& regs);
 // clock's and the keyboard's interrupts in.
 void idle();
 
+// Function 0Dh: every buffer DOS holds written to the disk, a directory
+// sector among them. It reports nothing itself; a disk error while it writes
+// is a critical error, which the handler failed, and that is its failure.
+Result<void> flushDiskBuffers();
+
 // A name as ASCIIZ at `offset` of the transfer buffer, and DS:DX (or ES:DI)
 // pointing at it. False for a name DOS could not take: too long, or holding
 // a NUL byte.

@@ -56,6 +56,19 @@ Result<std::string> MsdosHostAccess::makeEditCopy(std::span<const std::uint8_t> 
   return made;
 }
 
+Result<Handle> MsdosHostAccess::openEditCopy(const std::string& hostPath) {
+  return refusingDevice(openHostFile(hostPath));
+}
+
+Result<Handle> MsdosHostAccess::refusingDevice(Result<Handle> opened) {
+  if (!opened.ok()) return opened;
+  const Result<DeviceInfo> info = files_.deviceInfo(opened.value());
+  if (info.ok() && !info.value().characterDevice) return opened;
+  static_cast<void>(files_.close(opened.value()));
+  if (!info.ok()) return info.error();
+  return Error::of(code::AccessDenied);
+}
+
 Result<EditorRun> MsdosHostAccess::runEditor(const std::string& hostPath) {
   std::optional<std::string> chosen = environmentVariable("VISUAL");
   if (!chosen || chosen->empty()) chosen = environmentVariable("EDITOR");

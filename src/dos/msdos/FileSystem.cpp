@@ -77,6 +77,10 @@ Result<std::string> MsdosFileSystem::currentDirectory(char letter) {
 
 Result<Handle> MsdosFileSystem::openExactly(const std::string& name, Access access,
                                            Sharing sharing) {
+  // A name that ends in a separator names the entries of a directory, never
+  // a file: refused as the other hosts refuse it, whatever code this DOS
+  // would give.
+  if (!name.empty() && isSeparator(name.back())) return Error::of(code::AccessDenied);
   if (!putName(name, 0)) return Error::of(code::PathNotFound);
   dosrt_registers regs = registersFor(static_cast<std::uint16_t>(0x3D00 | openModeOf(access, sharing)));
   regs.ds = dosrt_transfer_segment();

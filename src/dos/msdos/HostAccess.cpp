@@ -16,6 +16,12 @@ std::string everyEntryBeside(const std::string& name) { return asPrefix(director
 
 }  // namespace
 
+StartDirectory MsdosHostAccess::startDirectory() {
+  const char drive = files_.currentDrive();
+  const Result<std::string> current = files_.currentDirectory(drive);
+  return {StartPlace::Named, std::string(1, drive) + ":\\" + (current.ok() ? current.value() : "")};
+}
+
 Result<std::string> MsdosHostAccess::hostName(const std::string& name) {
   const Result<std::string> canonical = files_.trueName(name);
   if (!canonical.ok()) return canonical.error();

@@ -14,16 +14,30 @@ class MsdosHostAccess final : public HostAccess {
  public:
   MsdosHostAccess(MsdosFileSystem& files, BreakWatch& breaks) : files_(files), breaks_(breaks) {}
 
+  // DOS starts a program only in a directory it names: a drive letter and
+  // 8.3 names, as function 47h gives them.
+  StartDirectory startDirectory() override;
+  // The console shows the code page's letters for every byte, and a file or
+  // a device keeps them as they are.
+  bool lettersBeyondAsciiShow() override { return true; }
   Result<std::string> hostName(const std::string& name) override;
   Result<std::vector<std::string>> hostNamesBeside(const std::string& name) override;
+  // DOS keeps no rights on a directory (its read-only bit stops no creation
+  // or deletion there); a network drive's rights only the change can tell.
+  bool mayChangeEntriesBeside(const std::string&) override { return true; }
   // Read only, sharing everything: the runs go on appending meanwhile.
   Result<Handle> openHostFile(const std::string& hostPath) override {
     return files_.openExactly(hostPath, Access::Read, Sharing::DenyNone);
   }
-  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name) override;
+  Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
+                                                const std::function<void()>& waiting) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
-  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
+  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                           std::uint64_t keptFrom) override;
   Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
+  // DOS has no FIFO nor link; what else may stand under a file's name is a
+  // device (a driver's name), refused as the other hosts refuse a FIFO.
+  Result<Handle> openEditCopy(const std::string& hostPath) override;
   Result<void> removeHostFile(const std::string& hostPath) override {
     return files_.remove(hostPath);
   }
@@ -31,6 +45,10 @@ class MsdosHostAccess final : public HostAccess {
   Result<EditorRun> runEditor(const std::string& hostPath) override;
 
  private:
+  // The opened file, or code 5 for a device, closed again.
+  Result<Handle> refusingDevice(Result<Handle> opened);
+  // The old file's bytes from `from` to its end after what `out` holds.
+  Result<void> appendKept(const std::string& old, Handle out, std::uint64_t from);
   // A change that broke off, finished or undone: see Replace.cpp.
   void recoverChange(const std::string& name);
   // Until the next clock tick, or a break.

@@ -1,4 +1,5 @@
-// Function 41h, deleting a file's directory entry, and 56h, renaming it.
+// Function 41h, deleting a file's directory entry (then on the disk by
+// function 0Dh), and 56h, renaming it.
 
 #include <string>
 
@@ -12,7 +13,9 @@ Result<void> MsdosFileSystem::remove(const std::string& name) {
   dosrt_registers regs = registersFor(0x4100);
   regs.ds = dosrt_transfer_segment();
   if (!callDos(regs)) return failureOf(regs);
-  return {};
+  // The deleted entry sits in a buffer until DOS needs it for another
+  // sector: written now, so that a power cut brings no file back.
+  return flushDiskBuffers();
 }
 
 // DOS renames only to a name that does not exist, and within one drive.

@@ -1,7 +1,8 @@
 // Changes to a file made by replacing it whole, serialised by a lock beside
 // it. DOS renames only to a name that is free, so a change goes in steps,
 // each leaving a whole file where a run looks:
-//   1. the new copy is written under its own name and committed (68h);
+//   1. the new copy is written under its own name (the bytes, then the old
+//      file's own from where the caller keeps them) and committed (68h);
 //   2. the old file is renamed to the kept name;
 //   3. the new copy is renamed to the file's name;
 //   4. the kept old file is deleted.
@@ -16,6 +17,7 @@
 #include <dosrt.h>
 
 #include <string>
+#include <vector>
 
 #include "dos/msdos/DosCall.h"
 #include "dos/msdos/DosNames.h"
@@ -27,6 +29,11 @@ namespace tolvarn::dos::msdos {
 namespace {
 
 constexpr std::uint32_t BiosTicksAt = 0x46C;
+// The clock ticks 1193180 / 65536 times a second: ChangeLockWait in ticks.
+constexpr std::uint32_t LockWaitTicks =
+    static_cast<std::uint32_t>(HostAccess::ChangeLockWait.count() * 1193180 / 65536 + 1);
+// The old file's bytes go over in blocks of this many.
+constexpr std::size_t KeptBlockBytes = 4096;
 // What a new copy keeps of the old file's attributes.
 constexpr std::uint8_t KeptAttributes = attribute::Hidden | attribute::System | attribute::Archive;
 
@@ -57,10 +64,13 @@ void MsdosHostAccess::waitATick() {
   while (ticks[0] == start && !breaks_.pending()) idle();
 }
 
-Result<std::unique_ptr<HeldLock>> MsdosHostAccess::lockChanges(const std::string& name) {
+Result<std::unique_ptr<HeldLock>> MsdosHostAccess::lockChanges(
+    const std::string& name, const std::function<void()>& waiting) {
   const std::string lock = changeNamesOf(name).lock;
+  std::uint32_t waited = 0;
   for (;;) {
-    const Result<Handle> opened = files_.openExactly(lock, Access::ReadWrite, Sharing::DenyAll);
+    const Result<Handle> opened =
+        refusingDevice(files_.openExactly(lock, Access::ReadWrite, Sharing::DenyAll));
     if (opened.ok()) {
       auto held = std::make_unique<ChangeLock>(files_, opened.value());
       recoverChange(name);
@@ -79,9 +89,12 @@ Result<std::unique_ptr<HeldLock>> MsdosHostAccess::lockChanges(const std::string
       continue;
     }
     // Another program changes the file: waited for, as long as no break
-    // asks the run to end.
+    // asks the run to end, and no longer than ChangeLockWait.
     if (!isConflict(failure) || breaks_.pending()) return failure;
+    if (waited == LockWaitTicks) return Error::of(code::LockViolation);
+    if (waited == 0) waiting();
     waitATick();
+    ++waited;
   }
 }
 
@@ -111,8 +124,32 @@ Result<ReplaceableFile> MsdosHostAccess::replaceable(const std::string& name) {
   return file;
 }
 
+Result<void> MsdosHostAccess::appendKept(const std::string& old, Handle out,
+                                         std::uint64_t from) {
+  const Result<Handle> opened = files_.openExactly(old, Access::Read, Sharing::DenyNone);
+  if (!opened.ok()) return opened.error();
+  const Handle in = opened.value();
+  Result<void> done;
+  const Result<std::uint64_t> at = files_.seek(in, SeekFrom::Start, static_cast<std::int64_t>(from));
+  if (!at.ok()) done = at.error();
+  std::vector<std::uint8_t> block(KeptBlockBytes);
+  while (done.ok()) {
+    const Result<std::size_t> got = files_.read(in, block);
+    if (!got.ok()) {
+      done = got.error();
+    } else if (got.value() == 0) {
+      break;
+    } else {
+      done = files_.writeAll(out, std::span<const std::uint8_t>(block.data(), got.value()));
+    }
+  }
+  static_cast<void>(files_.close(in));
+  return done;
+}
+
 Result<void> MsdosHostAccess::replaceFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) {
+                                          std::span<const std::uint8_t> bytes,
+                                          std::uint64_t keptFrom) {
   const ChangeNames names = changeNamesOf(name);
   const Result<std::uint8_t> old = files_.attributesOf(name);
   const bool exists = old.ok();
@@ -124,6 +161,7 @@ Result<void> MsdosHostAccess::replaceFile(const std::string& name,
   if (!made.ok()) return made.error();
   // The close commits the copy (68h): on the disk before the old file moves.
   Result<void> done = files_.writeAll(made.value(), bytes);
+  if (done.ok() && exists && keptFrom != NothingKept) done = appendKept(name, made.value(), keptFrom);
   const Result<void> closed = files_.close(made.value());
   if (done.ok()) done = closed;
   if (!done.ok()) {

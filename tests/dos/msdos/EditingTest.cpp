@@ -46,6 +46,21 @@ TEST_F(Editing, TheCopyIsANewShortNameInTemp) {
   EXPECT_FALSE(dos.exists(copy.value()));
 }
 
+TEST_F(Editing, TheCopyOpensAgainForReadingAndADeviceInItsPlaceIsRefused) {
+  const std::size_t standardHandles = dos.openHandles();
+  dos.setEnvironment({"TEMP=C:\\TEMP"});
+  const std::string copy = host.makeEditCopy(bytesOf("list\r\n")).value();
+  const Result<Handle> opened = host.openEditCopy(copy);
+  ASSERT_TRUE(opened.ok());
+  std::uint8_t buffer[20];
+  EXPECT_EQ(files.read(opened.value(), buffer).value(), 6u);
+  ASSERT_TRUE(files.close(opened.value()).ok());
+  // A device answers to its name in every directory: no file there.
+  EXPECT_EQ(host.openEditCopy("C:\\TEMP\\NUL").error().code, code::AccessDenied);
+  EXPECT_EQ(dos.openHandles(), standardHandles);
+  EXPECT_EQ(host.openEditCopy("C:\\TEMP\\GONE").error().code, code::FileNotFound);
+}
+
 TEST_F(Editing, WithoutTempTheCopyGoesToTmpElseTheCurrentDirectory) {
   dos.setEnvironment({"TMP=C:\\TEMP\\"});
   EXPECT_EQ(directoryOf(host.makeEditCopy(bytesOf("x")).value()), "C:\\TEMP");

@@ -192,6 +192,7 @@ FakeDos::Place FakeDos::place(const std::string& given) const {
     for (const char* device : {"NUL", "CON", "PRN", "AUX", "LPT1", "COM1"}) {
       if (base == device) return Place{std::string(1, drive) + ":/" + base, true, 0};
     }
+    if (drivers.count(base) != 0) return Place{std::string(1, drive) + ":/" + base, true, 0};
   }
   return Place{canonical, false, 0};
 }
@@ -451,6 +452,11 @@ void FakeDos::findEntries(dosrt_registers& regs, bool first) {
 void FakeDos::dos(dosrt_registers& regs) {
   const std::uint8_t function = ah(regs);
   switch (function) {
+    case 0x0D:
+      // A disk error while the buffers are written reaches INT 24h only.
+      if (injectedFailure(0x0D, "", regs)) return;
+      ++diskResets_;
+      return;
     case 0x19: regs.eax = 0x1900 | 2; return;
     case 0x1A: dta_ = regs.ds * 16u + word(regs.edx); return;
     case 0x2A:

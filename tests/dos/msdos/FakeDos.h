@@ -89,12 +89,16 @@ class FakeDos {
   std::uint8_t* memoryAt(std::uint32_t linear) { return memory_.data() + linear; }
   std::size_t openHandles() const { return handles_.size(); }
   int commitsOf(const std::string& name) const;
+  int diskResets() const { return diskResets_; }  // function 0Dh
 
   // What the machine states for the runtime.
   bool breakNoted = false;
   std::optional<std::pair<std::uint8_t, std::uint8_t>> criticalNoted;
   Dialect dialect;
   std::set<char> drives{'A', 'C'};
+  // Devices a driver added (DEVICE= in CONFIG.SYS), by name: like NUL, in
+  // every directory.
+  std::set<std::string> drivers;
   std::string currentDirectory = "FAX\\IN";  // of drive C, function 47h
   std::uint8_t breakChecking = 1;  // function 33h
   std::uint16_t version = 0x0006;  // AL 6, AH 0: DOS 6.00
@@ -161,6 +165,7 @@ class FakeDos {
   int videoColumns_ = 80;
   int videoPage_ = 0;
   unsigned temporaryCount_ = 0;
+  int diskResets_ = 0;
 };
 
 }  // namespace tolvarn::dos::msdos::fake

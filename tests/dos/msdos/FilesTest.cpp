@@ -155,6 +155,40 @@ TEST_F(Files, ACriticalErrorOfACallThatWentOnIsNoLaterCallsFailure) {
   EXPECT_EQ(opened.error().critical, Critical::None);
 }
 
+TEST_F(Files, ANameThatEndsInASeparatorOpensAndMakesNoFile) {
+  for (const std::string name : {"C:\\FAX\\", "C:\\FAX/", "C:\\"}) {
+    EXPECT_EQ(files.open(name, Access::Read, dos::Sharing::DenyNone).error().code, code::AccessDenied)
+        << name;
+    EXPECT_EQ(files.create(name, attribute::Normal).error().code, code::AccessDenied) << name;
+    EXPECT_EQ(files.createNew(name, attribute::Normal).error().code, code::AccessDenied) << name;
+  }
+  for (std::uint16_t ax : dos.functionsCalled()) EXPECT_NE(ax >> 8, 0x3D);
+  EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"FAXIN.LOG"}));
+}
+
+TEST_F(Files, ADeletedEntryIsWrittenToTheDiskBeforeTheDeleteReturns) {
+  ASSERT_TRUE(files.remove("C:\\FAX\\FAXIN.LOG").ok());
+  EXPECT_FALSE(dos.exists("C:\\FAX\\FAXIN.LOG"));
+  const std::vector<std::uint16_t> called = dos.functionsCalled();
+  ASSERT_GE(called.size(), 2u);
+  EXPECT_EQ(called[called.size() - 2], 0x4100);
+  EXPECT_EQ(called.back(), 0x0D00);
+  EXPECT_EQ(dos.diskResets(), 1);
+  // A delete that failed has nothing to write.
+  EXPECT_EQ(files.remove("C:\\FAX\\NONE.LOG").error().code, code::FileNotFound);
+  EXPECT_EQ(dos.diskResets(), 1);
+}
+
+TEST_F(Files, AWriteFaultWhileTheDeleteReachesTheDiskIsTheDeletesFailure) {
+  dos.inject({0x0D, "", 0, 0x0A, 0x01});  // write fault, writing
+  const Result<void> removed = files.remove("C:\\FAX\\FAXIN.LOG");
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().code, code::CriticalFailure);
+  EXPECT_EQ(removed.error().critical, Critical::WriteFault);
+  // The next call is not failed by it.
+  EXPECT_EQ(files.remove("C:\\FAX\\NONE.LOG").error().critical, Critical::None);
+}
+
 TEST_F(Files, APrinterOutOfPaperFailsTheWriteOnADevice) {
   const Result<Handle> printer = files.open("PRN", Access::Write, dos::Sharing::Compatibility);
   ASSERT_TRUE(printer.ok());

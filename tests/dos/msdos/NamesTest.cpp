@@ -102,6 +102,32 @@ TEST_P(HostNames, NamesBesideAFileAreEveryEntryThere) {
   EXPECT_EQ(host.hostNamesBeside("C:\\NONE\\X.TXT").error().code, code::PathNotFound);
 }
 
+TEST_P(HostNames, TheStartDirectoryIsTheCurrentOneWhichDosAlwaysNames) {
+  FakeDos dos(GetParam());
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
+  MsdosHostAccess host(files, breaks);
+  const StartDirectory start = host.startDirectory();
+  EXPECT_EQ(start.place, StartPlace::Named);
+  EXPECT_EQ(start.hostPath, "C:\\FAX\\IN");
+  dos.currentDirectory = "";
+  EXPECT_EQ(host.startDirectory().hostPath, "C:\\");
+}
+
+TEST_P(HostNames, EntriesMayChangeInEveryDirectoryAndLettersShowAsTheCodePagesOwn) {
+  FakeDos dos(GetParam());
+  // DOS ignores a directory's read-only bit for what is made and deleted in it.
+  dos.addDirectory("C:\\FAX");
+  BreakWatch breaks;
+  MsdosFileSystem files{breaks};
+  MsdosHostAccess host(files, breaks);
+  EXPECT_TRUE(host.mayChangeEntriesBeside("C:\\FAX\\FAXIN.LOG"));
+  EXPECT_TRUE(host.mayChangeEntriesBeside("C:\\NONE\\FAXIN.LOG"));
+  EXPECT_TRUE(host.lettersBeyondAsciiShow());
+  // Asking changes nothing and asks DOS nothing.
+  EXPECT_TRUE(dos.functionsCalled().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, HostNames, testing::Values(Dialect::MsDos, Dialect::DosBox),
                          [](const auto& info) {
                            return info.param == Dialect::MsDos ? "MsDos" : "DosBox";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,10 +51,12 @@ class Replace : public testing::Test {
   MsdosFileSystem files{breaks};
   MsdosHostAccess host{files, breaks};
   const ChangeNames names = changeNamesOf(List);
+  int waitsTold = 0;
+  const std::function<void()> tellWaiting = [this] { ++waitsTold; };
 };
 
 TEST_F(Replace, PutsTheNewFileInPlaceWithTheOldOnesAttributes) {
-  ASSERT_TRUE(host.replaceFile(List, bytesOf("new\r\n")).ok());
+  ASSERT_TRUE(host.replaceFile(List, bytesOf("new\r\n"), HostAccess::NothingKept).ok());
   EXPECT_EQ(dos.contents(List), "new\r\n");
   EXPECT_EQ(dos.attributesOf(List), attribute::Archive | attribute::Hidden);
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
@@ -67,23 +71,49 @@ TEST_F(Replace, PutsTheNewFileInPlaceWithTheOldOnesAttributes) {
   EXPECT_LT(static_cast<std::size_t>(commit - calls.begin()), oldMoved);
 }
 
+TEST_F(Replace, KeepsTheOldFilesOwnBytesFromWhereTheCallerSays) {
+  // More than a block of the copy, so that it goes over in several.
+  std::string rest;
+  for (int i = 0; rest.size() < 10000; ++i) rest += "item " + std::to_string(i) + "\r\n";
+  dos.addFile(List, "head\r\n" + rest, attribute::Archive);
+  ASSERT_TRUE(host.replaceFile(List, bytesOf("new\r\n"), 6).ok());
+  EXPECT_EQ(dos.contents(List), "new\r\n" + rest);
+  EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
+  // From the end on, nothing of it.
+  const std::string whole = dos.contents(List);
+  ASSERT_TRUE(host.replaceFile(List, bytesOf("x\r\n"), whole.size()).ok());
+  EXPECT_EQ(dos.contents(List), "x\r\n");
+  // Without an old file there is nothing to keep.
+  ASSERT_TRUE(host.replaceFile("C:\\FAX\\NEWLIST.LST", bytesOf("y\r\n"), 0).ok());
+  EXPECT_EQ(dos.contents("C:\\FAX\\NEWLIST.LST"), "y\r\n");
+}
+
+TEST_F(Replace, AnOldFileThatCannotBeReadLeavesItAlone) {
+  const std::size_t standardHandles = dos.openHandles();
+  dos.inject({0x3F, "NUMBERS.LST", 5, std::nullopt, 0});
+  EXPECT_EQ(host.replaceFile(List, bytesOf("new\r\n"), 0).error().code, code::AccessDenied);
+  EXPECT_EQ(dos.contents(List), "old\r\n");
+  EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
+  EXPECT_EQ(dos.openHandles(), standardHandles);
+}
+
 TEST_F(Replace, MakesAFileThatWasNotThere) {
   const std::string other = "C:\\FAX\\NEWLIST.LST";
-  ASSERT_TRUE(host.replaceFile(other, bytesOf("x\r\n")).ok());
+  ASSERT_TRUE(host.replaceFile(other, bytesOf("x\r\n"), HostAccess::NothingKept).ok());
   EXPECT_EQ(dos.contents(other), "x\r\n");
   EXPECT_FALSE(dos.exists(changeNamesOf(other).fresh));
 }
 
 TEST_F(Replace, AFailedWriteLeavesTheOldFileAlone) {
   dos.diskSpace = 2;
-  EXPECT_EQ(host.replaceFile(List, bytesOf("new\r\n")).error().code, code::DiskFull);
+  EXPECT_EQ(host.replaceFile(List, bytesOf("new\r\n"), HostAccess::NothingKept).error().code, code::DiskFull);
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
 }
 
 TEST_F(Replace, AFailedRenameOfTheNewCopyPutsTheOldOneBack) {
   dos.inject({0x56, names.fresh.substr(7), 5, std::nullopt, 0});
-  EXPECT_FALSE(host.replaceFile(List, bytesOf("new\r\n")).ok());
+  EXPECT_FALSE(host.replaceFile(List, bytesOf("new\r\n"), HostAccess::NothingKept).ok());
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
 }
@@ -95,7 +125,7 @@ TEST_F(Replace, ARunBetweenTheRenamesReadsTheWholeOldFile) {
   ASSERT_TRUE(files.remove(List).ok());
   EXPECT_EQ(readThroughOpen(), "old\r\n");
   // The next change finishes the broken one before it looks at the file.
-  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List, tellWaiting);
   ASSERT_TRUE(lock.ok());
   EXPECT_EQ(dos.contents(List), "new\r\n");
   EXPECT_FALSE(dos.exists(names.kept));
@@ -105,7 +135,7 @@ TEST_F(Replace, ARunBetweenTheRenamesReadsTheWholeOldFile) {
 TEST_F(Replace, AChangeThatStoppedBeforeItsNewCopyWasWholeIsUndone) {
   dos.addFile(names.kept, "old\r\n");
   ASSERT_TRUE(files.remove(List).ok());
-  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List, tellWaiting);
   ASSERT_TRUE(lock.ok());
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_FALSE(dos.exists(names.kept));
@@ -114,7 +144,7 @@ TEST_F(Replace, AChangeThatStoppedBeforeItsNewCopyWasWholeIsUndone) {
 TEST_F(Replace, LeftOversBesideAWholeFileAreCleared) {
   dos.addFile(names.kept, "older\r\n");
   dos.addFile(names.fresh, "half");
-  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List, tellWaiting);
   ASSERT_TRUE(lock.ok());
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_FALSE(dos.exists(names.kept));
@@ -127,7 +157,7 @@ TEST_F(Replace, AMissingFileWithNothingKeptIsMissing) {
 }
 
 TEST_F(Replace, TheLockIsAFileOpenedDenyAllAndNoRecordLock) {
-  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List, tellWaiting);
   ASSERT_TRUE(lock.ok());
   EXPECT_TRUE(dos.exists(names.lock));
   EXPECT_EQ(dos.attributesOf(names.lock) & attribute::Hidden, attribute::Hidden);
@@ -138,23 +168,56 @@ TEST_F(Replace, TheLockIsAFileOpenedDenyAllAndNoRecordLock) {
 }
 
 TEST_F(Replace, ASecondChangeWaitsForTheFirst) {
-  auto first = std::make_unique<Result<std::unique_ptr<HeldLock>>>(host.lockChanges(List));
+  auto first = std::make_unique<Result<std::unique_ptr<HeldLock>>>(host.lockChanges(List, tellWaiting));
   ASSERT_TRUE(first->ok());
   int idles = 0;
   dos.onIdle = [&] {
     // The holder finishes after a few ticks.
     if (++idles == 5) first.reset();
   };
-  const Result<std::unique_ptr<HeldLock>> second = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> second = host.lockChanges(List, tellWaiting);
   EXPECT_TRUE(second.ok());
   EXPECT_GE(idles, 5);
+  // Told once, before the first wait; the first change, never held up, not.
+  EXPECT_EQ(waitsTold, 1);
+}
+
+TEST_F(Replace, TheWaitForTheLockEndsAfterChangeLockWait) {
+  const Result<std::unique_ptr<HeldLock>> first = host.lockChanges(List, tellWaiting);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(waitsTold, 0);
+  int ticks = 0;
+  dos.onIdle = [&] { ++ticks; };
+  const Result<std::unique_ptr<HeldLock>> second = host.lockChanges(List, tellWaiting);
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().code, code::LockViolation);
+  EXPECT_EQ(waitsTold, 1);
+  // 18.2 ticks a second.
+  const auto waited = std::chrono::duration<double>(ticks * 65536.0 / 1193180.0);
+  EXPECT_GE(waited, HostAccess::ChangeLockWait);
+  EXPECT_LT(waited, HostAccess::ChangeLockWait + std::chrono::seconds(1));
+}
+
+TEST_F(Replace, ALockThatIsADeviceIsRefusedNeverWaitedOn) {
+  const std::size_t standardHandles = dos.openHandles();
+  // A driver named as the lock: every open of the name reaches the device.
+  const std::string lockFile = lastComponentOf(names.lock);
+  dos.drivers.insert(lockFile.substr(0, lockFile.find('.')));
+  int idles = 0;
+  dos.onIdle = [&] { ++idles; };
+  const Result<std::unique_ptr<HeldLock>> lock = host.lockChanges(List, tellWaiting);
+  ASSERT_FALSE(lock.ok());
+  EXPECT_EQ(lock.error().code, code::AccessDenied);
+  EXPECT_EQ(idles, 0);
+  EXPECT_EQ(waitsTold, 0);
+  EXPECT_EQ(dos.openHandles(), standardHandles);
 }
 
 TEST_F(Replace, ABreakEndsTheWaitForTheLock) {
-  const Result<std::unique_ptr<HeldLock>> first = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> first = host.lockChanges(List, tellWaiting);
   ASSERT_TRUE(first.ok());
   dos.onIdle = [&] { dos.breakNoted = true; };
-  const Result<std::unique_ptr<HeldLock>> second = host.lockChanges(List);
+  const Result<std::unique_ptr<HeldLock>> second = host.lockChanges(List, tellWaiting);
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().extended, code::SharingViolation);
   // The break is still the run's to act on.
