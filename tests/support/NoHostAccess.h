@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,21 +20,27 @@ class NoHostAccess final : public dos::HostAccess {
  public:
   explicit NoHostAccess(dos::FileSystem&) {}
 
+  dos::StartDirectory startDirectory() override { return {}; }
+  bool lettersBeyondAsciiShow() override { return true; }
   dos::Result<std::string> hostName(const std::string&) override { return refused(); }
   dos::Result<std::vector<std::string>> hostNamesBeside(const std::string&) override {
     return refused();
   }
+  bool mayChangeEntriesBeside(const std::string&) override { return true; }
   dos::Result<dos::Handle> openHostFile(const std::string&) override { return refused(); }
-  dos::Result<std::unique_ptr<dos::HeldLock>> lockChanges(const std::string&) override {
+  dos::Result<std::unique_ptr<dos::HeldLock>> lockChanges(const std::string&,
+                                                          const std::function<void()>&) override {
     return refused();
   }
   dos::Result<dos::ReplaceableFile> replaceable(const std::string&) override { return refused(); }
-  dos::Result<void> replaceFile(const std::string&, std::span<const std::uint8_t>) override {
+  dos::Result<void> replaceFile(const std::string&, std::span<const std::uint8_t>,
+                                std::uint64_t) override {
     return refused();
   }
   dos::Result<std::string> makeEditCopy(std::span<const std::uint8_t>) override {
     return refused();
   }
+  dos::Result<dos::Handle> openEditCopy(const std::string&) override { return refused(); }
   dos::Result<void> removeHostFile(const std::string&) override { return refused(); }
   std::string_view hostLineEnd() override { return "\r\n"; }
   dos::Result<dos::EditorRun> runEditor(const std::string&) override { return refused(); }
