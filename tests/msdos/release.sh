@@ -13,18 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-
-check() {
-  if [ "$2" = "$3" ]; then
-    echo "ok   $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $1: '$2', expected '$3'"
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=tests/support/checks.sh
+. "$(cd "$(dirname "$0")/.." && pwd)/support/checks.sh"
 
 "$top/scripts/package-msdos" --built "$build" >/dev/null || { echo "FAIL package-msdos"; exit 1; }
 version=$(sed -n 's/^project(tolvarn VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
@@ -152,5 +142,4 @@ breakin='T:\BREAKIN.COM'
 hook "a break is told apart and waits for no key" '*Break*TOLVARN was broken off with Ctrl+Break'
 breakin=
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done
