@@ -17,18 +17,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-passed=0
-failed=0
-
-check() {
-  if [ "$2" = "$3" ]; then
-    echo "ok   $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $1: '$2', expected '$3'"
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=tests/support/checks.sh
+. "$(cd "$(dirname "$0")/.." && pwd)/support/checks.sh"
 
 case $architecture in
   win64) format=pei-x86-64 tools=x86_64 ;;
@@ -135,5 +125,4 @@ check "a folder named with & keeps the line whole" \
   'The sender is on the number list in "C:\Fax & Briefe\NUMBERS.DAT": not forwarded'
 check "a folder named with & runs no command" "$(tr -d '\r' <"$scratch/ampersand.err")" ''
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done
