@@ -77,9 +77,14 @@ constexpr WordForm wordForm(std::string_view form) {
           std::bit_cast<std::uint64_t>(low)};
 }
 
-bool fits(const char* at, const WordForm& form) {
+std::uint64_t wordAt(const char* at) {
   std::uint64_t word = 0;
   std::memcpy(&word, at, 8);
+  return word;
+}
+
+bool fits(const char* at, const WordForm& form) {
+  const std::uint64_t word = wordAt(at);
   const std::uint64_t six = form.low & 0x0606060606060606ull;
   return (word & form.kept) == form.expected && (((word & form.low) + six) & (form.low << 4)) == 0;
 }
@@ -97,22 +102,22 @@ constexpr std::uint64_t wordOf(std::string_view text) {
   return std::bit_cast<std::uint64_t>(bytes);
 }
 
-std::uint64_t wordAt(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, 8);
-  return word;
-}
-
 // The endings in words: " was not forwarded" as " was not" and " forward"
 // (its last "orwarded" is that of " was forwarded", taken first), and
 // " was forwarded" as " was for" and "orwarded".
-constexpr std::uint64_t EndingWord = wordOf(logtext::Forwarded.substr(logtext::Forwarded.size() - 8));
+constexpr std::uint64_t EndingWord =
+    wordOf(logtext::Forwarded.substr(logtext::Forwarded.size() - 8));
 constexpr std::uint64_t ForwardedFront = wordOf(logtext::Forwarded);
 constexpr std::uint64_t HeldFront = wordOf(logtext::NotForwarded);
 constexpr std::uint64_t HeldMiddle = wordOf(logtext::NotForwarded.substr(8));
 static_assert(logtext::Forwarded.size() >= 8 && logtext::Forwarded.size() <= 16 &&
               logtext::NotForwarded.size() > 16 && logtext::NotForwarded.size() <= 24 &&
-              logtext::NotForwarded.ends_with(logtext::Forwarded.substr(logtext::Forwarded.size() - 8)));
+              logtext::NotForwarded.ends_with(logtext::Forwarded.substr(logtext::Forwarded.size() -
+                                                                        8)));
+
+constexpr std::uint64_t EntryFront = wordOf(logtext::EntryOpening);
+constexpr std::uint64_t EntryBack = wordOf(logtext::EntryOpening.substr(8));
+static_assert(logtext::EntryOpening.size() == 16);
 
 // The entry's ending taken off `rest`, or Unknown when it has none.
 LogLine::Kind takeEnding(std::string_view& rest) {
@@ -169,7 +174,11 @@ LogLine readHeader(std::string_view rest) {
 }  // namespace
 
 LogLine readLogLine(std::string_view line) {
-  if (takeFront(line, logtext::EntryOpening)) return readEntry(line);
+  // The opening of an entry in two words, as almost every line begins.
+  if (line.size() >= logtext::EntryOpening.size() && wordAt(line.data()) == EntryFront &&
+      wordAt(line.data() + 8) == EntryBack) {
+    return readEntry(line.substr(logtext::EntryOpening.size()));
+  }
   if (takeFront(line, logtext::HeaderOpening)) return readHeader(line);
   if (line == logtext::Spacer) return {LogLine::Kind::Spacer, 0, 0, {}};
   if (line == logtext::NotFoundLine || line == logtext::MemoryLine ||

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-
 namespace tolvarn {
 
 namespace {
@@ -23,7 +22,7 @@ struct IdWords {
 };
 static_assert(MaxSenderBytes <= 16);
 
-IdWords wordsOf(const char* id, std::size_t size) {
+inline IdWords wordsOf(const char* id, std::size_t size) {
   IdWords words;
   if (size >= 8) {
     std::memcpy(&words.front, id, 8);
