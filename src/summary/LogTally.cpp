@@ -1,6 +1,7 @@
 #include "summary/LogTally.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "summary/LogLine.h"
 
@@ -25,14 +26,17 @@ void LogTally::countDay(LogDay day) {
   lastDay = std::max(lastDay, day);
 }
 
+DayTally& LogTally::dayTally(LogDay day) {
+  CachedDay& cached = cachedDays_[(day * 0x9E3779B1u) >> (32 - std::countr_zero(CachedDays))];
+  if (cached.tally == nullptr || cached.day != day) cached = {day, &days[day]};
+  return *cached.tally;
+}
+
 void LogTally::countEntry(LogDay day, std::uint32_t time, std::string_view sender, bool isHeld) {
   countDay(day);
   (isHeld ? held : forwarded) += 1;
-  if (cachedTally_ == nullptr || cachedDay_ != day) {
-    cachedTally_ = &days[day];
-    cachedDay_ = day;
-  }
-  (isHeld ? cachedTally_->held : cachedTally_->forwarded) += 1;
+  DayTally& dayCounts = dayTally(day);
+  (isHeld ? dayCounts.held : dayCounts.forwarded) += 1;
 
   SenderTally& tally = senders[sender];
   (isHeld ? tally.held : tally.forwarded) += 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -57,8 +58,16 @@ class LogTally {
   LogDay sourceDay_ = 0;  // of the last dated line of this file
   std::string failure_;   // the failure being read, until a line that is none of it
   bool failureCounts_ = false;
-  LogDay cachedDay_ = 0;  // consecutive entries mostly share their day
-  DayTally* cachedTally_ = nullptr;
+  // The days' tallies lately counted, by a hash of the day: consecutive
+  // entries mostly share their day, and a log of several lines interleaved
+  // (or a test's) goes round a few; the map's entries never move.
+  struct CachedDay {
+    LogDay day = 0;
+    DayTally* tally = nullptr;
+  };
+  static constexpr std::size_t CachedDays = 64;
+  DayTally& dayTally(LogDay day);
+  std::array<CachedDay, CachedDays> cachedDays_{};
 };
 
 }  // namespace tolvarn

@@ -4,37 +4,49 @@
 #include <bit>
 #include <cstring>
 
-#include "summary/SameBytes.h"
-
 namespace tolvarn {
 
 namespace {
 
 constexpr std::size_t FirstSlots = 1024;
 
-// The id's bytes as two words, mixed: ids differ mostly in their last
-// digits, which the multiplications carry into the high bits taken below.
-// Loads of a fixed size, the id's first and last bytes overlapping where it is
-// short, stand for a copy of a length known only at run time.
-std::uint64_t hashOf(std::string_view id) {
+// An id's bytes as two words: loads of a fixed size, the id's first and last
+// bytes overlapping where it is short, stand for a copy of a length known only
+// at run time. With the length they are the id: of at most 16 bytes, every
+// byte is in one word or the other.
+struct IdWords {
   std::uint64_t front = 0;
   std::uint64_t back = 0;
-  const std::size_t size = id.size();
+
+  bool operator==(const IdWords&) const = default;
+};
+static_assert(MaxSenderBytes <= 16);
+
+inline IdWords wordsOf(const char* id, std::size_t size) {
+  IdWords words;
   if (size >= 8) {
-    std::memcpy(&front, id.data(), 8);
-    std::memcpy(&back, id.data() + size - 8, 8);
+    std::memcpy(&words.front, id, 8);
+    std::memcpy(&words.back, id + size - 8, 8);
   } else if (size >= 4) {
     std::uint32_t half = 0;
-    std::memcpy(&half, id.data(), 4);
-    front = half;
-    std::memcpy(&half, id.data() + size - 4, 4);
-    back = half;
+    std::memcpy(&half, id, 4);
+    words.front = half;
+    std::memcpy(&half, id + size - 4, 4);
+    words.back = half;
   } else {
-    for (std::size_t i = 0; i < size; ++i) front = front << 8 | static_cast<unsigned char>(id[i]);
+    for (std::size_t i = 0; i < size; ++i) {
+      words.front = words.front << 8 | static_cast<unsigned char>(id[i]);
+    }
   }
+  return words;
+}
+
+// The words mixed: ids differ mostly in their last digits, which the
+// multiplications carry into the high bits taken below.
+std::uint64_t hashOf(const IdWords& words, std::size_t size) {
   // Both words spread over all 64 bits, then murmur's finish.
-  std::uint64_t hash = front * 0x9E3779B97F4A7C15ull;
-  hash ^= std::rotl(back * 0xC2B2AE3D27D4EB4Full, 31) ^ size;
+  std::uint64_t hash = words.front * 0x9E3779B97F4A7C15ull;
+  hash ^= std::rotl(words.back * 0xC2B2AE3D27D4EB4Full, 31) ^ size;
   hash ^= hash >> 33;
   hash *= 0xFF51AFD7ED558CCDull;
   hash ^= hash >> 33;
@@ -47,7 +59,8 @@ SenderTally& SenderTable::operator[](std::string_view id) {
   id = id.substr(0, MaxSenderBytes);
   if (2 * (count_ + 1) > index_.size()) grow();
   const std::size_t mask = index_.size() - 1;
-  for (std::size_t slot = hashOf(id) & mask;; slot = (slot + 1) & mask) {
+  const IdWords words = wordsOf(id.data(), id.size());
+  for (std::size_t slot = hashOf(words, id.size()) & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t taken = index_[slot];
     if (taken == 0) {
       const auto number = static_cast<std::uint32_t>(count_);
@@ -60,7 +73,7 @@ SenderTally& SenderTable::operator[](std::string_view id) {
       return added.tally;
     }
     SenderEntry& found = entry(taken - 1);
-    if (found.length == id.size() && sameBytes(found.bytes.data(), id.data(), id.size())) {
+    if (found.length == id.size() && wordsOf(found.bytes.data(), found.length) == words) {
       return found.tally;
     }
   }
@@ -70,7 +83,8 @@ void SenderTable::grow() {
   std::vector<std::uint32_t> index(std::max(FirstSlots, 2 * index_.size()), 0);
   const std::size_t mask = index.size() - 1;
   for (std::uint32_t number = 0; number < count_; ++number) {
-    std::size_t slot = hashOf(entry(number).id()) & mask;
+    const SenderEntry& moved = entry(number);
+    std::size_t slot = hashOf(wordsOf(moved.bytes.data(), moved.length), moved.length) & mask;
     while (index[slot] != 0) slot = (slot + 1) & mask;
     index[slot] = number + 1;
   }

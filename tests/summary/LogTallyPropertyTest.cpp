@@ -289,8 +289,31 @@ std::string generatedLine(std::mt19937_64& random) {
     return std::string(1, static_cast<char>('0' + value / 10)) +
            static_cast<char>('0' + value % 10);
   };
-  const std::string senders[] = {"+46705550123",   "",     " 4711 ", "12,34", "say \"hi\"",
-                                 "+4670555012345", "=1+2", "\t",     "a\rb",  std::string(1, '\0')};
+  // Ids of every length up to the 12 columns and past them, some alike but
+  // for one byte at the front, the middle or the back.
+  const std::string senders[] = {"+46705550123",
+                                 "",
+                                 " 4711 ",
+                                 "12,34",
+                                 "say \"hi\"",
+                                 "=1+2",
+                                 "\t",
+                                 "a\rb",
+                                 "+4670555012345",
+                                 "1",
+                                 "12",
+                                 "123",
+                                 "1234567",
+                                 "12345678",
+                                 "123456789012",
+                                 "123456x89012",
+                                 "x23456789012",
+                                 "12345678901x",
+                                 std::string(1, '\0')};
+  // The endings, and ones that come near them.
+  const std::string endings[] = {" was forwarded",     " was not forwarded", " was  forwarded",
+                                 " is forwarded",      " was not forwardee", "was forwarded",
+                                 " was nut forwarded", " forwarded",         " was not"};
   const std::string date = two(13) + "-" + two(32) + "-20" + two(30);
   const std::string time = two(24) + ":" + two(59) + ":" + two(59);
   std::string line;
@@ -315,15 +338,22 @@ std::string generatedLine(std::mt19937_64& random) {
       break;
     }
     default: {
-      std::string sender = pick(3) == 0 ? senders[pick(10)] : "+4670" + std::to_string(pick(50));
+      std::string sender =
+          pick(3) == 0 ? senders[pick(std::size(senders))] : "+4670" + std::to_string(pick(50));
+      const std::size_t ending = pick(8);
       line = "Fax received at " + time + " on " + date + " from " + sender +
-             (pick(2) == 0 ? " was forwarded" : " was not forwarded");
+             (ending < 2   ? endings[ending]
+              : ending < 7 ? endings[ending % 2]
+                           : endings[pick(std::size(endings))]);
     }
   }
   // Bent at one place: a byte changed, dropped or put in, or the line cut.
   if (!line.empty() && pick(6) == 0) {
     const std::size_t at = pick(line.size());
-    const char bytes[] = {'\0', '\x1a', '\r', '-', ':', '9', ' ', 'x'};
+    // Beside the separators, bytes next to the digits ('/' and ';'), and
+    // ones of a digit's low half but not its high one.
+    const char bytes[] = {'\0', '\x1a', '\r', '-', ':',    '9',   ' ',
+                          'x',  '/',    ';',  'q', '\xb5', '\x10'};
     switch (pick(4)) {
       case 0:
         line[at] = bytes[pick(sizeof bytes)];
