@@ -704,6 +704,35 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--release", "+46700000011"}, 3, Refused, "", 0, "", {}}),
     [](const ::testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.name); });
 
+// An answer not written puts a long sparse list back from the new one, its
+// holes where they were and still holes, in the same bounded memory.
+TEST(ListChangeOfTheFile, ALongSparseListIsPutBackInBlocks) {
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
+  for (const auto& [option, id] : {std::pair{"--hold", "+46700000013"},
+                                   std::pair{"--release", "+46700000011"}}) {
+    ScratchDir dir;
+    writeSetup(dir);
+    const std::string head = "+46700000011\r\n";
+    const std::string tail = "+46700000012\r\nEOF\r\n";
+    if (!writeLongSparseList(dir, head, tail)) GTEST_SKIP() << "this file system has no holes";
+    const BinaryRun run =
+        runProgram({"sh", "-c", "exec \"$@\" 2>&1 >/dev/full", "sh", "prlimit", "--as=268435456",
+                    tolvarnBinary(), option, id},
+                   dir.path());
+    EXPECT_EQ(run.exitCode, 3) << option;
+    EXPECT_NE(run.output.find("C:\\NUMBERS.TXT was not changed"), std::string::npos) << run.output;
+    const std::string list = dir / "NUMBERS.TXT";
+    EXPECT_EQ(bytesAt(list, 0, head.size() + 1), head + std::string(1, '\0')) << option;
+    EXPECT_EQ(bytesAt(list, LongHole - 1, tail.size() + 1), std::string(1, '\0') + tail) << option;
+    struct stat after {};
+    ASSERT_EQ(stat(list.c_str(), &after), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), LongHole + tail.size()) << option;
+    EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
+  }
+}
+
 // An answer that cannot be written is no change: the list is put back under
 // the same lock, and standard error says so.
 TEST(ListChangeOfTheFile, AnAnswerNotWrittenPutsTheListBack) {
