@@ -116,7 +116,8 @@ void readBytes(ChannelTable& channels, std::uint64_t count, ListLayout& layout) 
     RaiseError(error::PathFileAccessError);
   layout.size = end.value();
   CompactReading reading(layout);
-  std::vector<std::uint8_t> block(64 * 1024);
+  // Small enough for the DOS build's heap.
+  std::vector<std::uint8_t> block(16 * 1024);
   for (std::uint64_t done = 0; done < count;) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), count - done));
