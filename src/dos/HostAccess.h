@@ -49,6 +49,14 @@ struct StartDirectory {
   std::string hostPath;  // as the host names it, for telling a user
 };
 
+// A piece of a file's new contents: the bytes of `text` when `from` equals
+// `to`, else the bytes from `from` to `to` of the file it replaces.
+struct FilePiece {
+  std::string text;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+};
+
 // What the program asks of the host in the host's own terms, where DOS has
 // no word for it: where a DOS name leads, for the setup checker to tell a
 // user, and the files a user names by host paths. A run asks it only where
@@ -98,12 +106,11 @@ class HostAccess {
   // old one's owner, group and mode, then renamed over it in one step: a
   // reader meets the old file or the new one, whole. Without an old file,
   // the new one is made. Names the host uses meanwhile are no 8.3 names.
-  // After the bytes, the new file holds the old one's own from `keptFrom`
-  // to its end, copied in blocks (holes stay holes where the host has
-  // them), so that a long list costs no memory; NothingKept for none.
-  static constexpr std::uint64_t NothingKept = UINT64_MAX;
-  virtual Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                                   std::uint64_t keptFrom) = 0;
+  // The new file is made of pieces, in order: bytes of new text, or a range
+  // of the file as it is now, copied in blocks (holes stay holes where the
+  // host has them), so that a long list costs no memory.
+  virtual Result<void> replaceFile(const std::string& name,
+                                   std::span<const FilePiece> pieces) = 0;
 
   // A file for a user to edit with the host's tools: outside every drive
   // (in the host's place for temporary files), made anew and not opened by

@@ -59,26 +59,92 @@ bool needsLineEndBefore(const std::string& bytes, std::size_t at) {
   return !(last == '\n' && at >= 2 && bytes[at - 2] == '\r');
 }
 
+// The pieces of a changed list, those of the list's own bytes next to each
+// other made one.
+class PieceBuilder {
+ public:
+  explicit PieceBuilder(const std::string& bytes) : bytes_(bytes) {}
+
+  void copy(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    if (!text_.empty() && isCopy(text_.back()) && text_.back().to == from) {
+      text_.back().to = to;
+      return;
+    }
+    text_.push_back({{}, from, to});
+  }
+  void add(std::string_view text) {
+    if (text.empty()) return;
+    if (!text_.empty() && !isCopy(text_.back())) {
+      text_.back().text += text;
+      return;
+    }
+    text_.push_back({std::string(text), 0, 0});
+  }
+  bool endsWith(char c) const {
+    if (text_.empty()) return false;
+    const ListPiece& last = text_.back();
+    return isCopy(last) ? bytes_[last.to - 1] == c : last.text.back() == c;
+  }
+  void popBack() {
+    ListPiece& last = text_.back();
+    if (isCopy(last)) {
+      --last.to;
+    } else {
+      last.text.pop_back();
+    }
+    if (last.from == last.to && last.text.empty()) text_.pop_back();
+  }
+  ListText take() { return std::move(text_); }
+
+  static bool isCopy(const ListPiece& piece) { return piece.from != piece.to; }
+
+ private:
+  const std::string& bytes_;
+  ListText text_;
+};
+
 // One line's items, those in `removed` left out.
-std::string keptLine(const ListLayout& list, std::size_t first, std::size_t last,
-                     const std::set<std::string>& removed) {
-  std::string line;
+void keptLine(const ListLayout& list, std::size_t first, std::size_t last,
+              const std::set<std::string>& removed, PieceBuilder& out) {
   bool kept = false;
   for (std::size_t i = first; i <= last; ++i) {
     if (removed.count(list.items[i].value) != 0) continue;
-    line += spanOf(list, list.items[i]);
+    out.copy(list.items[i].start, list.items[i].end);
     kept = true;
   }
-  if (!kept) return {};
+  if (!kept) return;
   const std::string_view lastSpan = spanOf(list, list.items[last]);
   if (removed.count(list.items[last].value) != 0) {
     // The last item went: the comma before it goes too, its line end stays.
-    if (line.ends_with(',')) line.pop_back();
+    if (out.endsWith(',')) out.popBack();
     std::size_t ending = lastSpan.size();
     while (ending > 0 && endsLine(lastSpan[ending - 1])) --ending;
-    line += lastSpan.substr(ending);
+    out.copy(list.items[last].start + ending, list.items[last].end);
   }
-  return line;
+}
+
+// New text put in at a place of the list's bytes.
+struct Insertion {
+  std::size_t at = 0;
+  std::string text;
+};
+
+// The held ids' lines where they go, and what their place needs.
+std::vector<Insertion> heldLines(const ListLayout& list, const std::vector<std::string>& ids) {
+  if (list.marker && ids.empty()) return {};
+  std::string lines;
+  for (const std::string& id : ids) lines += itemText(id) + std::string(dos::LineEnd);
+  const std::size_t at = insertionAt(list);
+  if (list.marker) return {{at, lines}};
+  std::vector<Insertion> insertions;
+  if (const std::optional<std::size_t> cr = carriageReturnAt(list)) {
+    insertions.push_back({*cr, "\r"});
+  } else if (needsLineEndBefore(list.bytes, at)) {
+    insertions.push_back({at, std::string(dos::LineEnd)});
+  }
+  insertions.push_back({at, lines + "EOF" + std::string(dos::LineEnd)});
+  return insertions;
 }
 
 constexpr std::size_t SenderIdColumns = 12;
@@ -112,25 +178,11 @@ std::string itemText(const std::string& id) {
   return id;
 }
 
-std::string withHeld(const ListLayout& list, const std::vector<std::string>& ids) {
-  if (list.marker && ids.empty()) return list.bytes;
-  std::string lines;
-  for (const std::string& id : ids) lines += itemText(id) + std::string(dos::LineEnd);
-  const std::string& bytes = list.bytes;
-  const std::size_t at = insertionAt(list);
-  if (list.marker) return bytes.substr(0, at) + lines + bytes.substr(at);
-  std::string head = bytes.substr(0, at);
-  if (const std::optional<std::size_t> cr = carriageReturnAt(list)) {
-    head.insert(*cr, "\r");
-  } else if (needsLineEndBefore(bytes, at)) {
-    head += dos::LineEnd;
-  }
-  return head + lines + "EOF" + std::string(dos::LineEnd) + bytes.substr(at);
-}
+namespace {
 
-std::string withReleased(const ListLayout& list, const std::set<std::string>& ids) {
+ListText withReleased(const ListLayout& list, const std::set<std::string>& ids) {
   const std::size_t compared = list.marker ? *list.marker : list.items.size();
-  std::string out;
+  PieceBuilder out(list.bytes);
   std::size_t copied = 0;
   for (std::size_t first = 0; first < compared;) {
     std::size_t last = first;
@@ -140,44 +192,75 @@ std::string withReleased(const ListLayout& list, const std::set<std::string>& id
       touched = touched || ids.count(list.items[i].value) != 0;
     }
     if (touched) {
-      out += list.bytes.substr(copied, list.items[first].start - copied);
+      out.copy(copied, list.items[first].start);
       if (last >= compared) {
         // The marker's line: what stands from the marker on is never released.
         for (std::size_t i = first; i < compared; ++i) {
-          if (ids.count(list.items[i].value) == 0) out += spanOf(list, list.items[i]);
+          if (ids.count(list.items[i].value) == 0) {
+            out.copy(list.items[i].start, list.items[i].end);
+          }
         }
         copied = list.items[compared].start;
         break;
       }
-      out += keptLine(list, first, last, ids);
+      keptLine(list, first, last, ids, out);
       copied = list.items[last].end;
     }
     first = last + 1;
   }
-  return out + list.bytes.substr(copied);
+  out.copy(copied, list.bytes.size());
+  return out.take();
 }
 
-std::string withChanges(const ListLayout& list, const std::vector<std::string>& held,
-                        const std::set<std::string>& released) {
-  if (held.empty() && list.marker) return withReleased(list, released);
-  ListLayout after;
-  after.bytes = withHeld(list, held);
-  after.marker = list.marker;
-  // The held lines went in at one place; what lay behind it moved by their length.
-  const std::size_t insertedAt = insertionAt(list);
-  const std::size_t inserted = after.bytes.size() - list.bytes.size();
-  const std::optional<std::size_t> cr = carriageReturnAt(list);
-  for (const PlacedItem& item : list.items) {
-    if (cr) {
-      // Every item lies before the new lines; the last one's line gained its CR.
-      after.items.push_back({item.value, item.start + (item.start > *cr ? 1 : 0),
-                             item.end + (item.end > *cr ? 1 : 0)});
+// The insertions put into the pieces at their places; one whose place went
+// with a removed line goes with it.
+ListText withInsertions(const ListLayout& list, const ListText& pieces,
+                        const std::vector<Insertion>& insertions) {
+  PieceBuilder out(list.bytes);
+  std::size_t next = 0;
+  std::size_t copiedTo = 0;
+  const auto putUpTo = [&](std::size_t upTo) {
+    for (; next < insertions.size() && insertions[next].at <= upTo; ++next) {
+      const std::size_t at = insertions[next].at;
+      if (at == copiedTo || at == upTo) out.add(insertions[next].text);
+    }
+  };
+  for (const ListPiece& piece : pieces) {
+    if (!PieceBuilder::isCopy(piece)) {
+      out.add(piece.text);
       continue;
     }
-    const std::uint64_t shift = list.marker && item.start >= insertedAt ? inserted : 0;
-    after.items.push_back({item.value, item.start + shift, item.end + shift});
+    putUpTo(piece.from);
+    std::size_t from = piece.from;
+    for (; next < insertions.size() && insertions[next].at < piece.to; ++next) {
+      out.copy(from, insertions[next].at);
+      from = insertions[next].at;
+      out.add(insertions[next].text);
+    }
+    out.copy(from, piece.to);
+    copiedTo = piece.to;
   }
-  return withReleased(after, released);
+  putUpTo(list.bytes.size());
+  return out.take();
+}
+
+}  // namespace
+
+ListText withChanges(const ListLayout& list, const std::vector<std::string>& held,
+                     const std::set<std::string>& released) {
+  return withInsertions(list, withReleased(list, released), heldLines(list, held));
+}
+
+std::string textOf(const ListLayout& list, const ListText& text) {
+  std::string bytes;
+  for (const ListPiece& piece : text) {
+    if (PieceBuilder::isCopy(piece)) {
+      bytes.append(list.bytes, piece.from, piece.to - piece.from);
+    } else {
+      bytes += piece.text;
+    }
+  }
+  return bytes;
 }
 
 }  // namespace tolvarn

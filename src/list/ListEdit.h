@@ -20,18 +20,26 @@ std::optional<std::string> itemRefusal(const std::string& id);
 // its blanks or split at a comma unquoted.
 std::string itemText(const std::string& id);
 
-// Each id on a line of its own just before the line that holds the end
-// marker; without a marker, after the last item a run reads, and a marker
-// after them (the marker alone when there are no ids).
-std::string withHeld(const ListLayout& list, const std::vector<std::string>& ids);
+// A piece of a changed list: the bytes of `text` when `from` equals `to`,
+// else the list's own bytes from `from` to `to` (places in ListLayout's
+// bytes), so that what a change keeps is never copied.
+struct ListPiece {
+  std::string text;
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+using ListText = std::vector<ListPiece>;
 
-// Without the items a run compares that equal one of the ids: a line of
-// them alone goes whole, and from a line with others the item and its comma.
-std::string withReleased(const ListLayout& list, const std::set<std::string>& ids);
+// The list with the held ids, each on a line of its own just before the
+// line that holds the end marker (without a marker, after the last item a
+// run reads, and a marker after them), and without the items a run
+// compares that equal a released id: a line of them alone goes whole, and
+// from a line with others the item and its comma. A missing marker is
+// added. Its pieces end where the list's bytes end.
+ListText withChanges(const ListLayout& list, const std::vector<std::string>& held,
+                     const std::set<std::string>& released);
 
-// Both at once, in one new text: the held ids as withHeld puts them, the
-// released ones gone as withReleased takes them, and a missing marker added.
-std::string withChanges(const ListLayout& list, const std::vector<std::string>& held,
-                        const std::set<std::string>& released);
+// The changed list's bytes, as ListLayout holds bytes.
+std::string textOf(const ListLayout& list, const ListText& text);
 
 }  // namespace tolvarn

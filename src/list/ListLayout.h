@@ -19,13 +19,24 @@ struct PlacedItem {
   std::uint64_t end = 0;
 };
 
-// The items a run reads, where they lie in the file: up to the end marker
-// or the 500th item, and the file's bytes up to the end of the last one
-// read. What follows (text after the marker, items past the 500th, holes
-// and blanks to the end of a long file) no change touches: it is kept from
-// the file itself, so that the size of the file costs no memory.
+// A long run of NULs of the file, which `bytes` holds as one NUL at `at`:
+// a run passes over NULs, so the list reads the same, and the file's size
+// costs no memory.
+struct ListHole {
+  std::size_t at = 0;
+  std::uint64_t from = 0;  // where it lies in the file
+  std::uint64_t to = 0;
+};
+
+// The items a run reads, where they lie in `bytes`: up to the end marker or
+// the 500th item, and the file's bytes up to the end of the last one read,
+// its long runs of NULs held as holes. What follows (text after the marker,
+// items past the 500th, holes and blanks to the end of a long file) no
+// change touches: it is kept from the file itself.
 struct ListLayout {
   std::string bytes;
+  std::vector<ListHole> holes;
+  std::uint64_t read = 0;  // where in the file `bytes` ends
   std::uint64_t size = 0;  // the whole file's
   std::vector<PlacedItem> items;
   std::optional<std::size_t> marker;  // the end marker's index among the items
@@ -35,7 +46,8 @@ struct ListLayout {
 ListLayout emptyListLayout();
 
 // Reads the list open on its channel through the item reader, as a run
-// does, then its bytes from the start to the end of the last item read. Raises what a run's reading would,
+// does, then its bytes from the start to the end of the last item read, in
+// blocks. Raises what a run's reading would,
 // the end of the data aside; 54 for a list that is a device, which has no
 // bytes to rewrite.
 ListLayout listLayout(ChannelTable& channels);
@@ -49,5 +61,7 @@ ListLayout listLayoutOfText(ChannelTable& channels, dos::HostAccess& host,
 bool withoutCarriageReturns(const std::string& bytes);
 // The same bytes with each LF of the data made a CR LF.
 std::string withCarriageReturns(const std::string& bytes);
+// The holes of a list where its bytes got their CRs.
+std::vector<ListHole> holesWithCarriageReturns(const ListLayout& list);
 
 }  // namespace tolvarn

@@ -13,6 +13,7 @@
 #include "input/NumberList.h"
 #include "list/ListEdit.h"
 #include "list/ListLayout.h"
+#include "list/ListReplacement.h"
 #include "run/SetupReading.h"
 
 namespace tolvarn {
@@ -119,34 +120,32 @@ class ListChangeRun {
       notes_.push_back(name_ + ": there was no list; made with its end marker EOF");
     }
     if (edited_ && changedMeanwhile(state.value().exists)) return Failed;
-    const std::string changed = edited_           ? editedBytes()
-                                : change_ == ListChange::Hold ? held()
-                                                              : released();
+    const ListText pieces = edited_                     ? editedBytes()
+                            : change_ == ListChange::Hold ? held()
+                                                          : released();
     if (!refusals_.empty()) return refused();
+    const std::string changed = textOf(layout_, pieces);
     const bool written = changed != layout_.bytes || converted_ || !state.value().exists;
     if (changed != layout_.bytes) {
       if (const std::optional<int> failed = checkReadsAsAsked(changed)) return *failed;
     }
+    const ListReplacement replacement = replacementOf(original_, layout_, pieces);
     if (written) {
-      const std::uint64_t keptFrom =
-          state.value().exists ? original_.size() : dos::HostAccess::NothingKept;
-      if (const std::optional<int> failed = replace(changed, keptFrom)) return *failed;
+      if (const std::optional<int> failed = replace(replacement.pieces)) return *failed;
     }
     std::string out;
     for (const std::string& line : answers_) out += line + "\n";
     for (const std::string& line : notes_) out += line + "\n";
     const int answered = answer(files_, out);
-    if (answered == Failed && written) putBack(state.value().exists, changed.size());
+    if (answered == Failed && written) putBack(state.value().exists, replacement.putBack);
     return answered;
   }
 
   // An answer that was not written is no change: the list is put back as it
-  // was, under the same lock; what no change touches is the new list's from
-  // the end of what was written in front of it.
-  void putBack(bool existed, std::uint64_t writtenSize) {
+  // was, under the same lock, made from the new one.
+  void putBack(bool existed, const std::vector<dos::FilePiece>& pieces) {
     const dos::Result<void> done =
-        existed ? services_.host.replaceFile(name_, dos::bytesOf(original_), writtenSize)
-                : files_.remove(name_);
+        existed ? services_.host.replaceFile(name_, pieces) : files_.remove(name_);
     writeToHandle(files_, dos::StandardError,
                   "tolvarn: " + name_ +
                       (done.ok() ? " was not changed\n"
@@ -191,7 +190,8 @@ class ListChangeRun {
   // what another change made meanwhile.
   bool changedMeanwhile(bool exists) {
     if (exists == edited_->existed &&
-        (!exists || (layout_.bytes == edited_->bytes && layout_.size == edited_->size))) {
+        (!exists || (layout_.bytes == edited_->bytes && sameHoles(layout_, edited_->holes) &&
+                     layout_.size == edited_->size))) {
       return false;
     }
     edited_->changedMeanwhile = true;
@@ -202,7 +202,14 @@ class ListChangeRun {
     return true;
   }
 
-  std::string editedBytes() {
+  static bool sameHoles(const ListLayout& layout, const std::vector<ListHole>& holes) {
+    return std::equal(layout.holes.begin(), layout.holes.end(), holes.begin(), holes.end(),
+                      [](const ListHole& a, const ListHole& b) {
+                        return a.at == b.at && a.from == b.from && a.to == b.to;
+                      });
+  }
+
+  ListText editedBytes() {
     for (const std::string& id : edited_->held) answers_.push_back(shownEntry(id, beyond_) + ": held");
     for (const std::string& id : edited_->released) {
       answers_.push_back(shownEntry(id, beyond_) + ": released");
@@ -256,6 +263,7 @@ class ListChangeRun {
     if (failed) return setup_.fail(*failed);
     // All of the converted text goes in front of what no change touches.
     layout_.bytes = converted;
+    layout_.holes = holesWithCarriageReturns(original_);
     converted_ = true;
     notes_.push_back(name_ +
                      ": its lines ended in LF alone, which a run reads as one item; "
@@ -265,12 +273,12 @@ class ListChangeRun {
 
   std::optional<int> readLayout() {
     const std::optional<int> failed = readListLayout(setup_, layout_);
-    original_ = layout_.bytes;
+    original_ = layout_;
     return failed;
   }
 
-  std::optional<int> replace(const std::string& bytes, std::uint64_t keptFrom) {
-    const dos::Result<void> done = services_.host.replaceFile(name_, dos::bytesOf(bytes), keptFrom);
+  std::optional<int> replace(const std::vector<dos::FilePiece>& pieces) {
+    const dos::Result<void> done = services_.host.replaceFile(name_, pieces);
     if (!done.ok()) return hostFailure("could not be replaced", done.error());
     return std::nullopt;
   }
@@ -284,7 +292,7 @@ class ListChangeRun {
 
   std::size_t entryCount() const { return layout_.marker ? *layout_.marker : layout_.items.size(); }
 
-  std::string held() {
+  ListText held() {
     std::set<std::string> onList = compared();
     std::vector<std::string> added;
     for (const std::string& id : ids_) {
@@ -308,7 +316,7 @@ class ListChangeRun {
     notes_.push_back(name_ + ": there was no end marker EOF; now there is one after the entries");
   }
 
-  std::string released() {
+  ListText released() {
     const std::set<std::string> onList = compared();
     std::set<std::string> removed;
     for (const std::string& id : ids_) {
@@ -331,7 +339,7 @@ class ListChangeRun {
   std::string name_;
   ListLayout layout_;
   bool converted_ = false;  // an LF list read as the CR LF list it is made
-  std::string original_;  // the list's bytes as they were, to put back
+  ListLayout original_;  // the list as it was read, to put back
   std::vector<std::string> held_;
   std::set<std::string> released_;
   std::vector<std::string> answers_;

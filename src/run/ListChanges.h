@@ -29,7 +29,8 @@ int changeNumberList(dos::Services& services, ListChange change,
 // comparing the edited copy with the list's bytes it was made from.
 struct EditedList {
   bool existed = true;
-  std::string bytes;       // the list's as ListLayout holds them
+  std::string bytes;  // the list's as ListLayout holds them
+  std::vector<ListHole> holes;
   std::uint64_t size = 0;  // and its size
   std::vector<std::string> held;
   std::set<std::string> released;

@@ -129,6 +129,7 @@ class ListEditSession {
     EditedList edited;
     edited.existed = existed_;
     edited.bytes = layout_.bytes;
+    edited.holes = layout_.holes;
     edited.size = layout_.size;
     edited.held = changes.held;
     edited.released = changes.released;

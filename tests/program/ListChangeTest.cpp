@@ -21,14 +21,6 @@ namespace {
 
 constexpr char CtrlZ = '\x1a';
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool AddressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool AddressSanitized = false;
-#endif
-
 void writeSetup(const ScratchDir& dir) {
   dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
 }
@@ -605,6 +597,140 @@ TEST(ListChangeOfTheFile, ALongSparseListIsCopiedInBlocks) {
   EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
   dir.write("FAXIN.LOG", faxLog("+46700000099"));
   EXPECT_EQ(runTolvarn(dir.path()).exitCode, 2);
+}
+
+// A list of 3 GiB made of `head`, a hole up to 3 GiB and `tail`; false
+// where the file system keeps no holes.
+constexpr std::uint64_t LongHole = 3ULL << 30;
+
+bool writeLongSparseList(ScratchDir& dir, const std::string& head, const std::string& tail) {
+  const std::string list = dir / "NUMBERS.TXT";
+  dir.write("NUMBERS.TXT", head);
+  if (truncate(list.c_str(), static_cast<off_t>(LongHole)) != 0) return false;
+  {
+    std::ofstream end(list, std::ios::binary | std::ios::app);
+    end << tail;
+  }
+  struct stat st {};
+  return stat(list.c_str(), &st) == 0 && st.st_blocks * 512 <= (1 << 20);
+}
+
+// A long sparse list whose hole lies where a run reads: between two
+// entries, inside an item of LF-only lines, inside a quote left open. A
+// change reads it in blocks and writes it as pieces, in the same quarter of
+// a gigabyte of address space: it changes the list as asked, the hole kept
+// as a hole, or it refuses and leaves the list as it was.
+struct SparseCase {
+  const char* name;
+  std::string head;
+  std::string tail;
+  std::vector<std::string> change;
+  int exitCode;
+  std::string output;
+  // The list afterwards: its first bytes, and those from where the hole
+  // ends (by how much the head grew or shrank); empty for the list as it was.
+  std::string headAfter;
+  std::int64_t shift = 0;
+  std::string tailAfter;
+  std::vector<std::pair<std::string, int>> runs;  // a fax's sender and the run's exit
+};
+
+class LongSparseLists : public ::testing::TestWithParam<SparseCase> {};
+
+const std::string Refused;  // the output of a refusal: its reason, then that nothing changed
+
+TEST_P(LongSparseLists, AreChangedInBoundedMemory) {
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
+  const SparseCase& c = GetParam();
+  ScratchDir dir;
+  writeSetup(dir);
+  if (!writeLongSparseList(dir, c.head, c.tail)) GTEST_SKIP() << "this file system has no holes";
+  const std::string list = dir / "NUMBERS.TXT";
+  // Standard error with standard output, to see a refusal's reason.
+  std::vector<std::string> argv{"sh", "-c", "exec \"$@\" 2>&1", "sh",
+                                "prlimit", "--as=268435456", tolvarnBinary()};
+  argv.insert(argv.end(), c.change.begin(), c.change.end());
+  const BinaryRun run = runProgram(argv, dir.path());
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+  if (c.output == Refused) {
+    EXPECT_NE(run.output.find("tolvarn: refused: "), std::string::npos) << run.output;
+    EXPECT_TRUE(run.output.ends_with("tolvarn: nothing was changed\n")) << run.output;
+  } else {
+    EXPECT_EQ(run.output, c.output);
+  }
+  const std::string headAfter = c.headAfter.empty() ? c.head : c.headAfter;
+  const std::string tailAfter = c.tailAfter.empty() ? c.tail : c.tailAfter;
+  const std::uint64_t tailAt = LongHole + static_cast<std::uint64_t>(c.shift);
+  EXPECT_EQ(bytesAt(list, 0, headAfter.size() + 1), headAfter + std::string(1, '\0'));
+  EXPECT_EQ(bytesAt(list, tailAt - 1, tailAfter.size() + 1), std::string(1, '\0') + tailAfter);
+  struct stat after {};
+  ASSERT_EQ(stat(list.c_str(), &after), 0);
+  EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), tailAt + tailAfter.size());
+  EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
+  for (const auto& [sender, exitCode] : c.runs) {
+    dir.write("FAXIN.LOG", faxLog(sender));
+    EXPECT_EQ(runTolvarn(dir.path()).exitCode, exitCode) << sender;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListChangeOfTheFile, LongSparseLists,
+    ::testing::Values(
+        SparseCase{"HoleBetweenEntriesHold", "+46700000011\r\n", "+46700000012\r\nEOF\r\n",
+                   {"--hold", "+46700000013"}, 0, "+46700000013: held\n", "", 0,
+                   "+46700000012\r\n+46700000013\r\nEOF\r\n",
+                   {{"+46700000011", 2}, {"+46700000012", 2}, {"+46700000013", 2}, {"+46700000014", 1}}},
+        SparseCase{"HoleBetweenEntriesRelease", "+46700000011\r\n", "+46700000012\r\nEOF\r\n",
+                   {"--release", "+46700000011"}, 0, "+46700000011: released\n", std::string(1, '\0'), -14, "",
+                   {{"+46700000011", 1}, {"+46700000012", 2}}},
+        SparseCase{"LineFeedOnlyHold", "+46700000011\n+46700000012\n", "+46700000013\n", {"--hold", "+46700000014"}, 0,
+                   "+46700000014: held\nC:\\NUMBERS.TXT: its lines ended in LF alone, which a run "
+                   "reads as one item; now they end in CR LF\nC:\\NUMBERS.TXT: there was no "
+                   "end marker EOF; now there is one after the entries\n",
+                   "+46700000011\r\n+46700000012\r\n", 2, "+46700000013\r\n+46700000014\r\nEOF\r\n",
+                   {{"+46700000011", 2}, {"+46700000013", 2}, {"+46700000014", 2}, {"+46700000015", 1}}},
+        SparseCase{"LineFeedOnlyRelease", "+46700000011\n+46700000012\n", "+46700000013\n", {"--release", "+46700000012"},
+                   0,
+                   "+46700000012: released\nC:\\NUMBERS.TXT: its lines ended in LF alone, which a run "
+                   "reads as one item; now they end in CR LF\nC:\\NUMBERS.TXT: there was no "
+                   "end marker EOF; now there is one after the entries\n",
+                   "+46700000011\r\n", -12, "+46700000013\r\nEOF\r\n",
+                   {{"+46700000011", 2}, {"+46700000012", 1}, {"+46700000013", 2}}},
+        SparseCase{"UnclosedQuoteHold", "+46700000011\r\n\"+46700000012", "\r\n+46700000013\r\n",
+                   {"--hold", "+46700000014"}, 3, Refused, "", 0, "", {}},
+        SparseCase{"UnclosedQuoteRelease", "+46700000011\r\n\"+46700000012", "\r\n+46700000013\r\n",
+                   {"--release", "+46700000011"}, 3, Refused, "", 0, "", {}}),
+    [](const ::testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.name); });
+
+// An answer not written puts a long sparse list back from the new one, its
+// holes where they were and still holes, in the same bounded memory.
+TEST(ListChangeOfTheFile, ALongSparseListIsPutBackInBlocks) {
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
+  for (const auto& [option, id] : {std::pair{"--hold", "+46700000013"},
+                                   std::pair{"--release", "+46700000011"}}) {
+    ScratchDir dir;
+    writeSetup(dir);
+    const std::string head = "+46700000011\r\n";
+    const std::string tail = "+46700000012\r\nEOF\r\n";
+    if (!writeLongSparseList(dir, head, tail)) GTEST_SKIP() << "this file system has no holes";
+    const BinaryRun run =
+        runProgram({"sh", "-c", "exec \"$@\" 2>&1 >/dev/full", "sh", "prlimit", "--as=268435456",
+                    tolvarnBinary(), option, id},
+                   dir.path());
+    EXPECT_EQ(run.exitCode, 3) << option;
+    EXPECT_NE(run.output.find("C:\\NUMBERS.TXT was not changed"), std::string::npos) << run.output;
+    const std::string list = dir / "NUMBERS.TXT";
+    EXPECT_EQ(bytesAt(list, 0, head.size() + 1), head + std::string(1, '\0')) << option;
+    EXPECT_EQ(bytesAt(list, LongHole - 1, tail.size() + 1), std::string(1, '\0') + tail) << option;
+    struct stat after {};
+    ASSERT_EQ(stat(list.c_str(), &after), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), LongHole + tail.size()) << option;
+    EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
+  }
 }
 
 // An answer that cannot be written is no change: the list is put back under

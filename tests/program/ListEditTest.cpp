@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,9 +72,11 @@ class ListEdit : public ::testing::Test {
 
   // tolvarn --edit with a terminal on standard input; `typed` goes to the
   // terminal as typed, and its end as the end of input (Ctrl-D).
-  EditRun edit(const std::string& typed, bool terminal = true) {
+  // `limit` goes in front of the program, as `prlimit --as=...`.
+  EditRun edit(const std::string& typed, bool terminal = true, const std::string& limit = "") {
     const std::string command = "env -u VISUAL EDITOR=\"" + (tools / "editor") + "\" TMPDIR=\"" +
-                                temporary.path() + "\" \"" + tolvarnBinary() + "\" --edit >\"" +
+                                temporary.path() + "\" " + limit + "\"" + tolvarnBinary() +
+                                "\" --edit >\"" +
                                 (tools / "out") + "\" 2>\"" + (tools / "err") + "\"";
     std::vector<std::string> argv;
     if (terminal) {
@@ -220,6 +223,43 @@ INSTANTIATE_TEST_SUITE_P(
                  "tolvarn: the editor EDITOR ended with exit status 4; nothing was changed\n",
                  "A\r\nEOF\r\n"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+// A list of 3 GiB with a hole between its entries: the copy holds the
+// entries, and the edit writes the list in pieces, in a quarter of a
+// gigabyte of address space, the hole kept as a hole.
+TEST_F(ListEdit, ALongSparseListIsEditedInBoundedMemory) {
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
+  constexpr std::uint64_t Hole = 3ULL << 30;
+  const std::string list = dir / "NUMBERS.TXT";
+  dir.write("NUMBERS.TXT", "A\r\n");
+  ASSERT_EQ(truncate(list.c_str(), static_cast<off_t>(Hole)), 0);
+  {
+    std::ofstream end(list, std::ios::binary | std::ios::app);
+    end << "B\r\nEOF\r\n";
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(list.c_str(), &before), 0);
+  if (before.st_blocks * 512 > (1 << 20)) GTEST_SKIP() << "this file system has no holes";
+  writeEditor("printf 'B\\nC\\n' > \"$1\"");
+
+  const EditRun run = edit("", true, "prlimit --as=268435456 ");
+
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.copy, "A\nB\n");
+  EXPECT_EQ(run.output, "C: held\nA: released\n");
+  struct stat after {};
+  ASSERT_EQ(stat(list.c_str(), &after), 0);
+  EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), Hole - 3 + 11);
+  EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the hole was written out";
+  std::ifstream file(list, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(Hole - 4));
+  std::string tail(12, 'x');
+  file.read(tail.data(), 12);
+  EXPECT_EQ(tail.substr(0, static_cast<std::size_t>(file.gcount())),
+            std::string("\0B\r\nC\r\nEOF\r\n", 12));
+}
 
 TEST_F(ListEdit, ListChangedMeanwhileWritesNothingAndKeepsTheCopy) {
   dir.write("NUMBERS.TXT", "A\r\nEOF\r\n");

@@ -8,6 +8,16 @@
 
 namespace tolvarn::test {
 
+// Whether the tests are built with AddressSanitizer, which reserves more
+// address space than a limit on it leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
 struct BinaryRun {
   int exitCode = -1;   // -1 when the process did not exit normally
   std::string output;  // everything written to standard output

@@ -24,8 +24,7 @@ class PosixHostAccess final : public HostAccess {
   Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
                                                 const std::function<void()>& waiting) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
-  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                           std::uint64_t keptFrom) override;
+  Result<void> replaceFile(const std::string& name, std::span<const FilePiece> pieces) override;
   Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
   Result<Handle> openEditCopy(const std::string& hostPath) override {
     return files_.openHostFile(hostPath, true);

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <vector>
 
+#include "dos/DosText.h"
 #include "dos/posix/ErrorTable.h"
 #include "dos/posix/HostAccess.h"
 #include "dos/posix/WholeWrite.h"
@@ -61,56 +62,70 @@ bool inGroup(gid_t group) {
   return false;
 }
 
-// The old file's bytes from `from` to its end, after what `out` holds, in
+// The old file's bytes from `from` to `to`, written at `at` of `out` in
 // blocks: its holes are skipped and stay holes.
-Result<void> appendKept(int old, int out, std::uint64_t from) {
-  struct stat st {};
-  if (::fstat(old, &st) != 0) return errorFromErrno(errno);
-  const off_t end = st.st_size;
-  const off_t base = ::lseek(out, 0, SEEK_CUR);
-  if (base < 0) return errorFromErrno(errno);
+Result<void> copyRange(int old, int out, off_t from, off_t to, off_t at) {
   std::vector<std::uint8_t> block(64 * 1024);
-  for (off_t at = static_cast<off_t>(from); at < end;) {
-    off_t data = ::lseek(old, at, SEEK_DATA);
+  for (off_t p = from; p < to;) {
+    off_t data = ::lseek(old, p, SEEK_DATA);
     if (data < 0 && errno == ENXIO) break;  // a hole to the end
-    off_t hole = data < 0 ? end : ::lseek(old, data, SEEK_HOLE);
-    if (data < 0) data = at;  // no holes known here: all of it is data
+    off_t hole = data < 0 ? to : ::lseek(old, data, SEEK_HOLE);
+    if (data < 0) data = p;  // no holes known here: all of it is data
     if (hole < 0) return errorFromErrno(errno);
-    for (off_t p = data; p < hole;) {
+    for (p = data; p < std::min(hole, to);) {
       const std::size_t want =
-          static_cast<std::size_t>(std::min<off_t>(hole - p, static_cast<off_t>(block.size())));
+          static_cast<std::size_t>(std::min<off_t>(std::min(hole, to) - p, off_t{64 * 1024}));
       const ssize_t got = ::pread(old, block.data(), want, p);
       if (got < 0) return errorFromErrno(errno);
       if (got == 0) return Error::of(code::AccessDenied);  // it shrank meanwhile
-      if (::lseek(out, base + (p - static_cast<off_t>(from)), SEEK_SET) < 0) {
-        return errorFromErrno(errno);
+      for (ssize_t put = 0; put < got;) {
+        const ssize_t wrote = ::pwrite(out, block.data() + put, static_cast<std::size_t>(got - put),
+                                       at + (p - from) + put);
+        if (wrote < 0) return errorFromErrno(errno);
+        put += wrote;
       }
-      const Result<void> written =
-          writeAll(out, std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
-      if (!written.ok()) return written;
       p += got;
     }
-    at = hole;
+    p = std::max(p, hole);
   }
-  if (::ftruncate(out, base + (end - static_cast<off_t>(from))) != 0) return errorFromErrno(errno);
+  return {};
+}
+
+// The pieces one after the other in `out`, its size theirs: a range's holes
+// and a hole at the end stay holes.
+Result<void> writePieces(int old, int out, std::span<const FilePiece> pieces) {
+  off_t at = 0;
+  for (const FilePiece& piece : pieces) {
+    if (piece.from == piece.to) {
+      if (::lseek(out, at, SEEK_SET) < 0) return errorFromErrno(errno);
+      const Result<void> written = writeAll(out, bytesOf(piece.text));
+      if (!written.ok()) return written;
+      at += static_cast<off_t>(piece.text.size());
+      continue;
+    }
+    if (old < 0) return Error::of(code::AccessDenied);  // no file to take it from
+    const Result<void> copied = copyRange(old, out, static_cast<off_t>(piece.from),
+                                          static_cast<off_t>(piece.to), at);
+    if (!copied.ok()) return copied;
+    at += static_cast<off_t>(piece.to - piece.from);
+  }
+  if (::ftruncate(out, at) != 0) return errorFromErrno(errno);
   return {};
 }
 
 // The new file made whole and on the disk, with the old one's owner, group
-// and mode when there is one, and its bytes from `keptFrom` on.
+// and mode when there is one, and its pieces.
 Result<void> writeNew(int directory, const std::string& name, const std::string& target,
-                      const struct stat* old, std::span<const std::uint8_t> bytes,
-                      std::uint64_t keptFrom) {
+                      const struct stat* old, std::span<const FilePiece> pieces) {
   const int fd = ::openat(directory, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return errorFromErrno(errno);
-  Result<void> done = writeAll(fd, bytes);
-  if (done.ok() && old != nullptr && keptFrom < static_cast<std::uint64_t>(old->st_size)) {
-    const int kept =
-        ::openat(directory, target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    done = kept < 0 ? Result<void>(errorFromErrno(errno)) : appendKept(kept, fd, keptFrom);
-    if (kept >= 0) ::close(kept);
-  }
+  const int kept = old == nullptr ? -1
+                                  : ::openat(directory, target.c_str(),
+                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  Result<void> done = old != nullptr && kept < 0 ? Result<void>(errorFromErrno(errno))
+                                                 : writePieces(kept, fd, pieces);
+  if (kept >= 0) ::close(kept);
   if (done.ok() && old != nullptr) {
     const bool sameOwner = old->st_uid == ::geteuid() && old->st_gid == ::getegid();
     if ((!sameOwner && ::fchown(fd, old->st_uid, old->st_gid) != 0) ||
@@ -221,8 +236,7 @@ Result<ReplaceableFile> PosixHostAccess::replaceable(const std::string& name) {
 }
 
 Result<void> PosixHostAccess::replaceFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes,
-                                          std::uint64_t keptFrom) {
+                                          std::span<const FilePiece> pieces) {
   const Result<Placed> placed = place(name);
   if (!placed.ok()) return placed.error();
   const OpenDirectory directory(placed.value().directory);
@@ -236,8 +250,7 @@ Result<void> PosixHostAccess::replaceFile(const std::string& name,
   if (::unlinkat(directory.fd(), temporary.c_str(), 0) != 0 && errno != ENOENT) {
     return errorFromErrno(errno);
   }
-  Result<void> done =
-      writeNew(directory.fd(), temporary, target, exists ? &old : nullptr, bytes, keptFrom);
+  Result<void> done = writeNew(directory.fd(), temporary, target, exists ? &old : nullptr, pieces);
   if (done.ok() &&
       ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) != 0) {
     done = errorFromErrno(errno);

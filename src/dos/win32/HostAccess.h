@@ -30,8 +30,7 @@ class Win32HostAccess final : public HostAccess {
   Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
                                                 const std::function<void()>& waiting) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
-  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                           std::uint64_t keptFrom) override;
+  Result<void> replaceFile(const std::string& name, std::span<const FilePiece> pieces) override;
   Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
   Result<void> removeHostFile(const std::string& hostPath) override;
   std::string_view hostLineEnd() override { return "\r\n"; }

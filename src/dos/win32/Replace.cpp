@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "dos/DosText.h"
 #include "dos/win32/DosNames.h"
 #include "dos/win32/ErrorTable.h"
 #include "dos/win32/FileSystem.h"
@@ -33,42 +35,55 @@ class ChangeLock final : public HeldLock {
   HANDLE handle_;
 };
 
-// The old file's bytes from `from` to its end, after what `out` holds, in
+// The old file's bytes from `from` to `to`, after what `out` holds, in
 // blocks.
-Result<void> appendKept(const std::wstring& oldPath, HANDLE out, std::uint64_t from) {
-  HANDLE old = CreateFileW(oldPath.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (old == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
-  Result<void> done;
+Result<void> appendRange(HANDLE old, HANDLE out, std::uint64_t from, std::uint64_t to) {
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(from);
-  if (!SetFilePointerEx(old, at, nullptr, FILE_BEGIN)) done = errorFromWin32(GetLastError());
+  if (!SetFilePointerEx(old, at, nullptr, FILE_BEGIN)) return errorFromWin32(GetLastError());
   std::vector<std::uint8_t> block(64 * 1024);
-  while (done.ok()) {
+  for (std::uint64_t left = to - from; left > 0;) {
     DWORD got = 0;
-    if (!ReadFile(old, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
-      done = errorFromWin32(GetLastError());
-    } else if (got == 0) {
-      break;
-    } else {
-      done = writeAll(out, std::span<const std::uint8_t>(block.data(), got));
-    }
+    const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(left, block.size()));
+    if (!ReadFile(old, block.data(), want, &got, nullptr)) return errorFromWin32(GetLastError());
+    if (got == 0) return Error::of(code::AccessDenied);  // it shrank meanwhile
+    const Result<void> written = writeAll(out, std::span<const std::uint8_t>(block.data(), got));
+    if (!written.ok()) return written;
+    left -= got;
   }
-  CloseHandle(old);
+  return {};
+}
+
+Result<void> writePieces(const std::wstring& oldPath, HANDLE out,
+                         std::span<const FilePiece> pieces) {
+  HANDLE old = INVALID_HANDLE_VALUE;
+  Result<void> done;
+  for (const FilePiece& piece : pieces) {
+    if (piece.from == piece.to) {
+      done = writeAll(out, bytesOf(piece.text));
+    } else {
+      if (old == INVALID_HANDLE_VALUE) {
+        old = CreateFileW(oldPath.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      }
+      done = old == INVALID_HANDLE_VALUE ? Result<void>(errorFromWin32(GetLastError()))
+                                         : appendRange(old, out, piece.from, piece.to);
+    }
+    if (!done.ok()) break;
+  }
+  if (old != INVALID_HANDLE_VALUE) CloseHandle(old);
   return done;
 }
 
 // The new file gets the old one's attributes, which the rename carries over,
-// and its bytes from `keptFrom` on.
+// and its pieces.
 Result<void> writeNew(const std::wstring& path, const std::wstring& oldPath, DWORD attributes,
-                      std::span<const std::uint8_t> bytes, std::uint64_t keptFrom) {
+                      std::span<const FilePiece> pieces) {
   HANDLE handle =
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errorFromWin32(GetLastError());
-  Result<void> done = writeAll(handle, bytes);
-  if (done.ok() && keptFrom != HostAccess::NothingKept)
-    done = appendKept(oldPath, handle, keptFrom);
+  Result<void> done = writePieces(oldPath, handle, pieces);
   if (done.ok() && !FlushFileBuffers(handle)) done = errorFromWin32(GetLastError());
   CloseHandle(handle);
   return done;
@@ -142,8 +157,7 @@ Result<ReplaceableFile> Win32HostAccess::replaceable(const std::string& name) {
 }
 
 Result<void> Win32HostAccess::replaceFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes,
-                                          std::uint64_t keptFrom) {
+                                          std::span<const FilePiece> pieces) {
   const std::wstring path = wideName(name);
   const std::wstring temporary = newName(path);
   const DWORD old = GetFileAttributesW(path.c_str());
@@ -152,8 +166,7 @@ Result<void> Win32HostAccess::replaceFile(const std::string& name,
                                : old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                         FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   Result<void> done =
-      writeNew(temporary, path, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, bytes,
-               old == INVALID_FILE_ATTRIBUTES ? HostAccess::NothingKept : keptFrom);
+      writeNew(temporary, path, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, pieces);
   if (done.ok() && !renameOver(temporary, path)) done = errorFromWin32(GetLastError());
   if (!done.ok()) DeleteFileW(temporary.c_str());
   return done;

@@ -140,7 +140,7 @@ TEST_F(HostAccessTest, ChangesLeaveNothingADosSearchMeets) {
     Result<std::unique_ptr<HeldLock>> lock = access->lockChanges("C:\\FAXIN.LOG", [] {});
     ASSERT_TRUE(lock.ok());
     const std::string bytes = "new\r\n";
-    ASSERT_TRUE(access->replaceFile("C:\\FAXIN.LOG", bytesOf(bytes), HostAccess::NothingKept).ok());
+    ASSERT_TRUE(access->replaceFile("C:\\FAXIN.LOG", std::vector<FilePiece>{{bytes, 0, 0}}).ok());
   }
   EXPECT_EQ(scratch.read("faxin.log"), "new\r\n");
   EXPECT_FALSE(scratch.exists(".faxin.log.tolvarn-new"));
