@@ -33,8 +33,7 @@ class NoHostAccess final : public dos::HostAccess {
     return refused();
   }
   dos::Result<dos::ReplaceableFile> replaceable(const std::string&) override { return refused(); }
-  dos::Result<void> replaceFile(const std::string&, std::span<const std::uint8_t>,
-                                std::uint64_t) override {
+  dos::Result<void> replaceFile(const std::string&, std::span<const dos::FilePiece>) override {
     return refused();
   }
   dos::Result<std::string> makeEditCopy(std::span<const std::uint8_t>) override {

@@ -32,8 +32,7 @@ class MsdosHostAccess final : public HostAccess {
   Result<std::unique_ptr<HeldLock>> lockChanges(const std::string& name,
                                                 const std::function<void()>& waiting) override;
   Result<ReplaceableFile> replaceable(const std::string& name) override;
-  Result<void> replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                           std::uint64_t keptFrom) override;
+  Result<void> replaceFile(const std::string& name, std::span<const FilePiece> pieces) override;
   Result<std::string> makeEditCopy(std::span<const std::uint8_t> bytes) override;
   // DOS has no FIFO nor link; what else may stand under a file's name is a
   // device (a driver's name), refused as the other hosts refuse a FIFO.
@@ -47,8 +46,8 @@ class MsdosHostAccess final : public HostAccess {
  private:
   // The opened file, or code 5 for a device, closed again.
   Result<Handle> refusingDevice(Result<Handle> opened);
-  // The old file's bytes from `from` to its end after what `out` holds.
-  Result<void> appendKept(const std::string& old, Handle out, std::uint64_t from);
+  // Bytes `from` to `to` of the old file, after what `out` holds.
+  Result<void> copyRange(const std::string& old, Handle out, std::uint64_t from, std::uint64_t to);
   // A change that broke off, finished or undone: see Replace.cpp.
   void recoverChange(const std::string& name);
   // Until the next clock tick, or a break.

@@ -16,6 +16,7 @@
 
 #include <dosrt.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,10 @@ Result<ReplaceableFile> MsdosHostAccess::replaceable(const std::string& name) {
   return file;
 }
 
-Result<void> MsdosHostAccess::appendKept(const std::string& old, Handle out,
-                                         std::uint64_t from) {
+// Bytes `from` to `to` of the file as it is now, copied in blocks to the
+// new copy. FAT keeps no holes: a range of NULs is written out.
+Result<void> MsdosHostAccess::copyRange(const std::string& old, Handle out, std::uint64_t from,
+                                        std::uint64_t to) {
   const Result<Handle> opened = files_.openExactly(old, Access::Read, Sharing::DenyNone);
   if (!opened.ok()) return opened.error();
   const Handle in = opened.value();
@@ -133,14 +136,18 @@ Result<void> MsdosHostAccess::appendKept(const std::string& old, Handle out,
   const Result<std::uint64_t> at = files_.seek(in, SeekFrom::Start, static_cast<std::int64_t>(from));
   if (!at.ok()) done = at.error();
   std::vector<std::uint8_t> block(KeptBlockBytes);
-  while (done.ok()) {
-    const Result<std::size_t> got = files_.read(in, block);
+  std::uint64_t left = to - from;
+  while (done.ok() && left > 0) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    const Result<std::size_t> got = files_.read(in, std::span<std::uint8_t>(block.data(), wanted));
     if (!got.ok()) {
       done = got.error();
     } else if (got.value() == 0) {
-      break;
+      // The file is shorter than the range: it changed under the lock.
+      done = Error::of(code::AccessDenied);
     } else {
       done = files_.writeAll(out, std::span<const std::uint8_t>(block.data(), got.value()));
+      left -= got.value();
     }
   }
   static_cast<void>(files_.close(in));
@@ -148,8 +155,7 @@ Result<void> MsdosHostAccess::appendKept(const std::string& old, Handle out,
 }
 
 Result<void> MsdosHostAccess::replaceFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes,
-                                          std::uint64_t keptFrom) {
+                                          std::span<const FilePiece> pieces) {
   const ChangeNames names = changeNamesOf(name);
   const Result<std::uint8_t> old = files_.attributesOf(name);
   const bool exists = old.ok();
@@ -160,8 +166,18 @@ Result<void> MsdosHostAccess::replaceFile(const std::string& name,
       files_.create(names.fresh, exists ? old.value() & KeptAttributes : attribute::Normal);
   if (!made.ok()) return made.error();
   // The close commits the copy (68h): on the disk before the old file moves.
-  Result<void> done = files_.writeAll(made.value(), bytes);
-  if (done.ok() && exists && keptFrom != NothingKept) done = appendKept(name, made.value(), keptFrom);
+  Result<void> done;
+  for (const FilePiece& piece : pieces) {
+    if (!done.ok()) break;
+    if (piece.from == piece.to) {
+      const auto* text = reinterpret_cast<const std::uint8_t*>(piece.text.data());
+      done = files_.writeAll(made.value(), std::span<const std::uint8_t>(text, piece.text.size()));
+    } else if (!exists) {
+      done = Error::of(code::FileNotFound);
+    } else {
+      done = copyRange(name, made.value(), piece.from, piece.to);
+    }
+  }
   const Result<void> closed = files_.close(made.value());
   if (done.ok()) done = closed;
   if (!done.ok()) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FakeDos.h"
 #include "dos/DosText.h"
@@ -18,6 +19,13 @@ namespace tolvarn::dos::msdos {
 namespace {
 
 using fake::FakeDos;
+
+// A new file of text alone, and one of text and a range of the old file.
+std::vector<FilePiece> textOnly(const std::string& text) { return {{text, 0, 0}}; }
+std::vector<FilePiece> textThenRange(const std::string& text, std::uint64_t from,
+                                     std::uint64_t to) {
+  return {{text, 0, 0}, {"", from, to}};
+}
 
 const std::string List = "C:\\FAX\\NUMBERS.LST";
 
@@ -56,7 +64,7 @@ class Replace : public testing::Test {
 };
 
 TEST_F(Replace, PutsTheNewFileInPlaceWithTheOldOnesAttributes) {
-  ASSERT_TRUE(host.replaceFile(List, bytesOf("new\r\n"), HostAccess::NothingKept).ok());
+  ASSERT_TRUE(host.replaceFile(List, textOnly("new\r\n")).ok());
   EXPECT_EQ(dos.contents(List), "new\r\n");
   EXPECT_EQ(dos.attributesOf(List), attribute::Archive | attribute::Hidden);
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
@@ -71,27 +79,32 @@ TEST_F(Replace, PutsTheNewFileInPlaceWithTheOldOnesAttributes) {
   EXPECT_LT(static_cast<std::size_t>(commit - calls.begin()), oldMoved);
 }
 
-TEST_F(Replace, KeepsTheOldFilesOwnBytesFromWhereTheCallerSays) {
+TEST_F(Replace, CopiesTheOldFilesRangesBetweenTheNewText) {
   // More than a block of the copy, so that it goes over in several.
   std::string rest;
   for (int i = 0; rest.size() < 10000; ++i) rest += "item " + std::to_string(i) + "\r\n";
   dos.addFile(List, "head\r\n" + rest, attribute::Archive);
-  ASSERT_TRUE(host.replaceFile(List, bytesOf("new\r\n"), 6).ok());
+  const std::uint64_t size = 6 + rest.size();
+  ASSERT_TRUE(host.replaceFile(List, textThenRange("new\r\n", 6, size)).ok());
   EXPECT_EQ(dos.contents(List), "new\r\n" + rest);
+  // A range in the middle, then text again.
+  const std::string copied = dos.contents(List);
+  ASSERT_TRUE(host.replaceFile(List, std::vector<FilePiece>{{"a", 0, 0}, {"", 5, 11}, {"z", 0, 0}}).ok());
+  EXPECT_EQ(dos.contents(List), "a" + copied.substr(5, 6) + "z");
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
-  // From the end on, nothing of it.
-  const std::string whole = dos.contents(List);
-  ASSERT_TRUE(host.replaceFile(List, bytesOf("x\r\n"), whole.size()).ok());
-  EXPECT_EQ(dos.contents(List), "x\r\n");
-  // Without an old file there is nothing to keep.
-  ASSERT_TRUE(host.replaceFile("C:\\FAX\\NEWLIST.LST", bytesOf("y\r\n"), 0).ok());
-  EXPECT_EQ(dos.contents("C:\\FAX\\NEWLIST.LST"), "y\r\n");
+  // A range past the file's end: it changed under the lock.
+  EXPECT_EQ(host.replaceFile(List, textThenRange("x\r\n", 0, 1000)).error().code,
+            code::AccessDenied);
+  EXPECT_EQ(dos.contents(List), "a" + copied.substr(5, 6) + "z");
+  // Without an old file there is no range to copy.
+  EXPECT_EQ(host.replaceFile("C:\\FAX\\NEWLIST.LST", textThenRange("y\r\n", 0, 1)).error().code,
+            code::FileNotFound);
 }
 
 TEST_F(Replace, AnOldFileThatCannotBeReadLeavesItAlone) {
   const std::size_t standardHandles = dos.openHandles();
   dos.inject({0x3F, "NUMBERS.LST", 5, std::nullopt, 0});
-  EXPECT_EQ(host.replaceFile(List, bytesOf("new\r\n"), 0).error().code, code::AccessDenied);
+  EXPECT_EQ(host.replaceFile(List, textThenRange("new\r\n", 0, 5)).error().code, code::AccessDenied);
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
   EXPECT_EQ(dos.openHandles(), standardHandles);
@@ -99,21 +112,21 @@ TEST_F(Replace, AnOldFileThatCannotBeReadLeavesItAlone) {
 
 TEST_F(Replace, MakesAFileThatWasNotThere) {
   const std::string other = "C:\\FAX\\NEWLIST.LST";
-  ASSERT_TRUE(host.replaceFile(other, bytesOf("x\r\n"), HostAccess::NothingKept).ok());
+  ASSERT_TRUE(host.replaceFile(other, textOnly("x\r\n")).ok());
   EXPECT_EQ(dos.contents(other), "x\r\n");
   EXPECT_FALSE(dos.exists(changeNamesOf(other).fresh));
 }
 
 TEST_F(Replace, AFailedWriteLeavesTheOldFileAlone) {
   dos.diskSpace = 2;
-  EXPECT_EQ(host.replaceFile(List, bytesOf("new\r\n"), HostAccess::NothingKept).error().code, code::DiskFull);
+  EXPECT_EQ(host.replaceFile(List, textOnly("new\r\n")).error().code, code::DiskFull);
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
 }
 
 TEST_F(Replace, AFailedRenameOfTheNewCopyPutsTheOldOneBack) {
   dos.inject({0x56, names.fresh.substr(7), 5, std::nullopt, 0});
-  EXPECT_FALSE(host.replaceFile(List, bytesOf("new\r\n"), HostAccess::NothingKept).ok());
+  EXPECT_FALSE(host.replaceFile(List, textOnly("new\r\n")).ok());
   EXPECT_EQ(dos.contents(List), "old\r\n");
   EXPECT_EQ(dos.filesIn("C:\\FAX"), (std::vector<std::string>{"NUMBERS.LST"}));
 }
