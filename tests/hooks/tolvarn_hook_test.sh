@@ -422,7 +422,9 @@ expect_result hold 2
 # the runs is handed what root read.
 if [ "$(id -u)" -eq 0 ] && command -v strace >/dev/null; then
     fresh_case settings/read-once-as-root
-    TOLVARN_HOOK_CONF=$conf strace -f -qq -e trace=open,openat -o "$scratch/opens" \
+    # (A sanitizer build's leak check cannot work under a tracer.)
+    ASAN_OPTIONS=detect_leaks=0 TOLVARN_HOOK_CONF=$conf \
+        strace -f -qq -e trace=open,openat -o "$scratch/opens" \
         "$hook" '+46315550199' </dev/null >"$scratch/out" 2>/dev/null
     [ "$(cat "$scratch/out")" = hold ] || fail "printed [$(cat "$scratch/out")]"
     opened=$(grep -c -F "\"$conf\"" "$scratch/opens")
