@@ -1,11 +1,13 @@
 // Activity logs of arbitrary bytes, read as --summary reads them: every read
 // ends, and the tally agrees with itself: the faxes counted in total, per
 // sender and per day are the same, no sender id is longer than its twelve
-// columns, and every day counted lies in the period.
+// columns, and every day counted lies in the period. A log that begins as a
+// compressed file does is refused before any line counts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "summary/Compression.h"
 #include "summary/LogReading.h"
 #include "summary/LogTally.h"
 #include "support/MemoryFileSystem.h"
@@ -27,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       files.open("C:\\TOLVARN.LOG", dos::Access::Read, dos::Sharing::DenyNone).value();
   LogTally tally(SummaryRequest{});
   tally.beginSource("C:\\TOLVARN.LOG");
-  readLog(files, handle, tally);
+  try {
+    readLog(files, handle, tally);
+  } catch (const CompressedLog&) {
+    check(tally.forwarded + tally.held == 0 && tally.unknownLines == 0);
+    return 0;
+  }
   tally.endSource();
 
   std::uint64_t bySender = 0;

@@ -170,7 +170,16 @@ void checkWrites(const RunRecord& run, const Changes& changes) {
   const auto now = run.after.find(*log);
   require(now != run.after.end(), "a decided run has no activity log");
   const auto old = run.before.find(*log);
-  const std::size_t start = old == run.before.end() ? Header.size() : writePosition(old->second);
+  std::size_t start = old == run.before.end() ? Header.size() : writePosition(old->second);
+  if (old != run.before.end()) {
+    // A torn last line (a power cut's) is ended before the entry.
+    const std::string_view kept = std::string_view(old->second).substr(0, start);
+    const std::string_view closing =
+        kept.empty() || kept.ends_with("\r\n") ? "" : kept.ends_with('\r') ? "\n" : "\r\n";
+    require(now->second.compare(start, closing.size(), closing) == 0,
+            "a torn last line of the log was not ended before the entry");
+    start += closing.size();
+  }
   require(holdsEntry(now->second, start, run.exitCode),
           "the entry of a decided run is not at the write position");
 }
