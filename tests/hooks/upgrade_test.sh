@@ -31,7 +31,8 @@ install -m 755 "$hooks_build/tolvarn-hook" "$scratch/bin/tolvarn-hook"
 printf 'root only\n' >"$scratch/secret"
 chmod 600 "$scratch/secret"
 sed -e "s|^dir=.*|dir=$dir|" -e "s|^skel=.*|skel=$hooks_source/skel|" \
-    -e "s|/usr/bin/tolvarn-hook|$scratch/bin/tolvarn-hook|g" \
+    -e "s#command -v tolvarn-hook#command -v $scratch/bin/tolvarn-hook#" \
+    -e "s#(tolvarn-hook --check#($scratch/bin/tolvarn-hook --check#" \
     "$packaging/debian/postinst" >"$postinst"
 export TOLVARN_HOOK_CONF=$conf
 

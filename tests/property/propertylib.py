@@ -71,12 +71,13 @@ def scratch():
 
 def remove(path):
     # A mode mutation may have taken the owner's rights away.
+    os.chmod(path, 0o755)
     for root, dirs, files in os.walk(path):
         for name in dirs:
-            path = os.path.join(root, name)
-            if not os.path.islink(path):
-                os.chmod(path, 0o755)
-    shutil.rmtree(path, ignore_errors=True)
+            inner = os.path.join(root, name)
+            if not os.path.islink(inner):
+                os.chmod(inner, 0o755)
+    shutil.rmtree(path)
 
 
 def run(binary, account, arguments, directory, environment, stdin=subprocess.DEVNULL):
