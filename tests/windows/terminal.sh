@@ -64,6 +64,11 @@ put T/FAXIN.LOG "$fax_log"
 put T/NUMBERS.TXT '+46705550123\r\nEOF\r\n'
 start_in_pane
 wait_for EXIT= && expect_pane "${esc}[93mMATCH DETECTED\n\n${esc}[94mTOLVARN V1.00 beta\nFax forwarding filter - TOLVARN developers\n\n${esc}[91mEXITING WITH ERRORLEVEL 2\n${esc}[39mEXIT=2\n"
+# A run that failed tells why in its activity log.
+if [ "$case_failed" -ne 0 ] && [ -f "$case_dir/T/TOLVARN.LOG" ]; then
+  echo "  the activity log:"
+  sed 's/^/    /' "$case_dir/T/TOLVARN.LOG"
+fi
 end_case
 
 # A fatal stop on the console asks for a key, and ends once it has one.
