@@ -21,19 +21,19 @@ static void pad(struct output* out, char c, int count) {
   while (count-- > 0) put(out, c);
 }
 
-struct spec {
+struct conversion {
   int left, zero, plus, space, alternate;
   int width, precision;  // -1: none
 };
 
-static void put_text(struct output* out, const struct spec* spec, const char* text, size_t length) {
-  int gap = spec->width > (int)length ? spec->width - (int)length : 0;
-  if (!spec->left) pad(out, ' ', gap);
+static void put_text(struct output* out, const struct conversion* conv, const char* text, size_t length) {
+  int gap = conv->width > (int)length ? conv->width - (int)length : 0;
+  if (!conv->left) pad(out, ' ', gap);
   for (size_t i = 0; i < length; ++i) put(out, text[i]);
-  if (spec->left) pad(out, ' ', gap);
+  if (conv->left) pad(out, ' ', gap);
 }
 
-static void put_number(struct output* out, const struct spec* spec, uint64_t value, int negative,
+static void put_number(struct output* out, const struct conversion* conv, uint64_t value, int negative,
                        unsigned base, int upper, const char* prefix) {
   char digits[24];
   int count = 0;
@@ -42,23 +42,23 @@ static void put_number(struct output* out, const struct spec* spec, uint64_t val
     digits[count++] = set[value % base];
     value /= base;
   }
-  int precision = spec->precision < 0 ? 1 : spec->precision;
+  int precision = conv->precision < 0 ? 1 : conv->precision;
   int zeros = precision > count ? precision - count : 0;
-  char sign = negative ? '-' : spec->plus ? '+' : spec->space ? ' ' : 0;
+  char sign = negative ? '-' : conv->plus ? '+' : conv->space ? ' ' : 0;
   size_t prefix_length = 0;
   while (prefix[prefix_length]) ++prefix_length;
   int length = count + zeros + (sign ? 1 : 0) + (int)prefix_length;
-  int gap = spec->width > length ? spec->width - length : 0;
-  if (spec->zero && !spec->left && spec->precision < 0) {
+  int gap = conv->width > length ? conv->width - length : 0;
+  if (conv->zero && !conv->left && conv->precision < 0) {
     zeros += gap;
     gap = 0;
   }
-  if (!spec->left) pad(out, ' ', gap);
+  if (!conv->left) pad(out, ' ', gap);
   if (sign) put(out, sign);
   for (size_t i = 0; i < prefix_length; ++i) put(out, prefix[i]);
   pad(out, '0', zeros);
   while (count > 0) put(out, digits[--count]);
-  if (spec->left) pad(out, ' ', gap);
+  if (conv->left) pad(out, ' ', gap);
 }
 
 int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments) {
@@ -68,30 +68,30 @@ int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments) 
       put(&out, *f);
       continue;
     }
-    struct spec spec = {0, 0, 0, 0, 0, -1, -1};
+    struct conversion conv = {0, 0, 0, 0, 0, -1, -1};
     for (;; ++f) {
-      if (f[1] == '-') spec.left = 1;
-      else if (f[1] == '0') spec.zero = 1;
-      else if (f[1] == '+') spec.plus = 1;
-      else if (f[1] == ' ') spec.space = 1;
-      else if (f[1] == '#') spec.alternate = 1;
+      if (f[1] == '-') conv.left = 1;
+      else if (f[1] == '0') conv.zero = 1;
+      else if (f[1] == '+') conv.plus = 1;
+      else if (f[1] == ' ') conv.space = 1;
+      else if (f[1] == '#') conv.alternate = 1;
       else break;
     }
     ++f;
     if (*f == '*') {
-      spec.width = va_arg(arguments, int);
-      if (spec.width < 0) spec.left = 1, spec.width = -spec.width;
+      conv.width = va_arg(arguments, int);
+      if (conv.width < 0) conv.left = 1, conv.width = -conv.width;
       ++f;
     } else {
-      for (spec.width = 0; *f >= '0' && *f <= '9'; ++f) spec.width = spec.width * 10 + (*f - '0');
+      for (conv.width = 0; *f >= '0' && *f <= '9'; ++f) conv.width = conv.width * 10 + (*f - '0');
     }
     if (*f == '.') {
       ++f;
       if (*f == '*') {
-        spec.precision = va_arg(arguments, int);
+        conv.precision = va_arg(arguments, int);
         ++f;
       } else {
-        for (spec.precision = 0; *f >= '0' && *f <= '9'; ++f) spec.precision = spec.precision * 10 + (*f - '0');
+        for (conv.precision = 0; *f >= '0' && *f <= '9'; ++f) conv.precision = conv.precision * 10 + (*f - '0');
       }
     }
     int longs = 0;
@@ -106,7 +106,7 @@ int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments) 
         int64_t number = longs >= 2 ? va_arg(arguments, long long) : longs ? va_arg(arguments, long)
                                                                          : va_arg(arguments, int);
         value = number < 0 ? 0 - (uint64_t)number : (uint64_t)number;
-        put_number(&out, &spec, value, number < 0, 10, 0, "");
+        put_number(&out, &conv, value, number < 0, 10, 0, "");
         break;
       }
       case 'u':
@@ -117,28 +117,28 @@ int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments) 
                 : longs    ? va_arg(arguments, unsigned long)
                            : va_arg(arguments, unsigned);
         if (*f == 'u') {
-          put_number(&out, &spec, value, 0, 10, 0, "");
+          put_number(&out, &conv, value, 0, 10, 0, "");
         } else if (*f == 'o') {
-          put_number(&out, &spec, value, 0, 8, 0, spec.alternate && value ? "0" : "");
+          put_number(&out, &conv, value, 0, 8, 0, conv.alternate && value ? "0" : "");
         } else {
-          put_number(&out, &spec, value, 0, 16, *f == 'X',
-                     spec.alternate && value ? (*f == 'X' ? "0X" : "0x") : "");
+          put_number(&out, &conv, value, 0, 16, *f == 'X',
+                     conv.alternate && value ? (*f == 'X' ? "0X" : "0x") : "");
         }
         break;
       case 'p':
-        put_number(&out, &spec, (uintptr_t)va_arg(arguments, void*), 0, 16, 0, "0x");
+        put_number(&out, &conv, (uintptr_t)va_arg(arguments, void*), 0, 16, 0, "0x");
         break;
       case 'c': {
         char c = (char)va_arg(arguments, int);
-        put_text(&out, &spec, &c, 1);
+        put_text(&out, &conv, &c, 1);
         break;
       }
       case 's': {
         const char* text = va_arg(arguments, const char*);
         if (!text) text = "(null)";
         size_t length = 0;
-        while (text[length] && (spec.precision < 0 || length < (size_t)spec.precision)) ++length;
-        put_text(&out, &spec, text, length);
+        while (text[length] && (conv.precision < 0 || length < (size_t)conv.precision)) ++length;
+        put_text(&out, &conv, text, length);
         break;
       }
       case '%':
