@@ -123,6 +123,22 @@ protection)
   expect_level E.TXT 255
   grep -Eq '^TOLVARN: processor fault 0D at [0-9A-F]{8}.$' "$drive/O.TXT" || fail "O.TXT: $(text O.TXT)"
   ;;
+stack)
+  # A recursion that fits, then one without end; the overflow is stopped
+  # before the stack's end and gives everything back as a fault does.
+  batch 'DOSTEST.EXE RECURSE 2000 > O1.TXT' 'CALL ERRLVL.BAT E1.TXT' \
+    'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE RECURSE > O2.TXT' 'CALL ERRLVL.BAT E2.TXT' \
+    'PROBE.COM > P2.TXT' 'DOSTEST.EXE EXIT 3 > O3.TXT' 'CALL ERRLVL.BAT E3.TXT'
+  expect_level E1.TXT 0
+  grep -Eq '^recursed 2000, sum [0-9]+.$' "$drive/O1.TXT" || fail "O1.TXT: $(text O1.TXT)"
+  expect_level E2.TXT 255
+  grep -Eq '^TOLVARN: stack overflow at [0-9A-F]{8}.$' "$drive/O2.TXT" || fail "O2.TXT: $(text O2.TXT)"
+  [ "$(wc -l <"$drive/O2.TXT")" = 1 ] || fail "O2.TXT: more than one line"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after the overflow $(text P2.TXT), before $(text P1.TXT)"
+  # The machine still runs the next program.
+  expect_level E3.TXT 3
+  expect_text O3.TXT 'exit 3\r'
+  ;;
 format)
   batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
   expect_level E.TXT 0
