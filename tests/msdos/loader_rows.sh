@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 drive=$scratch/c
 mkdir "$drive"
 cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" \
-  "$build/KEYIN.COM" "$drive/"
+  "$build/KEYIN.COM" "$build/VCPI.COM" "$drive/"
 
 failures=0
 fail() {
@@ -138,6 +138,16 @@ stack)
   # The machine still runs the next program.
   expect_level E3.TXT 3
   expect_text O3.TXT 'exit 3\r'
+  ;;
+vcpi)
+  # DOSBox's EMS (ems=true) keeps DOS in real mode and answers VCPI's
+  # installation check "not supported" (84h), but "present" to the registers
+  # JEMM386 leaves (CX 0, DI 0012h), in real mode all the same: the loader's
+  # VCPI entry has no machine here, and the raw switch runs beside that EMS.
+  batch 'VCPI.COM > V.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_text V.TXT 'v86 0 emm 1 vcpi 84 jemm 00\r'
+  expect_level E.TXT 3
+  expect_text O.TXT 'exit 3\r'
   ;;
 format)
   batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
