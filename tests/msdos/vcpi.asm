@@ -28,39 +28,21 @@ org 100h
         xor di, di
         mov ax, 0DE00h
         int 67h
-        mov al, ah
         mov di, vcpi
-        call hex2
+        mov cx, 2
+        call hex_digits
         xor cx, cx
         mov di, 0012h
         mov ax, 0DE00h
         int 67h
-        mov al, ah
         mov di, jemm
-        call hex2
-.report:
-        mov dx, line
-        mov cx, line_end - line
-        mov bx, 1
-        mov ah, 40h
-        int 21h
-        mov ax, 4C00h
-        int 21h
-
-; AL as two hex digits at DI.
-hex2:
         mov cx, 2
-.digit:
-        rol al, 4
-        mov bl, al
-        and bx, 0Fh
-        mov bl, [digits + bx]
-        mov [di], bl
-        inc di
-        loop .digit
-        ret
+        call hex_digits
+.report:
+        jmp report_and_end
 
-digits  db '0123456789ABCDEF'
+%include "tool.inc"
+
 emm_name db 'EMMXXXX0'
 emm_name_len equ $ - emm_name
 line    db 'v86 '
