@@ -34,9 +34,14 @@ SECTIONS
     __bss_end = .;
   }
   .stack (NOLOAD) : ALIGN(16) {
+    __stack_bottom = .;
     . += 256K;
     __stack_top = .;
   }
+  /* The prologues' limit: below it lie 4 KiB for what runs unchecked (a
+     small frame below the limit, __morestack, the loader's interrupt
+     frames). */
+  __stack_limit = __stack_bottom + 4K;
   __image_mem_end = .;
 
   /DISCARD/ : { *(.note.*) *(.comment) *(.eh_frame_hdr) *(.gnu.*) *(.interp) *(.dynsym) *(.dynstr) }

@@ -43,6 +43,7 @@ MODE_EXIT       equ 1
 MODE_EXEC       equ 2
 MODE_REFLECT    equ 3
 MODE_FAULT      equ 4
+MODE_OVERFLOW   equ 5               ; the function's address in r_eax
 
 org 0
 
@@ -641,6 +642,8 @@ serve:
         je serve_exec
         cmp al, MODE_FAULT
         je serve_fault
+        cmp al, MODE_OVERFLOW
+        je serve_overflow
         jmp exit_to_dos
 
 ; INT bi_vector with the registers of bi_regs, which get its results.
@@ -748,6 +751,17 @@ serve_fault:
         mov cx, 8
         call put_hex
         mov si, msg_fault
+        call write_line
+        mov byte [bi_exit_code], 255
+        jmp exit_to_dos
+
+; The stack reached its limit: one line, everything given back, as a fault.
+serve_overflow:
+        mov eax, [r_eax]
+        mov di, msg_overflow_eip
+        mov cx, 8
+        call put_hex
+        mov si, msg_overflow
         call write_line
         mov byte [bi_exit_code], 255
         jmp exit_to_dos
@@ -945,6 +959,8 @@ msg_file        db 'TOLVARN: cannot read its own program file', 13, 10, 0
 msg_fault       db 'TOLVARN: processor fault '
 msg_fault_vector db '00 at '
 msg_fault_eip   db '00000000', 13, 10, 0
+msg_overflow    db 'TOLVARN: stack overflow at '
+msg_overflow_eip db '00000000', 13, 10, 0
 
 module_end:
 module_size     equ module_end - file_start

@@ -11,6 +11,7 @@ enum {
   DOSRT_MODE_INTERRUPT = 0,
   DOSRT_MODE_EXIT = 1,
   DOSRT_MODE_EXEC = 2,
+  DOSRT_MODE_STACK_OVERFLOW = 5,  // the function's address in regs.eax
 };
 
 struct dosrt_boot {

@@ -91,6 +91,28 @@ void dosrt_exit(int code) {
   __builtin_unreachable();
 }
 
+// The stack reached its limit: the loader writes its line with the
+// function's address, gives back what it took and ends with 255. This runs
+// in the stack's reserve below the limit and calls only code that checks
+// nothing.
+__attribute__((no_split_stack, noreturn)) static void stack_overflow(void* at) {
+  boot->regs.eax = (uint32_t)(uintptr_t)at;
+  boot->mode = DOSRT_MODE_STACK_OVERFLOW;
+  dosrt_service(boot);
+  __builtin_unreachable();
+}
+
+// Called by a prologue that finds the stack below its limit.
+__attribute__((no_split_stack, noreturn)) void __morestack(void) {
+  stack_overflow(__builtin_return_address(0));
+}
+
+// Called for an alloca that would reach below the limit.
+__attribute__((no_split_stack, noreturn)) void* __morestack_allocate_stack_space(size_t size) {
+  (void)size;
+  stack_overflow(__builtin_return_address(0));
+}
+
 // The program's name, as DOS 3 leaves it after the environment.
 static char* program_name(void) {
   uint16_t environment = *(volatile uint16_t*)dosrt_conventional(((uint32_t)boot->psp_segment << 4) + 0x2C);

@@ -9,9 +9,14 @@ HEAP_MIN_KIB    equ 2048        ; the summary's largest block needs about 1 MiB
 HEAP_MAX_KIB    equ 16384
 
 extern dosrt_start
-extern __bss_start, __bss_end, __image_file_end, __image_mem_end, __stack_top
+extern __bss_start, __bss_end, __image_file_end, __image_mem_end, __stack_top, __stack_limit
+
+; The prologues of -fsplit-stack read the stack's limit at GS:30h; GS is the
+; image's data segment, so it is the header's word at 30h.
+STACK_LIMIT_AT  equ 30h
 
 section .image_header progbits alloc noexec nowrite align=4
+image_header:
         dd 'TVIM'
         dd _start
         dd __image_file_end
@@ -19,6 +24,8 @@ section .image_header progbits alloc noexec nowrite align=4
         dd __stack_top
         dd HEAP_MIN_KIB
         dd HEAP_MAX_KIB
+        times STACK_LIMIT_AT - ($ - image_header) db 0
+        dd __stack_limit
 
 section .text
 

@@ -128,6 +128,8 @@ class HostAccess {
   // program's standard input, output and error, and waited for; a break
   // while it runs is the editor's.
   virtual Result<EditorRun> runEditor(const std::string& hostPath) = 0;
+  // What runEditor runs when the user chose no editor, as the help names it.
+  virtual std::string_view fallbackEditor() = 0;
 };
 
 }  // namespace tolvarn::dos

@@ -173,9 +173,8 @@ constexpr std::string_view Usage =
 
 std::string_view usageLine() { return Usage; }
 
-std::string_view helpText() {
-  static const std::string text =
-      std::string(Usage) +
+std::string helpText(std::string_view fallbackEditor) {
+  return std::string(Usage) +
       "\n"
       "Run with no arguments in the directory that holds TOLVARN.CFG, tolvarn\n"
       "decides whether the fax just received is forwarded: it cuts the sender id\n"
@@ -202,11 +201,10 @@ std::string_view helpText() {
       "             Both rewrite the list whole, untouched lines byte for byte;\n"
       "             exit 0, or 3 when anything is refused, and then nothing changes\n"
       "  --edit     edit the list's entries, one a line, in $VISUAL, else $EDITOR,\n"
-      "             else sensible-editor, /usr/bin/editor or vi (on Windows\n"
-      "             notepad); on saving, the entries added are\n"
-      "             held and those deleted released, as above; problems are\n"
-      "             listed, to edit again or give up (exit 3). Needs a terminal\n"
-      "             on standard input\n"
+      "             else " + std::string(fallbackEditor) + "; on saving, the\n"
+      "             entries added are held and those deleted released, as above;\n"
+      "             problems are listed, to edit again or give up (exit 3). Needs a\n"
+      "             terminal on standard input\n"
       "  --summary  summarise the activity log (or the FILEs, - for standard\n"
       "             input): headers, faxes forwarded and held, failures, and per\n"
       "             sender; exit 0, or 3 when a log cannot be read\n"
@@ -222,7 +220,6 @@ std::string_view helpText() {
       "options are written out whole, and -- ends them. Another argument that\n"
       "begins with - is refused (exit 3); any other argument is ignored (--check,\n"
       "--list and --edit say so on standard error). See tolvarn(1).\n";
-  return text;
 }
 
 std::string versionText() {

@@ -38,7 +38,8 @@ Command commandOf(std::span<const std::string> arguments);
 // the options' answers and the closing line of a failed run are text for the
 // host's user and its tools, so their lines end as the host's tools expect:
 // in LF alone. The screen, the stops and the files keep their CR LF.
-std::string_view helpText();
+// The help, naming the editor --edit falls back to on this host.
+std::string helpText(std::string_view fallbackEditor);
 std::string_view usageLine();
 std::string versionText();
 

@@ -64,7 +64,7 @@ int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) 
                     "tolvarn: " + command.refusal + "; nothing was done\n" +
                         std::string(usageLine()));
       return Refused;
-    case Option::Help: return answer(services, {std::string(helpText()), 0});
+    case Option::Help: return answer(services, {helpText(services.host.fallbackEditor()), 0});
     case Option::Version: return answer(services, {versionText(), 0});
     case Option::Check: return answer(services, checkSetup(services));
     case Option::List: return listNumbers(services);

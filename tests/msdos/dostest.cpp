@@ -4,6 +4,7 @@
 // and ends with an errorlevel.
 //   DOSTEST EXIT n | THROW | UNCAUGHT | TERMINATE | HEAP | COMPUTE | TRAP | DIVIDE
 //           | PROTECTION | CRITICAL | CONTROLC | EXEC program [tail] | FORMAT | PROMPT
+//           | RECURSE [depth]
 //           | TAIL text
 
 #include <cstdio>
@@ -159,6 +160,31 @@ int run_compute() {
 
 // A key prompt as the program's: the buffer emptied (INT 21h 0Ch), one key
 // waited for through the BIOS (INT 16h 00h), the buffer emptied again.
+// Each frame's bytes are read after the call, so the compiler can neither
+// drop the frames nor make the calls a loop.
+uint32_t recurse(uint32_t depth, uint32_t limit) {
+  volatile uint8_t frame[64];
+  frame[depth % 64] = static_cast<uint8_t>(depth);
+  if (depth == limit) return 0;
+  return recurse(depth + 1, limit) + frame[depth % 64];
+}
+
+// Recursion to the depth given, or without end when none is.
+int run_recurse(const char* depth) {
+  uint32_t limit = 0xFFFFFFFF;
+  if (*depth >= '0' && *depth <= '9') {
+    limit = 0;
+    for (; *depth >= '0' && *depth <= '9'; ++depth) limit = limit * 10 + static_cast<uint32_t>(*depth - '0');
+  }
+  uint32_t sum = recurse(0, limit);
+  write("recursed ");
+  write_number(limit);
+  write(", sum ");
+  write_number(sum);
+  write("\r\n");
+  return 0;
+}
+
 int run_prompt() {
   dosrt_registers regs{};
   regs.eax = 0x0C00;
@@ -271,6 +297,7 @@ int main() {
   if (starts(command, "CRITICAL")) return run_critical();
   if (starts(command, "CONTROLC")) return run_control_c();
   if (starts(command, "EXEC")) return run_exec(command + 5);
+  if (starts(command, "RECURSE")) return run_recurse(command[7] == ' ' ? command + 8 : command + 7);
   if (starts(command, "DIVIDE")) {
     volatile int zero = 0;
     return 10 / zero;

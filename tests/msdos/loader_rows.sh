@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 drive=$scratch/c
 mkdir "$drive"
 cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" \
-  "$build/KEYIN.COM" "$drive/"
+  "$build/KEYIN.COM" "$build/VCPI.COM" "$drive/"
 
 failures=0
 fail() {
@@ -122,6 +122,32 @@ protection)
   batch 'DOSTEST.EXE PROTECTION > O.TXT' 'CALL ERRLVL.BAT E.TXT'
   expect_level E.TXT 255
   grep -Eq '^TOLVARN: processor fault 0D at [0-9A-F]{8}.$' "$drive/O.TXT" || fail "O.TXT: $(text O.TXT)"
+  ;;
+stack)
+  # A recursion that fits, then one without end; the overflow is stopped
+  # before the stack's end and gives everything back as a fault does.
+  batch 'DOSTEST.EXE RECURSE 2000 > O1.TXT' 'CALL ERRLVL.BAT E1.TXT' \
+    'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE RECURSE > O2.TXT' 'CALL ERRLVL.BAT E2.TXT' \
+    'PROBE.COM > P2.TXT' 'DOSTEST.EXE EXIT 3 > O3.TXT' 'CALL ERRLVL.BAT E3.TXT'
+  expect_level E1.TXT 0
+  grep -Eq '^recursed 2000, sum [0-9]+.$' "$drive/O1.TXT" || fail "O1.TXT: $(text O1.TXT)"
+  expect_level E2.TXT 255
+  grep -Eq '^TOLVARN: stack overflow at [0-9A-F]{8}.$' "$drive/O2.TXT" || fail "O2.TXT: $(text O2.TXT)"
+  [ "$(wc -l <"$drive/O2.TXT")" = 1 ] || fail "O2.TXT: more than one line"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after the overflow $(text P2.TXT), before $(text P1.TXT)"
+  # The machine still runs the next program.
+  expect_level E3.TXT 3
+  expect_text O3.TXT 'exit 3\r'
+  ;;
+vcpi)
+  # DOSBox's EMS (ems=true) keeps DOS in real mode and answers VCPI's
+  # installation check "not supported" (84h), but "present" to the registers
+  # JEMM386 leaves (CX 0, DI 0012h), in real mode all the same: the loader's
+  # VCPI entry has no machine here, and the raw switch runs beside that EMS.
+  batch 'VCPI.COM > V.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT'
+  expect_text V.TXT 'v86 0 emm 1 vcpi 84 jemm 00\r'
+  expect_level E.TXT 3
+  expect_text O.TXT 'exit 3\r'
   ;;
 format)
   batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'

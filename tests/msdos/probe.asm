@@ -36,13 +36,7 @@ org 100h
         mov [brk], al
         call a20_state
         mov [a20], al
-        mov dx, line
-        mov cx, line_end - line
-        mov bx, 1
-        mov ah, 40h
-        int 21h
-        mov ax, 4C00h
-        int 21h
+        jmp report_and_end
 
 ; AL '1' when A20 is on: with it off, FFFF:0510 is 0000:0500 again, so a
 ; change at one shows at the other.
@@ -85,17 +79,10 @@ vector:
 ; AX as four hex digits at DI; DI moves past them.
 hex4:
         mov cx, 4
-.digit:
-        rol ax, 4
-        mov bx, ax
-        and bx, 0Fh
-        mov bl, [digits + bx]
-        mov [di], bl
-        inc di
-        loop .digit
-        ret
+        jmp hex_digits
 
-digits  db '0123456789ABCDEF'
+%include "tool.inc"
+
 line    db 'free '
 free    db '0000 1B '
 v1b     db '0000:0000 23 '

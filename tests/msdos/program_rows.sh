@@ -131,6 +131,13 @@ run_both() {
       "$case_dir/posix.out" >"$case_dir/posix.dos-names"
     mv "$case_dir/posix.dos-names" "$case_dir/posix.out"
   fi
+  if [ -n "${fallback_editor:-}" ]; then
+    sed 's|^             else sensible-editor, /usr/bin/editor or vi; on saving, the$|             else EDIT; on saving, the|' \
+      "$case_dir/posix.out" >"$case_dir/posix.dos-editor"
+    cmp -s "$case_dir/posix.dos-editor" "$case_dir/posix.out" &&
+      fail "the POSIX build's help names no fallback editor where expected"
+    mv "$case_dir/posix.dos-editor" "$case_dir/posix.out"
+  fi
   same_bytes "standard output" "$case_dir/t/OUT.TXT" "$case_dir/posix.out"
   # Standard error is the console on DOS (COMMAND.COM cannot redirect it):
   # the screen, cleared before, shows the POSIX build's standard error, line
@@ -410,9 +417,12 @@ options)
   begin_case Version
   run_both 0 -- --version
 
-  # --help is the same text on every build: no line may differ.
+  # --help names the editor --edit falls back to, each host's own (vi and
+  # its kin on POSIX, EDIT on DOS): that line may differ and only there.
   begin_case Help
+  fallback_editor=1
   run_both 0 -- --help
+  fallback_editor=
 
   begin_case Check
   forward_files

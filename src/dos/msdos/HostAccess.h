@@ -42,6 +42,7 @@ class MsdosHostAccess final : public HostAccess {
   }
   std::string_view hostLineEnd() override { return "\r\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
+  std::string_view fallbackEditor() override { return "EDIT"; }
 
  private:
   // The opened file, or code 5 for a device, closed again.

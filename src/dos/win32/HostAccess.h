@@ -35,6 +35,7 @@ class Win32HostAccess final : public HostAccess {
   Result<void> removeHostFile(const std::string& hostPath) override;
   std::string_view hostLineEnd() override { return "\r\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
+  std::string_view fallbackEditor() override { return "notepad"; }
 
  private:
   Win32FileSystem& files_;

@@ -176,13 +176,29 @@ TEST_P(Options, AnswerAsThePosixBuildByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Options,
-    testing::Values(OptionCase{"List", "hold", "--list"}, OptionCase{"Help", "hold", "--help"},
+    testing::Values(OptionCase{"List", "hold", "--list"},
                     OptionCase{"Version", "hold", "--version"},
                     OptionCase{"UnknownOption", "hold", "--bogus"},
                     OptionCase{"Release", "hold", "--release +46315550199"},
                     OptionCase{"Hold", "forward", "--hold +46705550123"},
                     OptionCase{"ListWithoutAList", "failing", "--list"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --help names the editor --edit falls back to, each host's own: that line
+// alone differs from the POSIX build's.
+TEST_F(Program, HelpNamesEditAsTheFallbackEditor) {
+  useExample("hold");
+  EXPECT_EQ(run(" --help"), 0);
+  const Written posix = posixRun("hold", "--help");
+  const std::string posixLine = "\n             else sensible-editor, /usr/bin/editor or vi; on saving, the\n";
+  std::string expected = posix.output;
+  const std::size_t at = expected.find(posixLine);
+  ASSERT_NE(at, std::string::npos) << posix.output;
+  expected.replace(at, posixLine.size(), "\n             else EDIT; on saving, the\n");
+  EXPECT_EQ(posix.exitCode, 0);
+  EXPECT_EQ(dos.contents("C:\\OUT.TXT"), expected);
+  EXPECT_EQ(dos.contents("C:\\ERR.TXT"), posix.errors);
+}
 
 // Read-only files, which DOSBox cannot show (it keeps no read-only
 // attribute): the run ends as the POSIX build's on files without write
