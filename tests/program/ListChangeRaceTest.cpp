@@ -108,7 +108,7 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   if (sanitizerBuild()) GTEST_SKIP() << "a kill loop stays out of the sanitizer build";
   if (!straceAvailable()) GTEST_SKIP() << "strace cannot trace here";
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   const std::string& before = GetParam().before;
   const std::string& after = GetParam().after;
   const std::vector<std::string> change{tolvarnBinary(), "--hold", "+46705550123"};
