@@ -95,13 +95,15 @@ const ReadCase ReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Summary, LogBytes, ::testing::ValuesIn(ReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A log longer than the reader's block, an entry across each block's end,
-// and a line of megabytes, of which only its start is kept.
+// A log longer than the reader's block of a megabyte, an entry across its
+// end, and a line across the next one, longer than the start of a line
+// that is kept. (Small enough for the DOS build's memory.)
 TEST(LogReading, LinesAcrossBlocksAndFarTooLongOnes) {
   std::string log;
-  while (log.size() < (3u << 20)) log += Forwarded + "\r\n";
+  log.reserve(2300u << 10);
+  while (log.size() < (1900u << 10)) log += Forwarded + "\r\n";
   const std::uint64_t entries = log.size() / (Forwarded.size() + 2);
-  log += std::string(2u << 20, 'x') + "\r\n" + Held + "\r\n";
+  log += std::string(300u << 10, 'x') + "\r\n" + Held + "\r\n";
   const LogTally tally = tallyOf(log);
   EXPECT_EQ(tally.forwarded, entries);
   EXPECT_EQ(tally.held, 1u);
