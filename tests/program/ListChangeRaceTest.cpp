@@ -43,8 +43,7 @@ TEST(ListChangesAtOnce, TwentyHoldsAllLandWhileTwentyRunsAllDecide) {
     for (const char* kind : {"RUN", "HOLD"}) {
       const std::string work = kind + std::to_string(i);
       dir.makeDirectory(work);
-      dir.write(work + "/TOLVARN.CFG",
-                configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+      dir.write(work + "/TOLVARN.CFG", SharedConfiguration);
     }
     dir.write("RUN" + std::to_string(i) + "/FAXIN.LOG", faxLog(idOf("+4670000", i)));
   }
