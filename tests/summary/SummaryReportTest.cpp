@@ -121,6 +121,40 @@ TEST(SummaryReport, ATerminalGetsTheFirstTwentySenders) {
   EXPECT_EQ(all.find("more ("), std::string::npos);
 }
 
+// The bars of --by-day fill the terminal's width: past it, the most faxes
+// of a day take the room there is and a day of one fax still shows a mark;
+// a terminal narrower than 40 columns is drawn as one of 40.
+TEST(SummaryReport, BarsAreScaledToTheTerminalsWidth) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 14; ++i) lines.push_back(forwardedFrom("1"));
+  for (int i = 0; i < 6; ++i) {
+    lines.push_back("Fax received at 10:00:00 on 12-01-2026 from 2 was not forwarded");
+  }
+  lines.push_back("Fax received at 10:00:00 on 12-02-2026 from 1 was forwarded");
+  const LogTally tally = tallyOf(lines);
+  SummaryRequest byDay;
+  byDay.grouping = Grouping::Day;
+  const auto barsOn = [&](int columns) {
+    const std::string report = summaryReport(tally, byDay, ListNow{}, ReportTarget{true, columns});
+    return report.substr(report.find("\n\n") + 1);
+  };
+  const std::string narrow =
+      "\nby day, 2026-12-01 to 2026-12-02\n"
+      "scale: 7 marks for 20 faxes\n"
+      "day         forwarded     held  = forwarded, # held\n"
+      "2026-12-01         14        6  ====##\n"
+      "2026-12-02          1        0  =\n";
+  EXPECT_EQ(barsOn(40), narrow);
+  EXPECT_EQ(barsOn(20), narrow);
+  EXPECT_EQ(barsOn(0), narrow);
+  EXPECT_EQ(barsOn(80),
+            "\nby day, 2026-12-01 to 2026-12-02\n"
+            "scale: one mark a fax\n"
+            "day         forwarded     held  = forwarded, # held\n"
+            "2026-12-01         14        6  ==============######\n"
+            "2026-12-02          1        0  =\n");
+}
+
 // The parts handed out join to the report, none of them empty, however
 // many senders there are.
 TEST(SummaryReport, PartsJoinToTheWholeReport) {
