@@ -121,6 +121,41 @@ TEST(SummaryReport, ATerminalGetsTheFirstTwentySenders) {
   EXPECT_EQ(all.find("more ("), std::string::npos);
 }
 
+// A week or a month that --since or --until cuts is marked partial; the
+// days are counted into the ISO week they fall in, over the turn of a year.
+TEST(SummaryReport, PeriodsCutByTheBoundsArePartial) {
+  SummaryRequest request;
+  request.csv = true;
+  request.since = 20261222;
+  request.until = 20270105;
+  LogTally tally(request);
+  tally.beginSource("TOLVARN.LOG");
+  for (const char* date : {"12-21-2026", "12-22-2026", "12-28-2026", "01-03-2027", "01-04-2027",
+                           "01-05-2027", "01-06-2027"}) {
+    tally.addLine("Fax received at 10:00:00 on " + std::string(date) + " from 1 was forwarded");
+  }
+  tally.endSource();
+  request.grouping = Grouping::Week;
+  EXPECT_EQ(summaryReport(tally, request, ListNow{}, ReportTarget{}),
+            "week,forwarded,held,partial\r\n"
+            "2026-W52,1,0,yes\r\n"
+            "2026-W53,2,0,no\r\n"
+            "2027-W01,2,0,yes\r\n");
+  request.grouping = Grouping::Month;
+  EXPECT_EQ(summaryReport(tally, request, ListNow{}, ReportTarget{}),
+            "month,forwarded,held,partial\r\n"
+            "2026-12,2,0,yes\r\n"
+            "2027-01,3,0,yes\r\n");
+  request.grouping = Grouping::Day;
+  EXPECT_EQ(summaryReport(tally, request, ListNow{}, ReportTarget{}),
+            "day,forwarded,held\r\n"
+            "2026-12-22,1,0\r\n"
+            "2026-12-28,1,0\r\n"
+            "2027-01-03,1,0\r\n"
+            "2027-01-04,1,0\r\n"
+            "2027-01-05,1,0\r\n");
+}
+
 // The bars of --by-day fill the terminal's width: past it, the most faxes
 // of a day take the room there is and a day of one fax still shows a mark;
 // a terminal narrower than 40 columns is drawn as one of 40.
