@@ -1,7 +1,10 @@
 # shellcheck shell=bash
 # The cases that both glues are tested with, each as its server calls it.
 # A driver defines check_row, which sets up the case, delivers the fax and
-# checks what follows, and then calls cases and hostile_cases.
+# checks what follows, and then calls cases and hostile_cases; for the
+# cases of the settings file and of many faxes at once, below, it sets
+# server (the first part of each case's name) and defines the steps that
+# are its server's own.
 #
 #   row NAME SENDER-ID SITUATION OUTCOME LOGGED-ID
 #
@@ -122,4 +125,62 @@ check_decision_dir() {
     esac
     expect_names "$dir" NUMBERS.DAT TOLVARN.CFG "$@"
     expect_no_canary
+}
+
+# A setting with a command after it is no setting: its line is logged by
+# its number, the command never runs, and the setting keeps its default.
+# Arguments: the setting (NAME=VALUE), then the server's settings lines.
+# The driver's deliver_with_defaults ID delivers a fax from ID and checks
+# that the setting's default decided where it went.
+settings_not_data_case() {
+    local broken="$1; touch $canary" line logged=0 record
+    shift
+    case_name=$server/settings-not-data
+    forget_calls
+    prepare_case "$dir" "$conf" plain '+46315550199' "$@" "$broken"
+    deliver_with_defaults '+46315550199'
+    line=$(grep -n -x -F -- "$broken" "$conf" | cut -d: -f1)
+    for record in $(calls_of logger); do
+        call_is "$record" -t tolvarn -p user.err -- "$conf, line $line: not a setting NAME=value" &&
+            logged=1
+    done
+    [ "$logged" -eq 1 ] || fail "the wrong line was not logged"
+    expect_no_canary
+}
+
+# Twenty faxes at once, every second one from a sender on the list: each
+# has its one entry in the activity log, and the others are handed on once
+# each. Arguments: the server's settings lines. The driver's
+# deliver_at_once I ID delivers fax I (01 to 20) from ID, and
+# expect_handed_on I... checks that the faxes I, and no others, were handed
+# on once each, and that nothing alerted.
+many_at_once_case() {
+    local i held='' want_entries='' handed_on='' got want
+    case_name=$server/20-at-once
+    forget_calls
+    for i in 02 04 06 08 10 12 14 16 18 20; do
+        held="$held +468555010$i"
+    done
+    # shellcheck disable=SC2086 # plain ids
+    make_decision_dir "$dir" $held
+    write_conf "$conf" "TOLVARN_DIR=$dir" "$@"
+    for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
+        deliver_at_once "$i" "+46 8 555 010$i" &
+    done
+    wait
+    for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
+        case " $held " in
+        *" +468555010$i "*) want_entries="$want_entries+468555010$i was not forwarded$nl" ;;
+        *)
+            want_entries="$want_entries+468555010$i was forwarded$nl"
+            handed_on="$handed_on $i"
+            ;;
+        esac
+    done
+    # shellcheck disable=SC2086 # plain numbers
+    expect_handed_on $handed_on
+    got=$(activity_entries "$dir" | sort)
+    want=$(printf '%s' "$want_entries" | sort)
+    [ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"
+    expect_names "$dir" LASTRUN.TXT NUMBERS.DAT TOLVARN.CFG TOLVARN.LOG
 }

@@ -96,6 +96,7 @@ EOF
 printf '#!/bin/sh\necho "%%!PS-Adobe-3.0"\n' >"$stubs/tiff2ps"
 chmod 755 "$stubs/faxinfo" "$stubs/tiff2ps"
 
+server=hylafax
 dir=$scratch/tolvarn
 conf=$scratch/hook.conf
 
@@ -184,62 +185,36 @@ row() {
 cases
 hostile_cases
 
-# A settings file that is not data leaves the fragment's defaults, logs the
-# line, and the fax goes to the default address, FaxMaster, which faxrcvd
-# then mails once.
-case_name=hylafax/settings-not-data
-forget_calls
-prepare_case "$dir" "$conf" plain '+46315550199' "TOLVARN_HOOK=$scratch/bin/tolvarn-hook" \
-    "ALERT_COMMAND=$stubs/alert" "FORWARD_MAILTO=forward@example.org; touch $canary"
-serial=$((serial + 1))
-n=$(printf '%05d' "$serial")
-deliver "$n" '+46315550199' ''
-[ "$(mail_recipients)" = "FaxMaster " ] ||
-    fail "mailed to [$(mail_recipients)], expected FaxMaster"
-logged=0
-for record in $(calls_of logger); do
-    call_is "$record" -t tolvarn -p user.err -- "$conf, line 7: not a setting NAME=value" && logged=1
-done
-[ "$logged" -eq 1 ] || fail "the wrong line was not logged"
-expect_state_kept "0000$n"
-expect_no_canary
+# A broken FORWARD_MAILTO leaves the fragment's default, FaxMaster, which
+# faxrcvd then mails once.
+deliver_with_defaults() {
+    serial=$((serial + 1))
+    n=$(printf '%05d' "$serial")
+    deliver "$n" "$1" ''
+    [ "$(mail_recipients)" = "FaxMaster " ] ||
+        fail "mailed to [$(mail_recipients)], expected FaxMaster"
+    expect_state_kept "0000$n"
+}
+settings_not_data_case FORWARD_MAILTO=forward@example.org \
+    "TOLVARN_HOOK=$scratch/bin/tolvarn-hook" "ALERT_COMMAND=$stubs/alert"
 
-# Twenty faxes at once, every second one from a sender on the list.
-case_name=hylafax/20-at-once
-forget_calls
-held=
-for i in 02 04 06 08 10 12 14 16 18 20; do
-    held="$held +468555010$i"
-done
-# shellcheck disable=SC2086
-make_decision_dir "$dir" $held
-write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$scratch/bin/tolvarn" \
-    "TOLVARN_HOOK=$scratch/bin/tolvarn-hook" "ALERT_COMMAND=$stubs/alert" \
-    FORWARD_MAILTO=forward@example.org FORWARD_FAXNUMBER=5550100
-for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
-    deliver "900$i" "+46 8 555 010$i" '' &
-done
-wait
-want_entries=
-want_sent=
-for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
-    case " $held " in
-    *" +468555010$i "*) want_entries="$want_entries+468555010$i was not forwarded$nl" ;;
-    *)
-        want_entries="$want_entries+468555010$i was forwarded$nl"
+deliver_at_once() {
+    deliver "900$1" "$2" ''
+}
+expect_handed_on() {
+    local i want_sent='' want_mail='' got record
+    for i in "$@"; do
         want_sent="${want_sent}recvq/fax900$i.tif$nl"
-        ;;
-    esac
-done
-got=$(for record in $(calls_of sendfax); do tr '\0' '\n' <"$record" | tail -n 1; done | sort)
-[ "$got" = "$(printf '%s' "$want_sent" | sort)" ] || fail "sent on by fax: [$got]"
-[ "$(mail_recipients)" = "$(printf 'forward@example.org %.0s' {1..10})" ] ||
-    fail "mailed to [$(mail_recipients)], expected forward@example.org 10 times"
-[ "$(count_calls alert)" -eq 0 ] ||
-    fail "alert called $(count_calls alert) times, expected never; the hook logged: $(logged_message err)"
-got=$(activity_entries "$dir" | sort)
-want=$(printf '%s' "$want_entries" | sort)
-[ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"
-expect_names "$dir" LASTRUN.TXT NUMBERS.DAT TOLVARN.CFG TOLVARN.LOG
+        want_mail="${want_mail}forward@example.org "
+    done
+    got=$(for record in $(calls_of sendfax); do tr '\0' '\n' <"$record" | tail -n 1; done | sort)
+    [ "$got" = "$(printf '%s' "$want_sent" | sort)" ] || fail "sent on by fax: [$got]"
+    [ "$(mail_recipients)" = "$want_mail" ] ||
+        fail "mailed to [$(mail_recipients)], expected forward@example.org $# times"
+    [ "$(count_calls alert)" -eq 0 ] ||
+        fail "alert called $(count_calls alert) times, expected never; the hook logged: $(logged_message err)"
+}
+many_at_once_case "TOLVARN_PROGRAM=$scratch/bin/tolvarn" "TOLVARN_HOOK=$scratch/bin/tolvarn-hook" \
+    "ALERT_COMMAND=$stubs/alert" FORWARD_MAILTO=forward@example.org FORWARD_FAXNUMBER=5550100
 
 finish

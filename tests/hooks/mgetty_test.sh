@@ -17,6 +17,7 @@ here=$(dirname "$0")
 . "$here/cases.sh"
 
 new_fax=$hooks_build/mgetty/new_fax
+server=mgetty
 dir=$scratch/tolvarn
 conf=$scratch/hook.conf
 mkdir "$scratch/incoming"
@@ -127,61 +128,34 @@ else
     expect_one_call alert 'tolvarn: FORWARD_COMMAND failed with exit code 1: a received fax was not forwarded (see the system log, tag tolvarn)'
 fi
 
-# A settings file that is not data leaves the glue's defaults: the fax is
-# forwarded, and the line is logged.
-case_name=mgetty/settings-not-data
-forget_calls
-prepare_case "$dir" "$conf" plain '+46315550199' "FORWARD_COMMAND=$stubs/forward" \
-    "ALERT_COMMAND=$stubs/alert" "ON_ERROR=hold; touch $canary"
-# The glue's own default forwarder is the stub.
-sed "s|^FORWARD_COMMAND=.*|FORWARD_COMMAND=$stubs/forward|" "$new_fax" >"$scratch/new_fax"
-chmod 755 "$scratch/new_fax"
-new_fax=$scratch/new_fax deliver 0 '+46315550199'
-# shellcheck disable=SC2086
-expect_one_call forward 0 '+46315550199' 2 $pages
-logged=0
-for record in $(calls_of logger); do
-    call_is "$record" -t tolvarn -p user.err -- "$conf, line 7: not a setting NAME=value" && logged=1
-done
-[ "$logged" -eq 1 ] || fail "the wrong line was not logged"
-expect_no_canary
+# The glue's own default forwarder, in a copy of the glue, is the stub: a
+# broken ON_ERROR leaves the fax forwarded.
+deliver_with_defaults() {
+    sed "s|^FORWARD_COMMAND=.*|FORWARD_COMMAND=$stubs/forward|" "$new_fax" >"$scratch/new_fax"
+    chmod 755 "$scratch/new_fax"
+    new_fax=$scratch/new_fax deliver 0 "$1"
+    # shellcheck disable=SC2086
+    expect_one_call forward 0 "$1" 2 $pages
+}
+settings_not_data_case ON_ERROR=hold "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
 
-# Twenty faxes at once, every second one from a sender on the list.
-case_name=mgetty/20-at-once
-forget_calls
-held=
-for i in 02 04 06 08 10 12 14 16 18 20; do
-    held="$held +468555010$i"
-done
-# shellcheck disable=SC2086
-make_decision_dir "$dir" $held
-write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program" \
-    "TOLVARN_HOOK=$hooks_build/tolvarn-hook" \
-    "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
-for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
-    deliver 0 "+46 8 555 010$i" &
-done
-wait
-want_entries=
-for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20; do
-    case " $held " in
-    *" +468555010$i "*) want_entries="$want_entries+468555010$i was not forwarded$nl" ;;
-    *)
-        want_entries="$want_entries+468555010$i was forwarded$nl"
+deliver_at_once() {
+    deliver 0 "$2"
+}
+expect_handed_on() {
+    local i record matching
+    for i in "$@"; do
         matching=0
         for record in $(calls_of forward); do
             # shellcheck disable=SC2086
             call_is "$record" 0 "+46 8 555 010$i" 2 $pages && matching=$((matching + 1))
         done
         [ "$matching" -eq 1 ] || fail "fax $i forwarded $matching times, expected once"
-        ;;
-    esac
-done
-[ "$(count_calls forward)" -eq 10 ] || fail "$(count_calls forward) faxes forwarded, expected 10"
-expect_no_call alert
-got=$(activity_entries "$dir" | sort)
-want=$(printf '%s' "$want_entries" | sort)
-[ "$got" = "$want" ] || fail "activity log entries: [$got], expected [$want]"
-expect_names "$dir" LASTRUN.TXT NUMBERS.DAT TOLVARN.CFG TOLVARN.LOG
+    done
+    [ "$(count_calls forward)" -eq $# ] || fail "$(count_calls forward) faxes forwarded, expected $#"
+    expect_no_call alert
+}
+many_at_once_case "TOLVARN_PROGRAM=$program" "TOLVARN_HOOK=$hooks_build/tolvarn-hook" \
+    "FORWARD_COMMAND=$stubs/forward" "ALERT_COMMAND=$stubs/alert"
 
 finish

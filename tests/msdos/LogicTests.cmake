@@ -26,10 +26,10 @@ target_link_libraries(msdos_test_support PUBLIC msdos_logic)
 
 # One program per folder, as the POSIX build has them, less the files that
 # need a POSIX host (docs/MSDOS.md names them and why).
-set(left_out_tests ItemReaderKeyboardTest PathCheckTest)
+set(left_out_tests ItemReaderKeyboardTest PathCheckTest LogTallyPropertyTest)
 list(JOIN left_out_tests "|" left_out_pattern)
 set(msdos_logic_programs)
-foreach(area errors core channels dos input system output check run)
+foreach(area errors core channels dos input system output check summary run)
   file(GLOB area_sources CONFIGURE_DEPENDS ${tolvarn_top}/tests/${area}/*.cpp)
   list(FILTER area_sources EXCLUDE REGEX "/(${left_out_pattern})\\.cpp$")
   string(TOUPPER ${area} exe)

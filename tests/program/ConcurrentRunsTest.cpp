@@ -39,8 +39,7 @@ TEST_P(ConcurrentRuns, EveryRunDecidesAndLogsItsEntryOnceAndWhole) {
   for (int run = 0; run < Runs; ++run) {
     const std::string work = "RUN" + std::to_string(run);
     dir.makeDirectory(work);
-    dir.write(work + "/TOLVARN.CFG",
-              configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+    dir.write(work + "/TOLVARN.CFG", SharedConfiguration);
     dir.write(work + "/FAXIN.LOG", faxLog(senderOf(run)));
   }
 

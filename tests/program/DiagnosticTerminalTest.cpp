@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramFiles.h"
 #include "support/ScratchDir.h"
 #include "support/Tmux.h"
 
@@ -25,7 +26,7 @@ class DiagnosticOnATerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-    dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+    dir.write("TOLVARN.CFG", LocalConfiguration);
     dir.write("FAXIN.LOG",
               "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 "
               "OK\"\r\n");

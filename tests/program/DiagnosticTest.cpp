@@ -17,6 +17,7 @@
 
 #include "support/CapturedRun.h"
 #include "support/FileTree.h"
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 
@@ -25,13 +26,8 @@ namespace {
 
 using ::testing::EndsWith;
 
-std::string faxLog(const std::string& sender) {
-  return "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + sender +
-         " OK\"\r\n";
-}
 
-
-const Files Sound = {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"},
+const Files Sound = {{"TOLVARN.CFG", LocalConfiguration},
                      {"FAXIN.LOG", faxLog("+46705550123")},
                      {"NUMBERS.TXT", "+46087654321\r\nEOF\r\n"}};
 
@@ -177,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(FailedRuns, Diagnostic, ::testing::ValuesIn(failedRuns(
 // their numbers: the line then goes nowhere, and never into a file.
 TEST(DiagnosticWithoutStandardError, WritesIntoNoFile) {
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
 
   const BinaryRun run =
       runProgram({"sh", "-c", "exec \"$0\" >&- 2>&-", tolvarnBinary()}, dir.path());
@@ -185,13 +181,13 @@ TEST(DiagnosticWithoutStandardError, WritesIntoNoFile) {
   EXPECT_EQ(run.exitCode, 3);
   ASSERT_TRUE(dir.exists("TOLVARN.LOG"));
   EXPECT_EQ(dir.read("TOLVARN.LOG").find("tolvarn:"), std::string::npos) << dir.read("TOLVARN.LOG");
-  EXPECT_EQ(dir.read("TOLVARN.CFG"), "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  EXPECT_EQ(dir.read("TOLVARN.CFG"), LocalConfiguration);
 }
 
 TEST(DiagnosticOfABreak, NamesWhatTheRunWasDoing) {
   ScratchDir dir;
   ScratchDir elsewhere;
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   dir.write("NUMBERS.TXT", "EOF\r\n");
   ASSERT_EQ(mkfifo((dir / "FAXIN.LOG").c_str(), 0644), 0);
   // A writer that writes nothing holds the run in its first read.

@@ -43,8 +43,7 @@ TEST(ListChangesAtOnce, TwentyHoldsAllLandWhileTwentyRunsAllDecide) {
     for (const char* kind : {"RUN", "HOLD"}) {
       const std::string work = kind + std::to_string(i);
       dir.makeDirectory(work);
-      dir.write(work + "/TOLVARN.CFG",
-                configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+      dir.write(work + "/TOLVARN.CFG", SharedConfiguration);
     }
     dir.write("RUN" + std::to_string(i) + "/FAXIN.LOG", faxLog(idOf("+4670000", i)));
   }
@@ -108,7 +107,7 @@ TEST_P(ListChangeKilled, AtEachSystemCallLeavesTheOldListOrTheNewOne) {
   if (sanitizerBuild()) GTEST_SKIP() << "a kill loop stays out of the sanitizer build";
   if (!straceAvailable()) GTEST_SKIP() << "strace cannot trace here";
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   const std::string& before = GetParam().before;
   const std::string& after = GetParam().after;
   const std::vector<std::string> change{tolvarnBinary(), "--hold", "+46705550123"};

@@ -22,7 +22,7 @@ namespace {
 constexpr char CtrlZ = '\x1a';
 
 void writeSetup(const ScratchDir& dir) {
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
 }
 
 // The program with `input` on its standard input.

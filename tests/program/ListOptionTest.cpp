@@ -16,7 +16,7 @@ namespace tolvarn::test {
 namespace {
 
 void writeSetup(const ScratchDir& dir) {
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
 }
 
 struct Listing {

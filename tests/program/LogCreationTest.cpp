@@ -32,8 +32,7 @@ struct TwoRuns {
     dir.write("D/NUMBERS.TXT", numberList({}));
     for (const char* run : {"A", "B"}) {
       dir.makeDirectory(run);
-      dir.write(std::string(run) + "/TOLVARN.CFG",
-                configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+      dir.write(std::string(run) + "/TOLVARN.CFG", SharedConfiguration);
     }
     dir.write("A/FAXIN.LOG", faxLog("+46700000001"));
     dir.write("B/FAXIN.LOG", faxLog("+46700000002"));

@@ -62,8 +62,7 @@ TEST(LogRotation, EveryNewLogStartsWithItsHeader) {
   for (std::size_t i = 0; i < senders.size(); ++i) {
     const std::string work = "W" + std::to_string(i);
     dir.makeDirectory(work);
-    dir.write(work + "/TOLVARN.CFG",
-              configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG"));
+    dir.write(work + "/TOLVARN.CFG", SharedConfiguration);
   }
   const std::string anyEntry = logEntry("\\+4670000000[123]", true);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/CapturedRun.h"
+#include "support/ProgramFiles.h"
 #include "support/ScratchDir.h"
 #include "support/TreeSnapshot.h"
 
@@ -22,7 +23,7 @@ using ::testing::StartsWith;
 
 // A setup a run decides with exit code 1, deleting FAXIN.LOG.
 void writeForwardSetup(const ScratchDir& dir) {
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   dir.write("FAXIN.LOG",
             "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 "
             "OK\"\r\n");

@@ -38,10 +38,6 @@ constexpr std::size_t Sector = 512;
 const std::string FirstSender = "+46700000001";
 const std::string OtherSender = "+46700000002";
 
-// The first run's directory A and the other fax's B share the log on D:.
-const std::string SharedConfiguration =
-    configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG");
-
 struct RecordedSetup {
   const char* name;
   std::optional<std::string> log;  // the log before the first run; none: absent
@@ -229,6 +225,7 @@ class CutStates {
   std::set<CutState> states_;
 };
 
+// The first run's directory A and the other fax's B share the log on D:.
 struct Dirs {
   ScratchDir dir;
   std::map<std::string, std::string> environment{{"TOLVARN_DRIVE_D", dir / "D"}};

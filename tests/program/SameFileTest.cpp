@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SameFile, ::testing::ValuesIn(Cases),
 TEST(SameFileUnderTheRunsOwnLock, IsRefusedWithoutWaitingForIt) {
   if (!straceAvailable()) GTEST_SKIP() << "needs strace";
   ScratchDir dir;
-  dir.write("TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   const std::map<std::string, std::string> kept = linkedList(dir);
   const ScratchDir elsewhere;
   const std::string trace = elsewhere / "trace";

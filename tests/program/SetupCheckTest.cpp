@@ -13,16 +13,12 @@
 
 #include "support/CapturedRun.h"
 #include "support/FileTree.h"
+#include "support/ProgramFiles.h"
 #include "support/ScratchDir.h"
 #include "support/TreeSnapshot.h"
 
 namespace tolvarn::test {
 namespace {
-
-std::string faxLog(const std::string& sender) {
-  return "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 " + sender +
-         " OK\"\r\n";
-}
 
 const std::string Sender = "+46705550123";
 const std::string Listed = "+46315550199";
@@ -30,7 +26,7 @@ const std::string Listed = "+46315550199";
 
 // A setup a run decides: the sender is not on the list, the activity log is
 // still to be made.
-const Files Sound = {{"TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"},
+const Files Sound = {{"TOLVARN.CFG", LocalConfiguration},
                      {"FAXIN.LOG", faxLog(Sender)},
                      {"NUMBERS.TXT", "+46087654321\r\n" + Listed + "\r\nEOF\r\n"}};
 
@@ -211,12 +207,12 @@ std::vector<BrokenSetup> setups() {
         "and the next run decides it again"},
        3},
       {"ConfigurationWithAByteOrderMark",
-       with({{"TOLVARN.CFG", "\xEF\xBB\xBF" "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n"}}),
+       with({{"TOLVARN.CFG", "\xEF\xBB\xBF" + LocalConfiguration}}),
        {"error: TOLVARN.CFG begins with a byte-order mark (the bytes EF BB BF), which a run "
         "reads as part of the path of the fax reception log: a run never finds that file"},
        3},
       {"ConfigurationInUtf16",
-       with({{"TOLVARN.CFG", utf16("FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n")}}),
+       with({{"TOLVARN.CFG", utf16(LocalConfiguration)}}),
        {"error: TOLVARN.CFG begins with a byte-order mark (the bytes FF FE), which a run "
         "reads as part of the path of the fax reception log: a run never finds that file"},
        3},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/CapturedRun.h"
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 #include "support/ScratchDrive.h"
@@ -55,7 +56,7 @@ const std::string FixtureLog =
     "Fax received at 11:0";
 
 void writeSetup(const ScratchDir& dir) {
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
   dir.write("NUMBERS.TXT", "+46087654321\r\n\"  4711      \"\r\nEOF\r\n");
   dir.write("TOLVARN.LOG", FixtureLog);
 }
@@ -426,7 +427,7 @@ class SummaryFailures : public ::testing::TestWithParam<Failure> {};
 TEST_P(SummaryFailures, EndInExitCode3WithOneLine) {
   ScratchDir dir;
   if (GetParam().configured) {
-    dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+    dir.write("TOLVARN.CFG", LocalConfiguration);
     dir.write("NUMBERS.TXT", "EOF\r\n");
   }
   std::vector<std::string> arguments{"--summary"};

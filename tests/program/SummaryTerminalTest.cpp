@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramFiles.h"
 #include "support/ScratchDir.h"
 #include "support/Tmux.h"
 
@@ -18,7 +19,7 @@ class SummaryOnATerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-    dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
+    dir.write("TOLVARN.CFG", LocalConfiguration);
     dir.write("NUMBERS.TXT", "EOF\r\n");
   }
 

@@ -65,7 +65,7 @@ TEST_P(WriteCheck, TheCheckSaysReadOnlyExactlyWhenTheRunCannotAppend) {
   ScratchDir checked;
   ScratchDir ran;
   for (const ScratchDir* dir : {&checked, &ran}) {
-    dir->write("TOLVARN.CFG", configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG"));
+    dir->write("TOLVARN.CFG", LocalConfiguration);
     dir->write("FAXIN.LOG", faxLog("+46705550123"));
     dir->write("NUMBERS.TXT", numberList({"+46705550123"}));
     dir->write("TOLVARN.LOG", Log);

@@ -43,7 +43,29 @@ INSTANTIATE_TEST_SUITE_P(Periods, PeriodCases,
                              Case{20240215, Grouping::Month, "2024-02", 20240201, 20240229},
                              Case{21000210, Grouping::Month, "2100-02", 21000201, 21000228},
                              Case{20261231, Grouping::Month, "2026-12", 20261201, 20261231},
-                             Case{20261231, Grouping::Day, "2026-12-31", 20261231, 20261231}));
+                             Case{20261231, Grouping::Day, "2026-12-31", 20261231, 20261231},
+                             // A week's Sunday and the Monday after it.
+                             Case{20260104, Grouping::Week, "2026-W01", 20251229, 20260104},
+                             Case{20260105, Grouping::Week, "2026-W02", 20260105, 20260111},
+                             // 1 January 2025 is a Wednesday: its week 1 begins in 2024.
+                             Case{20241230, Grouping::Week, "2025-W01", 20241230, 20250105},
+                             Case{20241229, Grouping::Week, "2024-W52", 20241223, 20241229},
+                             // A day past its month's end, as the log's date allows,
+                             // is in its month, and in the week it runs into.
+                             Case{20260231, Grouping::Month, "2026-02", 20260201, 20260228},
+                             Case{20260231, Grouping::Week, "2026-W10", 20260302, 20260308},
+                             Case{20270101, Grouping::Month, "2027-01", 20270101, 20270131},
+                             Case{20000210, Grouping::Month, "2000-02", 20000201, 20000229},
+                             Case{19000215, Grouping::Month, "1900-02", 19000201, 19000228},
+                             Case{20260430, Grouping::Month, "2026-04", 20260401, 20260430}));
+
+// The number the digits of a label make (the DOS build's tests have no
+// strtol behind std::stoi).
+int numberOf(const std::string& digits) {
+  int value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
 
 LogDay next(LogDay day) {
   for (LogDay candidate = day + 1;; ++candidate) {
@@ -75,12 +97,12 @@ TEST(Periods, WeeksRunMondayToSundayNumberedFromTheWeekOfTheFourthOfJanuary) {
       const LogDay fourth = (period.last / 10000) * 10000 + 104;
       const bool first = period.first <= fourth && fourth <= period.last;
       if (day != 19000101) {
-        const int number = std::stoi(period.label.substr(6));
-        const int before = std::stoi(week.label.substr(6));
+        const int number = numberOf(period.label.substr(6));
+        const int before = numberOf(week.label.substr(6));
         ASSERT_EQ(number, first ? 1 : before + 1) << period.label << " after " << week.label;
       }
       ASSERT_EQ(period.label.substr(0, 4),
-                std::to_string(first ? period.last / 10000 : std::stoi(week.label.substr(0, 4))));
+                std::to_string(first ? period.last / 10000 : numberOf(week.label.substr(0, 4))));
       week = period;
     } else {
       ASSERT_EQ(period.label, week.label);

@@ -18,6 +18,11 @@ inline std::string configuration(const std::string& faxLog, const std::string& n
 inline const std::string LocalConfiguration =
     configuration("FAXIN.LOG", "NUMBERS.TXT", "TOLVARN.LOG");
 
+// TOLVARN.CFG of runs from directories of their own that share one number
+// list and one activity log on drive D:.
+inline const std::string SharedConfiguration =
+    configuration("FAXIN.LOG", "D:\\NUMBERS.TXT", "D:\\TOLVARN.LOG");
+
 // A fax reception log of one record whose third item carries `sender` in its
 // columns 46 to 57.
 inline std::string faxLog(const std::string& sender) {
