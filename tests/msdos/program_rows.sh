@@ -208,11 +208,11 @@ forward_files() {
   put c/NUMBERS.TXT "$number_list"
 }
 
-# A number list long enough that reading it outlasts a few clock ticks by
+# long_list [FILE]: a number list long enough that reading it outlasts a few clock ticks by
 # far (about 1.5 s under DOSBox; the break comes 3 ticks after the start).
 long_list() {
   awk 'BEGIN { for (i = 0; i < 300000; i++) printf "+4608%07d\r\n", i; printf "EOF\r\n" }' \
-    >"$case_dir/c/NUMBERS.TXT"
+    >"${1:-$case_dir/c/NUMBERS.TXT}"
 }
 
 # heap_limited KIB FILE: TOLVARN.EXE copied to FILE with a heap of KIB KiB.
@@ -563,7 +563,9 @@ memory)
   expect_level LEVEL.TXT 255
   printf 'TOLVARN: not enough extended memory\r\n' | cmp -s - "$case_dir/t/OUT.TXT" ||
     fail "output [$(cat "$case_dir/t/OUT.TXT")]"
-  [ -f "$case_dir/c/FAXIN.LOG" ] && [ ! -f "$case_dir/c/TOLVARN.LOG" ] || fail "the files changed"
+  if [ ! -f "$case_dir/c/FAXIN.LOG" ] || [ -f "$case_dir/c/TOLVARN.LOG" ]; then
+    fail "the files changed"
+  fi
   cmp -s "$case_dir/t/P1.TXT" "$case_dir/t/P2.TXT" ||
     fail "after [$(cat "$case_dir/t/P2.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
   ;;
@@ -581,24 +583,21 @@ hundred_runs)
   put c/FATAL/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
   put c/LONG/TOLVARN.CFG "$config"
   put c/LONG/FAXIN.LOG "$(fax_log "$sender")"
-  mkdir -p "$case_dir/long"
-  (case_dir=$case_dir/long && mkdir -p "$case_dir/c" && long_list)
-  mv "$case_dir/long/c/NUMBERS.TXT" "$case_dir/c/LONG/NUMBERS.TXT"
-  rm -rf "$case_dir/long"
+  long_list "$case_dir/c/LONG/NUMBERS.TXT"
   cp "$build/DOSTEST.EXE" "$case_dir/t/"
   heap_limited 3 "$case_dir/t/HEAP3.EXE"
   heap_limited 1 "$case_dir/t/HEAP1.EXE"
   # BREAKIN.COM stays resident before the first probe and breaks the first
   # run, on the long list; as a resident program it can raise one break.
   set -- 'T:\BREAKIN.COM' 'T:\PROBE.COM ON > T:\P00.TXT' 'CD \LONG' 'T:\TOLVARN.EXE > T:\O0000.TXT' \
-    'CALL T:\ERRLVL.BAT T:\E0000.TXT' 'CD \'
+    'CALL T:\ERRLVL.BAT T:\E0000.TXT' "CD \\"
   expected=
   faults='DIVIDE TRAP PROTECTION'
   round=0
   while [ "$round" -lt 10 ]; do
     round=$((round + 1))
     r=$(printf '%02d' "$round")
-    fault=$(echo $faults | cut -d' ' -f$((round % 3 + 1)))
+    fault=$(echo "$faults" | cut -d' ' -f$((round % 3 + 1)))
     number=$(printf '+4670%07d' "$round")
     if [ $((round % 2)) -eq 1 ]; then
       seventh='VER SET 2 10|T:\TOLVARN.EXE|VER SET 5 0'
@@ -615,7 +614,7 @@ hundred_runs)
     for run in 'COPY T:\FAX.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
       'COPY T:\FAXM.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
       'T:\TOLVARN.EXE' \
-      'CD \FATAL|T:\TOLVARN.EXE|CD \' \
+      "CD \\FATAL|T:\\TOLVARN.EXE|CD \\" \
       'T:\TOLVARN.EXE --version' \
       "T:\\DOSTEST.EXE $fault" \
       "COPY T:\\FAX.SAV FAXIN.LOG > NUL|$seventh" \
@@ -643,10 +642,12 @@ hundred_runs)
   dos_batch "$@"
   for round in $(seq -w 1 10); do
     n=0
-    for pair in $(printf '%s\n' $expected | grep "^$round:"); do
+    for pair in $expected; do
+      [ "${pair%:*}" = "$round" ] || continue
       n=$((n + 1))
       expect_level "E$round$(printf '%02d' "$n").TXT" "${pair#*:}"
     done
+    [ "$n" = 11 ] || fail "round $round: $n runs checked, expected 11"
     cmp -s "$case_dir/t/P00.TXT" "$case_dir/t/P$round.TXT" ||
       fail "after round $round [$(cat "$case_dir/t/P$round.TXT")], before [$(cat "$case_dir/t/P00.TXT")]"
   done
@@ -664,6 +665,13 @@ figures)
   # that --edit starts, PROBE.COM, and after it); how far up the heap runs
   # reach (TOLVARNH.EXE, the same program telling it on standard error).
   begin_case Figures
+  # The stated limits (docs/MSDOS.md), with headroom over today's figures;
+  # --summary's must stay within the smallest heap the loader accepts (2 MiB).
+  exe_limit=360448
+  held_limit=26624
+  run_heap_limit=24576
+  change_heap_limit=65536
+  summary_heap_limit=1572864
   forward_files
   put c/TOLVARN.LOG "$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")"
   cp "$build/TOLVARNH.EXE" "$case_dir/t/"
@@ -680,15 +688,25 @@ figures)
   after=$(cut -d' ' -f2 "$case_dir/t/P3.TXT")
   [ -n "$during" ] || fail "the editor did not run: [$(cat "$case_dir/t/P2.TXT")]"
   [ "$before" = "$after" ] || fail "free memory $after paragraphs after, $before before"
-  echo "TOLVARN.EXE: $(wc -c <"$build/TOLVARN.EXE") bytes"
-  echo "conventional memory held by a run: $(((0x$before - 0x$during) * 16)) bytes" \
+  exe=$(wc -c <"$build/TOLVARN.EXE")
+  held=$(((0x$before - 0x${during:-0}) * 16))
+  echo "TOLVARN.EXE: $exe bytes (limit $exe_limit)"
+  echo "conventional memory held by a run: $held bytes (limit $held_limit)" \
     "(largest free block $((0x$before * 16)) before, $((0x${during:-0} * 16)) during --edit)"
+  [ "$exe" -le "$exe_limit" ] || fail "TOLVARN.EXE is $exe bytes, above its limit of $exe_limit"
+  [ "$held" -le "$held_limit" ] || fail "a run holds $held bytes of conventional memory, above $held_limit"
   n=0
   for arguments in --list --summary --check 'a run (forward)' '--hold' 'a run (failing: no fax log)'; do
     n=$((n + 1))
     reach=$(screen_text "$case_dir/t/H$n.DMP" | sed -n 's/^heap reach \([0-9]*\)$/\1/p')
     [ -n "$reach" ] || fail "no heap figure for $arguments"
-    echo "heap reach of $arguments: $reach bytes"
+    case $arguments in
+    --summary) limit=$summary_heap_limit ;;
+    --hold) limit=$change_heap_limit ;;
+    *) limit=$run_heap_limit ;;
+    esac
+    echo "heap reach of $arguments: $reach bytes (limit $limit)"
+    [ "${reach:-0}" -le "$limit" ] || fail "the heap of $arguments reached $reach bytes, above $limit"
   done
   ;;
 *)
