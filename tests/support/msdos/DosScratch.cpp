@@ -1,5 +1,6 @@
 #include "support/msdos/DosScratch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
