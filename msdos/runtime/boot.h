@@ -40,3 +40,5 @@ void dosrt_heap_init(uint32_t start, uint32_t end);
 // How many bytes above its start the heap has been used so far: the peak
 // a run needed, for the figures.
 size_t dosrt_heap_reach(void);
+// How many requests the heap refused so far.
+size_t dosrt_heap_refusals(void);

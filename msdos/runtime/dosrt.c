@@ -121,6 +121,23 @@ static char* program_name(void) {
   return (char*)(uintptr_t)(scan + 4);
 }
 
+// A line to standard output through the transfer buffer, as the loader
+// writes its own.
+static void write_line(const char* text) {
+  uint8_t* buffer = dosrt_transfer_buffer();
+  uint32_t length = 0;
+  while (text[length] != 0) {
+    buffer[length] = (uint8_t)text[length];
+    ++length;
+  }
+  struct dosrt_registers regs = {0};
+  regs.eax = 0x4000;
+  regs.ebx = 1;
+  regs.ecx = length;
+  regs.ds = dosrt_transfer_segment();
+  dosrt_interrupt(0x21, &regs);
+}
+
 void dosrt_start(volatile struct dosrt_boot* boot_info, uint32_t base) {
   boot = boot_info;
   image_base = base;
@@ -128,6 +145,13 @@ void dosrt_start(volatile struct dosrt_boot* boot_info, uint32_t base) {
   __register_frame_info(__eh_frame_start, &eh_object);
   for (void (*const* constructor)(void) = __init_array_start; constructor != __init_array_end; ++constructor) {
     (*constructor)();
+  }
+  // The constructors take the runtime's own storage (libsupc++'s reserve for
+  // exceptions thrown when the heap is exhausted): a heap too small for it
+  // would leave the program's out-of-memory failure nothing to be thrown in.
+  if (dosrt_heap_refusals() != 0) {
+    write_line("TOLVARN: not enough extended memory\r\n");
+    dosrt_exit(255);
   }
   program_argv[0] = program_name();
   exit(main(1, program_argv));

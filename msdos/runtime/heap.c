@@ -23,6 +23,7 @@ static struct chunk* free_list;
 static struct chunk* heap_top;  // the end marker: size 0, in use
 static uintptr_t heap_first;    // the first chunk
 static uintptr_t heap_reach;    // the highest end of a chunk ever in use
+static size_t heap_refusals;    // requests the heap could not serve
 
 static size_t size_of(const struct chunk* c) { return c->size & ~(size_t)IN_USE; }
 static struct chunk* after(struct chunk* c) { return (struct chunk*)((char*)c + size_of(c)); }
@@ -94,6 +95,7 @@ void* malloc(size_t request) {
       return (char*)c + HEADER;
     }
   }
+  ++heap_refusals;
   return NULL;
 }
 
@@ -160,3 +162,5 @@ int posix_memalign(void** block, size_t alignment, size_t request) {
 }
 
 size_t dosrt_heap_reach(void) { return heap_reach - heap_first; }
+
+size_t dosrt_heap_refusals(void) { return heap_refusals; }

@@ -12,6 +12,7 @@
 #include "support/MemoryFileSystem.h"
 #include "support/SharingCases.h"
 #include "support/TestDrive.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -86,6 +87,7 @@ TEST_P(FileSystemContract, CreateNewKeepsAFileThatIsThere) {
 }
 
 TEST_P(FileSystemContract, AReadOnlyFileIsReadButNeverWrittenEmptiedOrDeleted) {
+  if (GetParam() == DriveKind::Host && !HostKeepsAttributes) GTEST_SKIP() << "the host sets no attributes";
   drive.write("LIST.TXT", "EOF");
   drive.makeReadOnly("LIST.TXT");
   EXPECT_EQ(files.open("C:\\LIST.TXT", Access::Write, Sharing::Compatibility).error().code,
@@ -130,7 +132,9 @@ TEST_P(FileSystemContract, ADeviceOpensUnderAnyDirectoryAndHasNoFileId) {
   ASSERT_TRUE(null.ok()) << codeOf(null.error());
   EXPECT_TRUE(files.deviceInfo(null.value()).value().characterDevice);
   EXPECT_EQ(files.write(null.value(), dos::bytesOf("gone")).value(), 4u);
-  EXPECT_EQ(readAll(null.value()), "");
+  if (GetParam() == DriveKind::Memory || HostNulReadsAsEmpty) {
+    EXPECT_EQ(readAll(null.value()), "");
+  }
   ASSERT_TRUE(files.close(null.value()).ok());
   EXPECT_EQ(files.fileId("C:\\NUL").error().code, code::InvalidFunction);
   EXPECT_FALSE(drive.exists("SUB/NUL.TXT"));
@@ -147,12 +151,13 @@ TEST_P(FileSystemContract, TwoNamesOfOneFileShareItsIdentity) {
 
 // Holds C:\DATA.TXT open as the row holds it and opens it again as the row
 // wants it: refused as a sharing violation exactly where the row says.
-void expectSharing(dos::FileSystem& files, const SharingCase& row) {
+// A host that lets every second open in (HostEnforcesSharing) refuses none.
+void expectSharing(dos::FileSystem& files, const SharingCase& row, bool enforced = true) {
   SCOPED_TRACE(row.name);
   const Result<Handle> held = files.open("C:\\DATA.TXT", row.held.access, row.held.sharing);
   ASSERT_TRUE(held.ok());
   const Result<Handle> wanted = files.open("C:\\DATA.TXT", row.wanted.access, row.wanted.sharing);
-  EXPECT_EQ(!wanted.ok(), row.conflict);
+  EXPECT_EQ(!wanted.ok(), row.conflict && enforced);
   if (wanted.ok()) {
     EXPECT_TRUE(files.close(wanted.value()).ok());
   } else {
@@ -164,7 +169,8 @@ void expectSharing(dos::FileSystem& files, const SharingCase& row) {
 
 TEST_P(FileSystemContract, TheRunsOpenModesShareAsOnEveryHost) {
   drive.write("DATA.TXT", "KEEP");
-  for (const SharingCase& row : RunModeSharingCases) expectSharing(files, row);
+  const bool enforced = GetParam() == DriveKind::Memory || HostEnforcesSharing;
+  for (const SharingCase& row : RunModeSharingCases) expectSharing(files, row, enforced);
   EXPECT_EQ(drive.read("DATA.TXT"), "KEEP");
 }
 

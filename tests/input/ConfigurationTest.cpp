@@ -4,6 +4,7 @@
 
 #include "input/Configuration.h"
 #include "support/InputTesting.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -72,7 +73,7 @@ TEST(Configuration, OpensTolvarnCfgOfTheCurrentDirectoryOnChannel7) {
   const Channel* channel = channels.find(ConfigurationChannel);
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->fullName, "C:\\RUN\\TOLVARN.CFG");
-  EXPECT_FALSE(writableByAnotherProgram(drive, channel->fullName));
+  EXPECT_EQ(writableByAnotherProgram(drive, channel->fullName), !HostEnforcesSharing);
 }
 
 TEST(Configuration, MissingFileIs53) {

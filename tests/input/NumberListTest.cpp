@@ -4,6 +4,7 @@
 
 #include "input/NumberList.h"
 #include "support/InputTesting.h"
+#include "support/TestHost.h"
 
 namespace tolvarn::test {
 namespace {
@@ -79,7 +80,7 @@ TEST(NumberList, OpensPlainOnChannel3AndStaysOpen) {
   EXPECT_EQ(matchNumberList(fixture.channels, "+1"), RunOutcome::Match);
   const Channel* channel = fixture.channels.find(NumberListChannel);
   ASSERT_NE(channel, nullptr);
-  EXPECT_FALSE(writableByAnotherProgram(fixture.drive, channel->fullName));
+  EXPECT_EQ(writableByAnotherProgram(fixture.drive, channel->fullName), !HostEnforcesSharing);
 }
 
 TEST(NumberList, MissingFileIs53) {

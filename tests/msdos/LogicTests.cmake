@@ -1,7 +1,8 @@
 # The logic tests as the other builds run them, built for DOS and run under
-# DOSBox, one start per test program: the program's logic without a host,
-# the in-memory DOS file system for the drives, and a test header of our own
-# (gtest/) in place of GoogleTest's.
+# DOSBox, one start per test program: the program's logic on the MS-DOS
+# host's file system (drive C:, an empty directory DOSBox mounts) and the
+# in-memory DOS file system, and a test header of our own (gtest/) in place
+# of GoogleTest's.
 
 # The program's logic: every file of src/ but the hosts' and the entry.
 file(GLOB_RECURSE logic_sources CONFIGURE_DEPENDS ${tolvarn_top}/src/*.cpp)
@@ -13,9 +14,15 @@ target_include_directories(msdos_logic PUBLIC ${tolvarn_top}/src ${PROJECT_SOURC
 target_compile_options(msdos_logic PUBLIC -std=c++20 -O2 -Wall -Wextra -Werror)
 target_compile_definitions(msdos_logic PRIVATE TOLVARN_VERSION="${tolvarn_version}")
 
+# The MS-DOS host's pieces the tests' host drive runs on: all but its Host.
+file(GLOB host_sources CONFIGURE_DEPENDS ${tolvarn_top}/src/dos/msdos/*.cpp)
+list(FILTER host_sources EXCLUDE REGEX "/Host\\.cpp$")
+
 # The test header's runner and the support the logic tests share.
 add_library(msdos_test_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/gtest/gtest.cpp
+  ${host_sources}
+  ${tolvarn_top}/tests/support/msdos/DosScratch.cpp
   ${tolvarn_top}/tests/support/MemoryFileSystem.cpp
   ${tolvarn_top}/tests/support/RecordingConsole.cpp
   ${tolvarn_top}/tests/support/TestDrive.cpp)

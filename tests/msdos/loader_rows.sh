@@ -219,13 +219,15 @@ exec)
   # EXIT3.COM: MOV AX,4C03h; INT 21h, a child whose return code is 3.
   printf '\270\003\114\315\041' >"$drive/EXIT3.COM"
   # The child sees the vectors, break checking and A20 as they were before
-  # DOSTEST started, and its output follows the redirection.
+  # DOSTEST started, and its output follows the redirection; the parent
+  # holds its conventional memory and its XMS block meanwhile.
   batch 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' 'CALL ERRLVL.BAT E.TXT' \
     'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'DOSTEST.EXE EXEC C:\EXIT3.COM > T.TXT' \
     'PROBE.COM > P2.TXT'
   expect_level E.TXT 0
-  child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3-)
-  before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT")
+  held='s/ \(low\|xms\) [^ ]*//g'
+  child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3- | sed "$held")
+  before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT" | sed "$held")
   [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
   [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
   expect_text M.TXT 'exec error 2\r'

@@ -215,11 +215,37 @@ forward_files() {
   put c/NUMBERS.TXT "$number_list"
 }
 
-# A number list long enough that reading it outlasts a few clock ticks by
+# long_list [FILE]: a number list long enough that reading it outlasts a few clock ticks by
 # far (about 1.5 s under DOSBox; the break comes 3 ticks after the start).
 long_list() {
   awk 'BEGIN { for (i = 0; i < 300000; i++) printf "+4608%07d\r\n", i; printf "EOF\r\n" }' \
-    >"$case_dir/c/NUMBERS.TXT"
+    >"${1:-$case_dir/c/NUMBERS.TXT}"
+}
+
+# heap_limited KIB FILE: TOLVARN.EXE copied to FILE with a heap of KIB KiB.
+# The image's header (at the end of the MZ load module, the loader's) gives
+# the smallest and the largest heap the loader is to take; both set to KIB,
+# the XMS block is the image and exactly that heap.
+heap_limited() {
+  cp "$build/TOLVARN.EXE" "$2"
+  last=$(od -An -tu2 -j2 -N2 "$2" | tr -d ' ')
+  pages=$(od -An -tu2 -j4 -N2 "$2" | tr -d ' ')
+  image=$((pages * 512))
+  [ "$last" -eq 0 ] || image=$(((pages - 1) * 512 + last))
+  [ "$(dd if="$2" bs=1 skip="$image" count=4 2>/dev/null)" = TVIM ] ||
+    fail "no image header at $image of TOLVARN.EXE"
+  for field in 20 24; do
+    # shellcheck disable=SC2059 # octal escapes made here
+    printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) \
+      $(($1 >> 16 & 255)) $(($1 >> 24)))" |
+      dd of="$2" bs=1 seek=$((image + field)) conv=notrunc 2>/dev/null
+  done
+}
+
+# expect_level FILE LEVEL: the errorlevel ERRLVL.BAT wrote into T:FILE.
+expect_level() {
+  got=$(tr -d '\r\n ' <"$case_dir/t/$1" 2>/dev/null || echo none)
+  [ "$got" = "$2" ] || fail "$1: errorlevel $got, expected $2"
 }
 
 case $row in
@@ -496,12 +522,166 @@ cpu386)
   forward_files
   run_both 0 -- --list
   ;;
+memory)
+  # Out of memory. The heap lowered in the image's header (heap_limited):
+  # with 3 KiB a run gets no memory for its first channel, error 7 in the
+  # trap as the POSIX build's test of it has it (tests/run); with 4 KiB for
+  # a channel after the activity log's, which the trap writes the line to
+  # as well; with 1 KiB the runtime's own reserve for exceptions
+  # does not fit, a fatal stop before the program starts, with the loader's
+  # line. With 2 MiB of memory the loader finds no XMS block at all.
+  begin_case OutOfMemory
+  forward_files
+  cp "$case_dir/c/FAXIN.LOG" "$case_dir/t/FAX.SAV"
+  for kib in 1 3 4; do heap_limited "$kib" "$case_dir/t/HEAP$kib.EXE"; done
+  set -- 'T:\PROBE.COM ON > T:\P1.TXT'
+  for kib in 1 3 4; do
+    set -- "$@" 'COPY T:\FAX.SAV FAXIN.LOG > NUL' "T:\\HEAP$kib.EXE > T:\\O$kib.TXT" \
+      "CALL T:\\ERRLVL.BAT T:\\E$kib.TXT" "IF EXIST TOLVARN.LOG COPY TOLVARN.LOG T:\\L$kib.TXT > NUL" \
+      'IF EXIST TOLVARN.LOG DEL TOLVARN.LOG' "T:\\PROBE.COM > T:\\P$kib.TXT"
+  done
+  dos_batch "$@"
+  expect_level E1.TXT 255
+  printf 'TOLVARN: not enough extended memory\r\n' | cmp -s - "$case_dir/t/O1.TXT" ||
+    fail "heap of 1 KiB: output [$(cat "$case_dir/t/O1.TXT")]"
+  [ ! -f "$case_dir/t/L1.TXT" ] || fail "heap of 1 KiB: an activity log was made"
+  trapped='Out of Memory ERROR\r\n \r\nEXITING WITH ERRORLEVEL 3\r\n'
+  for kib in 3 4; do
+    expect_level "E$kib.TXT" 3
+    # shellcheck disable=SC2059 # the text holds printf's escapes
+    printf "$trapped" | cmp -s - "$case_dir/t/O$kib.TXT" ||
+      fail "heap of $kib KiB: output [$(cat "$case_dir/t/O$kib.TXT")]"
+  done
+  [ ! -f "$case_dir/t/L3.TXT" ] || fail "heap of 3 KiB: an activity log was made"
+  printf '**** TOLVARN LOG Created on <date> at <time> ****\r\n \r\nOut of Memory ERROR\r\n' \
+    >"$scratch/.header"
+  masked "$case_dir/t/L4.TXT" | cmp -s - "$scratch/.header" ||
+    fail "heap of 4 KiB: the log holds [$(cat "$case_dir/t/L4.TXT" 2>/dev/null)]"
+  [ -f "$case_dir/c/FAXIN.LOG" ] || fail "the fax log was deleted"
+  for kib in 1 3 4; do
+    cmp -s "$case_dir/t/P1.TXT" "$case_dir/t/P$kib.TXT" ||
+      fail "heap of $kib KiB: after [$(cat "$case_dir/t/P$kib.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
+  done
+
+  begin_case NoRoomForTheXmsBlock
+  forward_files
+  TOLVARN_DOSBOX_MEMORY=2
+  export TOLVARN_DOSBOX_MEMORY
+  dos_batch 'T:\PROBE.COM ON > T:\P1.TXT' 'T:\TOLVARN.EXE > T:\OUT.TXT' 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' \
+    'T:\PROBE.COM > T:\P2.TXT'
+  unset TOLVARN_DOSBOX_MEMORY
+  expect_level LEVEL.TXT 255
+  printf 'TOLVARN: not enough extended memory\r\n' | cmp -s - "$case_dir/t/OUT.TXT" ||
+    fail "output [$(cat "$case_dir/t/OUT.TXT")]"
+  if [ ! -f "$case_dir/c/FAXIN.LOG" ] || [ -f "$case_dir/c/TOLVARN.LOG" ]; then
+    fail "the files changed"
+  fi
+  cmp -s "$case_dir/t/P1.TXT" "$case_dir/t/P2.TXT" ||
+    fail "after [$(cat "$case_dir/t/P2.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
+  ;;
+hundred_runs)
+  # A hundred and eleven runs in one DOSBox start: a break, then ten rounds
+  # of eleven: a forward, a hold, a failure, the fatal stop, --version, a processor fault,
+  # a refusal of the loader or a run out of memory, a refused option, a
+  # list change and its undoing, the runtime's memory refusal or an unknown
+  # option. PROBE.COM after each round must find conventional, upper and XMS
+  # memory and the vectors as before the first.
+  begin_case HundredRuns
+  forward_files
+  cp "$case_dir/c/FAXIN.LOG" "$case_dir/t/FAX.SAV"
+  put t/FAXM.SAV "$(fax_log "$listed")"
+  put c/FATAL/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+  put c/LONG/TOLVARN.CFG "$config"
+  put c/LONG/FAXIN.LOG "$(fax_log "$sender")"
+  long_list "$case_dir/c/LONG/NUMBERS.TXT"
+  cp "$build/DOSTEST.EXE" "$case_dir/t/"
+  heap_limited 3 "$case_dir/t/HEAP3.EXE"
+  heap_limited 1 "$case_dir/t/HEAP1.EXE"
+  # BREAKIN.COM stays resident before the first probe and breaks the first
+  # run, on the long list; as a resident program it can raise one break.
+  set -- 'T:\BREAKIN.COM' 'T:\PROBE.COM ON > T:\P00.TXT' 'CD \LONG' 'T:\TOLVARN.EXE > T:\O0000.TXT' \
+    'CALL T:\ERRLVL.BAT T:\E0000.TXT' "CD \\"
+  expected=
+  faults='DIVIDE TRAP PROTECTION'
+  round=0
+  while [ "$round" -lt 10 ]; do
+    round=$((round + 1))
+    r=$(printf '%02d' "$round")
+    fault=$(echo "$faults" | cut -d' ' -f$((round % 3 + 1)))
+    number=$(printf '+4670%07d' "$round")
+    if [ $((round % 2)) -eq 1 ]; then
+      seventh='VER SET 2 10|T:\TOLVARN.EXE|VER SET 5 0'
+      seventh_level=255
+      eleventh='T:\HEAP1.EXE'
+      eleventh_level=255
+    else
+      seventh='T:\HEAP3.EXE'
+      seventh_level=3
+      eleventh='T:\TOLVARN.EXE --frobnicate'
+      eleventh_level=3
+    fi
+    n=0
+    for run in 'COPY T:\FAX.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
+      'COPY T:\FAXM.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
+      'T:\TOLVARN.EXE' \
+      "CD \\FATAL|T:\\TOLVARN.EXE|CD \\" \
+      'T:\TOLVARN.EXE --version' \
+      "T:\\DOSTEST.EXE $fault" \
+      "COPY T:\\FAX.SAV FAXIN.LOG > NUL|$seventh" \
+      'T:\TOLVARN.EXE --hold +46700000000 EOF' \
+      "T:\\TOLVARN.EXE --hold $number" \
+      "T:\\TOLVARN.EXE --release $number" \
+      "$eleventh"; do
+      n=$((n + 1))
+      k=$(printf '%02d' "$n")
+      # Every line of the run but a COPY, CD or VER gets the redirection.
+      old_ifs=$IFS
+      IFS='|'
+      for line in $run; do
+        case $line in
+        COPY* | CD* | VER* | *BREAKIN*) set -- "$@" "$line" ;;
+        *) set -- "$@" "$line > T:\\O$r$k.TXT" ;;
+        esac
+      done
+      IFS=$old_ifs
+      set -- "$@" "CALL T:\\ERRLVL.BAT T:\\E$r$k.TXT"
+    done
+    expected="$expected $r:1 $r:2 $r:3 $r:255 $r:0 $r:255 $r:$seventh_level $r:3 $r:0 $r:0 $r:$eleventh_level"
+    set -- "$@" "T:\\PROBE.COM > T:\\P$r.TXT"
+  done
+  dos_batch "$@"
+  for round in $(seq -w 1 10); do
+    n=0
+    for pair in $expected; do
+      [ "${pair%:*}" = "$round" ] || continue
+      n=$((n + 1))
+      expect_level "E$round$(printf '%02d' "$n").TXT" "${pair#*:}"
+    done
+    [ "$n" = 11 ] || fail "round $round: $n runs checked, expected 11"
+    cmp -s "$case_dir/t/P00.TXT" "$case_dir/t/P$round.TXT" ||
+      fail "after round $round [$(cat "$case_dir/t/P$round.TXT")], before [$(cat "$case_dir/t/P00.TXT")]"
+  done
+  grep -q 'break 1' "$case_dir/t/P00.TXT" || fail "break checking not on before: $(cat "$case_dir/t/P00.TXT")"
+  expect_level E0000.TXT 0
+  [ "$(cat "$case_dir/t/O0000.TXT")" = '*Break*' ] || fail "the break: [$(cat "$case_dir/t/O0000.TXT")]"
+  grep -q '^TOLVARN: processor fault 0D ' "$case_dir/t/O0206.TXT" || fail "round 2's fault: [$(cat "$case_dir/t/O0206.TXT")]"
+  # shellcheck disable=SC2059 # the list holds printf's escapes
+  printf "$number_list" | cmp -s - "$case_dir/c/NUMBERS.TXT" ||
+    fail "the list after every change undone: [$(cat "$case_dir/c/NUMBERS.TXT")]"
+  ;;
 figures)
   # The sizes of the DOS build, printed: the EXE; the conventional memory
   # a run holds (the largest free block before it, and seen by an editor
   # that --edit starts, PROBE.COM, and after it); how far up the heap runs
   # reach (TOLVARNH.EXE, the same program telling it on standard error).
   begin_case Figures
+  # The stated limits (docs/MSDOS.md), with headroom over today's figures;
+  # --summary's must stay within the smallest heap the loader accepts (2 MiB).
+  exe_limit=360448
+  held_limit=26624
+  run_heap_limit=24576
+  change_heap_limit=65536
+  summary_heap_limit=1572864
   forward_files
   put c/TOLVARN.LOG "$(printf 'Fax received at 09:26:53 on 12-21-2026 from %s was forwarded\r\n' "$sender")"
   cp "$build/TOLVARNH.EXE" "$case_dir/t/"
@@ -518,15 +698,25 @@ figures)
   after=$(cut -d' ' -f2 "$case_dir/t/P3.TXT")
   [ -n "$during" ] || fail "the editor did not run: [$(cat "$case_dir/t/P2.TXT")]"
   [ "$before" = "$after" ] || fail "free memory $after paragraphs after, $before before"
-  echo "TOLVARN.EXE: $(wc -c <"$build/TOLVARN.EXE") bytes"
-  echo "conventional memory held by a run: $(((0x$before - 0x$during) * 16)) bytes" \
+  exe=$(wc -c <"$build/TOLVARN.EXE")
+  held=$(((0x$before - 0x${during:-0}) * 16))
+  echo "TOLVARN.EXE: $exe bytes (limit $exe_limit)"
+  echo "conventional memory held by a run: $held bytes (limit $held_limit)" \
     "(largest free block $((0x$before * 16)) before, $((0x${during:-0} * 16)) during --edit)"
+  [ "$exe" -le "$exe_limit" ] || fail "TOLVARN.EXE is $exe bytes, above its limit of $exe_limit"
+  [ "$held" -le "$held_limit" ] || fail "a run holds $held bytes of conventional memory, above $held_limit"
   n=0
   for arguments in --list --summary --check 'a run (forward)' '--hold' 'a run (failing: no fax log)'; do
     n=$((n + 1))
     reach=$(screen_text "$case_dir/t/H$n.DMP" | sed -n 's/^heap reach \([0-9]*\)$/\1/p')
     [ -n "$reach" ] || fail "no heap figure for $arguments"
-    echo "heap reach of $arguments: $reach bytes"
+    case $arguments in
+    --summary) limit=$summary_heap_limit ;;
+    --hold) limit=$change_heap_limit ;;
+    *) limit=$run_heap_limit ;;
+    esac
+    echo "heap reach of $arguments: $reach bytes (limit $limit)"
+    [ "${reach:-0}" -le "$limit" ] || fail "the heap of $arguments reached $reach bytes, above $limit"
   done
   ;;
 *)

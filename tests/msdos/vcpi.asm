@@ -39,6 +39,7 @@ org 100h
         mov cx, 2
         call hex_digits
 .report:
+        mov di, line_end
         jmp report_and_end
 
 %include "tool.inc"

@@ -279,10 +279,16 @@ TEST_P(OpenCheckTest, RaisesTheFirstFailingCheck) {
     ChannelTable& channels = fixture.channels;
     fixture.drive.makeDirectory("SUB");
     fixture.drive.write("READONLY.TXT", "KEEP");
-    fixture.drive.makeReadOnly("READONLY.TXT");
+    const OpenCheckCase& c = GetParam();
+    // A host drive that keeps no attributes (TestHost.h) holds no read-only
+    // file to refuse.
+    if (kind == test::DriveKind::Memory || test::HostKeepsAttributes) {
+      fixture.drive.makeReadOnly("READONLY.TXT");
+    } else if (std::string_view(c.title) == "ReadOnlyFile") {
+      continue;
+    }
     openOutput(channels, "BUSY.TXT", 6);
 
-    const OpenCheckCase& c = GetParam();
     if (c.opening != Opening::Append) {
       EXPECT_EQ(raisedBy([&] { openOutput(channels, c.name, c.channel); }), c.expected)
           << "openOutput";
@@ -301,6 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Checks, OpenCheckTest, testing::ValuesIn(openCheckCases
                          [](const auto& info) { return std::string(info.param.title); });
 
 TEST_P(TextOutputTest, BothOpensAcceptTheNullDevice) {
+  if (GetParam() == test::DriveKind::Host && !test::HostFindsDevicesInMissingDirectories) {
+    scratch.makeDirectory("SUB");
+  }
   openOutput(*channels, "NUL", 5);
   openAppend(*channels, "C:\\SUB\\NUL.TXT", 6);
   EXPECT_TRUE(channels->find(5)->characterDevice);

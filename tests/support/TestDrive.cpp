@@ -8,6 +8,8 @@
 
 #if defined(TOLVARN_MSDOS)
 #include <gtest/gtest.h>
+
+#include "support/msdos/DosScratch.h"
 #elif defined(_WIN32)
 #include <windows.h>
 
@@ -37,30 +39,16 @@ std::string dosNameOf(std::string_view relative) {
 
 #if defined(TOLVARN_MSDOS)
 
-// No host drive under the DOS build's tests: a case that asks for one is
-// skipped as it makes it, so nothing reaches the host's directory.
+// Drive C: itself, which DOSBox mounts over an empty directory of the tests.
 struct HostDrive {
-  struct Unreachable {
-    [[noreturn]] static void none() { throw std::logic_error("no host drive on DOS"); }
-    void write(std::string_view, std::string_view) const { none(); }
-    void makeDirectory(std::string_view) const { none(); }
-    std::string read(std::string_view) const { none(); }
-    bool exists(std::string_view) const { none(); }
-    void enter(std::string_view) const { none(); }
-    std::string operator/(std::string_view) const { none(); }
-  };
-
-  HostDrive() { testing::skipCase("the DOS build's tests have no host drive"); }
-
-  Unreachable directory;
-  Unreachable environment;
+  DosScratch directory;
 };
 
 namespace {
 
 std::string onHost(std::string_view relative) { return std::string(relative); }
 
-std::unique_ptr<dos::FileSystem> filesOn(const HostDrive&) { HostDrive::Unreachable::none(); }
+std::unique_ptr<dos::FileSystem> filesOn(const HostDrive&) { return std::make_unique<HostFileSystem>(); }
 
 }  // namespace
 
@@ -220,7 +208,7 @@ void TestDrive::makeDirectory(std::string_view relative) const {
   }
 #ifdef _WIN32
   makeDirectories(host_->directory, onHost(relative));
-#else  // the POSIX host, and DOS's unreachable one
+#else  // the POSIX and the DOS host
   host_->directory.makeDirectory(relative);
 #endif
 }
@@ -245,7 +233,8 @@ void TestDrive::makeReadOnly(std::string_view relative) const {
 #if defined(_WIN32)
   host_->directory.setAttributes(onHost(relative), FILE_ATTRIBUTE_READONLY);
 #elif defined(TOLVARN_MSDOS)
-  HostDrive::Unreachable::none();
+  if (!HostKeepsAttributes) testing::skipCase("the host drive keeps no read-only attribute");
+  host_->directory.setAttributes(relative, dos::attribute::ReadOnly);
 #else
   std::filesystem::permissions(host_->directory / onHost(relative), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
@@ -261,7 +250,9 @@ void TestDrive::makeSystemEntry(std::string_view relative) const {
   host_->directory.write(onHost(relative), "");
   host_->directory.setAttributes(onHost(relative), FILE_ATTRIBUTE_SYSTEM);
 #elif defined(TOLVARN_MSDOS)
-  HostDrive::Unreachable::none();
+  if (!HostKeepsAttributes) testing::skipCase("the host drive keeps no system attribute");
+  host_->directory.write(relative, "");
+  host_->directory.setAttributes(relative, dos::attribute::System);
 #else
   if (::mkfifo(hostPath(relative).c_str(), 0644) != 0) {
     throw std::runtime_error("cannot make " + std::string(relative));
@@ -274,7 +265,9 @@ void TestDrive::enter(std::string_view relative) const {
     memory_->setCurrentDirectory('C', dosNameOf(relative).substr(3));
     return;
   }
-#ifdef _WIN32
+#if defined(TOLVARN_MSDOS)
+  host_->directory.enter(relative);
+#elif defined(_WIN32)
   const std::string path = host_->directory / onHost(relative);
   if (!SetCurrentDirectoryW(std::wstring(path.begin(), path.end()).c_str())) {
     throw std::runtime_error("cannot enter " + path);

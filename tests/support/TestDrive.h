@@ -15,8 +15,9 @@ struct HostDrive;
 // in-memory DOS file system.
 enum class DriveKind { Host, Memory };
 #ifdef TOLVARN_MSDOS
-// The DOS build's tests have no host drive (TestHost.h).
-inline constexpr DriveKind BothDrives[] = {DriveKind::Memory};
+// The memory drive first: a case whose host half DOSBox cannot hold is
+// skipped there (TestHost.h), after its memory half ran.
+inline constexpr DriveKind BothDrives[] = {DriveKind::Memory, DriveKind::Host};
 #else
 inline constexpr DriveKind BothDrives[] = {DriveKind::Host, DriveKind::Memory};
 #endif
@@ -42,7 +43,7 @@ class TestDrive {
   // POSIX host.
   void makeReadOnly(std::string_view relative) const;
   // An entry that is no ordinary file: a FIFO on a POSIX host, a file with
-  // the system attribute on Windows and in memory.
+  // the system attribute on Windows, on DOS and in memory.
   void makeSystemEntry(std::string_view relative) const;
   // Makes a directory of the drive the current one (on the host, the working
   // directory) until the drive goes.

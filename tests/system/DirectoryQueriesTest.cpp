@@ -29,21 +29,27 @@ using test::raisedBy;
 //   EMPTY\ONLY.FIF (a FIFO)  EMPTY\INNER (a directory)
 // so that every query below has at most one ordinary file to find.
 // The same tree on the host or in memory, where a system file stands for
-// each FIFO and the host's name that is no 8.3 name has no counterpart.
+// each FIFO and the host's name that is no 8.3 name has no counterpart. A
+// host drive that keeps no attributes (DOSBox's, TestHost.h) holds neither
+// FIFO nor system file: a query finds nothing in their place, as it finds
+// nothing of them.
 class DirectoryQueriesFixture {
  public:
-  explicit DirectoryQueriesFixture(test::DriveKind kind) : drive(kind) {
+  explicit DirectoryQueriesFixture(test::DriveKind kind)
+      : drive(kind), systemEntries(kind == test::DriveKind::Memory || test::HostKeepsAttributes) {
     drive.write("ROOT.TXT", "root");
     drive.makeDirectory("FAX/SUBDIR");
     drive.write("FAX/FAXIN.LOG", "fax");
-    drive.makeSystemEntry("FAX/PIPE.LOG");
-    if (kind == test::DriveKind::Host) drive.write("FAX/longfilename.txt", "invisible");
+    if (systemEntries) drive.makeSystemEntry("FAX/PIPE.LOG");
+    if (kind == test::DriveKind::Host && test::HostMakesLongNames) {
+      drive.write("FAX/longfilename.txt", "invisible");
+    }
     drive.makeDirectory("WILD");
     for (const char* name : {"README", "A.B", "AB.C", "ABC.DEF", "LONGNAME.DFI"}) {
       drive.write(std::string("WILD/") + name, name);
     }
     drive.makeDirectory("EMPTY/INNER");
-    drive.makeSystemEntry("EMPTY/ONLY.FIF");
+    if (systemEntries) drive.makeSystemEntry("EMPTY/ONLY.FIF");
     channels = std::make_unique<ChannelTable>(drive.files(), dos::Version{5, 0});
   }
 
@@ -60,6 +66,7 @@ class DirectoryQueriesFixture {
 
   test::TestDrive drive;
   const test::TestDrive& scratch = drive;
+  const bool systemEntries;
   std::unique_ptr<ChannelTable> channels;
 };
 
@@ -179,11 +186,14 @@ TEST_P(DeleteFailureTest, RaisesAndDeletesNothing) {
     SCOPED_TRACE(test::nameOf(kind));
     DirectoryQueriesFixture tree(kind);
     EXPECT_EQ(raisedBy([&] { deleteFiles(*tree.channels, GetParam().path); }), GetParam().raised);
-    for (const char* name : {"ROOT.TXT", "FAX/FAXIN.LOG", "FAX/PIPE.LOG", "FAX/SUBDIR",
-                             "EMPTY/ONLY.FIF", "WILD/README"}) {
+    for (const char* name : {"ROOT.TXT", "FAX/FAXIN.LOG", "FAX/SUBDIR", "WILD/README"}) {
       EXPECT_TRUE(tree.drive.exists(name)) << name;
     }
-    if (kind == test::DriveKind::Host) {
+    if (tree.systemEntries) {
+      EXPECT_TRUE(tree.drive.exists("FAX/PIPE.LOG"));
+      EXPECT_TRUE(tree.drive.exists("EMPTY/ONLY.FIF"));
+    }
+    if (kind == test::DriveKind::Host && test::HostMakesLongNames) {
       EXPECT_TRUE(tree.drive.exists("FAX/longfilename.txt"));
     }
   }
@@ -194,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, DeleteFailureTest, testing::ValuesIn(deleteFailu
 TEST_P(DirectoryQueriesTest, DeletesTheNamedFile) {
   deleteFiles(*channels, "c:\\fax\\faxin.log");
   EXPECT_FALSE(scratch.exists("FAX/FAXIN.LOG"));
-  EXPECT_TRUE(scratch.exists("FAX/PIPE.LOG"));
+  EXPECT_EQ(scratch.exists("FAX/PIPE.LOG"), systemEntries);
   EXPECT_EQ(raisedBy([&] { deleteFiles(*channels, "C:\\FAX\\FAXIN.LOG"); }), error::FileNotFound);
 }
 
@@ -205,9 +215,9 @@ TEST_P(DirectoryQueriesTest, DeletesEveryMatchAndNothingElse) {
 
   deleteFiles(*channels, "C:\\FAX\\*.*");
   EXPECT_FALSE(scratch.exists("FAX/FAXIN.LOG"));
-  EXPECT_TRUE(scratch.exists("FAX/PIPE.LOG"));
+  EXPECT_EQ(scratch.exists("FAX/PIPE.LOG"), systemEntries);
   EXPECT_TRUE(scratch.exists("FAX/SUBDIR"));
-  if (GetParam() == test::DriveKind::Host) {
+  if (GetParam() == test::DriveKind::Host && test::HostMakesLongNames) {
     EXPECT_EQ(scratch.exists("FAX/longfilename.txt"), !test::HostListsLongNamesByShortNames);
   }
 
