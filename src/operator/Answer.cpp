@@ -15,6 +15,11 @@ ExitStatus answerFailed(dos::FileSystem& files, ErrorNumber failed) {
   return ExitStatus::Failed;
 }
 
+void failOption(dos::FileSystem& files, std::string_view text) {
+  tell(files, text);
+  throw OptionFailed{};
+}
+
 void tell(dos::FileSystem& files, std::string_view text) {
   writeToHandle(files, dos::StandardError, "tolvarn: " + std::string(text));
 }

@@ -35,4 +35,12 @@ ExitStatus answerInParts(dos::FileSystem& files, Making&& making) {
 // Tells the user on standard error, after "tolvarn: ": `text` ends its line.
 void tell(dos::FileSystem& files, std::string_view text);
 
+// How an option ends once it has said on standard error why it did nothing
+// (or put back what it did): the dispatch catches it, and the option exits
+// as Failed.
+struct OptionFailed {};
+
+// Tells why, then ends the option: `text` ends its line.
+[[noreturn]] void failOption(dos::FileSystem& files, std::string_view text);
+
 }  // namespace tolvarn

@@ -7,8 +7,9 @@
 #include "operator/EditOption.h"
 #include "operator/HelpText.h"
 #include "operator/HoldReleaseOption.h"
-#include "operator/ListSummaryOptions.h"
+#include "operator/ListOption.h"
 #include "operator/StartRefusal.h"
+#include "operator/SummaryOption.h"
 
 namespace tolvarn {
 
@@ -77,7 +78,11 @@ ExitStatus runProgram(dos::Services& services, const dos::ProgramArguments& argu
                     std::string(row.needs.terminal) + "; nothing was changed\n");
     return ExitStatus::Failed;
   }
-  return dispatch(services, command, plainRun);
+  try {
+    return dispatch(services, command, plainRun);
+  } catch (const OptionFailed&) {
+    return ExitStatus::Failed;
+  }
 }
 
 }  // namespace tolvarn

@@ -10,6 +10,7 @@
 #include "errors/Attempt.h"
 #include "failure/FailureLine.h"
 #include "input/Configuration.h"
+#include "operator/Answer.h"
 #include "output/TextWrite.h"
 
 namespace tolvarn {
@@ -36,9 +37,15 @@ class SetupReading {
     failed.trapped = number;
     return failureLine(failed, configuration, files_);
   }
-  ExitStatus fail(ErrorNumber number) {
+  // Writes that line and ends the option (OptionFailed).
+  [[noreturn]] void fail(ErrorNumber number) {
     writeToHandle(files_, dos::StandardError, failure(number));
-    return ExitStatus::Failed;
+    throw OptionFailed{};
+  }
+  // Reads as `reading` and fails as a run would when it raises.
+  template <typename Reading>
+  void read(RunTask task, Reading&& reading) {
+    if (const std::optional<ErrorNumber> failed = attempt(task, reading)) fail(*failed);
   }
 
   // The files were only read: a failing close loses nothing.
@@ -56,11 +63,16 @@ class SetupReading {
 };
 
 // Reads the configuration as a run does; the failure, if any.
-inline std::optional<ErrorNumber> readConfigurationOf(SetupReading& setup) {
+inline std::optional<ErrorNumber> configurationFailure(SetupReading& setup) {
   return setup.attempt(RunTask::ReadConfiguration, [&] {
     openConfiguration(setup.channels());
     readConfiguration(setup.channels(), setup.configuration);
   });
+}
+
+// Reads the configuration as a run does, or fails as a run would.
+inline void readConfigurationOf(SetupReading& setup) {
+  if (const std::optional<ErrorNumber> failed = configurationFailure(setup)) setup.fail(*failed);
 }
 
 }  // namespace tolvarn
