@@ -4,13 +4,13 @@
 #include <map>
 
 #include "dos/DosText.h"
+#include "input/FaxLogRecord.h"
 #include "input/NumberList.h"
 
 namespace tolvarn {
 
 namespace {
 
-constexpr std::size_t SenderIdColumns = 12;
 constexpr std::size_t ListedItems = 5;
 
 // "item 4 "A"", "items 4 "A" and 7 "B"", "items 4 "A", ... and 3 more".
@@ -109,8 +109,9 @@ void reportNumberListItems(const NumberListItems& list, const std::string& name,
   if (!tooLong.empty()) {
     report.warning(itemsNamed(tooLong, list.items, report) + " of " + name +
                        (tooLong.size() == 1 ? " is" : " are") +
-                       " longer than the 12 columns of a sender id, so never matches",
-                   "write the sender id as the fax reception log has it, at most 12 characters");
+                       " " + longerThanSenderId() + ", so never matches",
+                   "write the sender id as the fax reception log has it, at most " +
+                       std::to_string(SenderIdColumns) + " characters");
   }
   if (!nearMarkers.empty()) {
     report.warning(itemsNamed(nearMarkers, list.items, report) + " of " + name +

@@ -1,6 +1,7 @@
 #include "list/ListRewrite.h"
 
 #include "dos/DosText.h"
+#include "input/FaxLogRecord.h"
 #include "input/NumberList.h"
 
 namespace tolvarn {
@@ -147,12 +148,10 @@ std::vector<Insertion> heldLines(const ListLayout& list, const std::vector<std::
   return insertions;
 }
 
-constexpr std::size_t SenderIdColumns = 12;
-
 }  // namespace
 
 std::optional<std::string> itemRefusal(const std::string& id) {
-  if (id.size() > SenderIdColumns) return "longer than the 12 columns of a sender id";
+  if (id.size() > SenderIdColumns) return longerThanSenderId();
   if (isEndMarker(id)) return "the end marker itself";
   for (const char c : id) {
     if (c == '\r' || c == '\n' || c == '\0' || c == '"' ||

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "input/FaxLogRecord.h"
 #include "operator/OptionTable.h"
 
 namespace tolvarn {
@@ -82,6 +83,30 @@ TEST(HookUsage, ArgumentCaseTakesEveryActionOfTheProgram) {
     ASSERT_NE(row, nullptr) << option;
     EXPECT_FALSE(row->modifier) << option;
   }
+}
+
+// The hook cuts a received id to what the program compares: every length
+// it tests and every pattern of single bytes it cuts with is the sender
+// id's columns.
+TEST(HookUsage, NormalisesToTheColumnsOfASenderId) {
+  const std::string body = functionBody(hookScript(), "normalise");
+  ASSERT_FALSE(body.empty());
+  const std::string columns = std::to_string(SenderIdColumns);
+  const std::regex length("-gt ([0-9]+)");
+  int lengths = 0;
+  for (std::sregex_iterator it(body.begin(), body.end(), length), end; it != end; ++it) {
+    EXPECT_EQ((*it)[1].str(), columns);
+    ++lengths;
+  }
+  EXPECT_EQ(lengths, 2);
+  const std::regex bytes("\\?{2,}");
+  int patterns = 0;
+  for (std::sregex_iterator it(body.begin(), body.end(), bytes), end; it != end; ++it) {
+    EXPECT_EQ(it->length(), static_cast<std::ptrdiff_t>(SenderIdColumns));
+    ++patterns;
+  }
+  EXPECT_EQ(patterns, 2);
+  EXPECT_THAT(body, ::testing::HasSubstr("the " + columns + " columns the program"));
 }
 
 }  // namespace
