@@ -1,7 +1,6 @@
 #include "input/ItemScanner.h"
 
 #include "errors/RaiseError.h"
-#include "input/ItemReader.h"
 
 namespace tolvarn {
 
