@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dos/FileSystem.h"
 #include "errors/ErrorNumber.h"
@@ -8,6 +9,9 @@
 #include "failure/RunTask.h"
 
 namespace tolvarn {
+
+// How every line the program writes for its user on standard error begins.
+constexpr std::string_view MessageStart = "tolvarn: ";
 
 // How a run that decided nothing ended, as the run recorded it.
 struct FailedRun {

@@ -1,6 +1,7 @@
 #include "operator/Answer.h"
 
 #include "errors/ErrorText.h"
+#include "failure/FailureLine.h"
 
 namespace tolvarn {
 
@@ -21,7 +22,7 @@ void failOption(dos::FileSystem& files, std::string_view text) {
 }
 
 void tell(dos::FileSystem& files, std::string_view text) {
-  writeToHandle(files, dos::StandardError, "tolvarn: " + std::string(text));
+  writeToHandle(files, dos::StandardError, std::string(MessageStart) + std::string(text));
 }
 
 }  // namespace tolvarn

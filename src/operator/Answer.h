@@ -32,7 +32,7 @@ ExitStatus answerInParts(dos::FileSystem& files, Making&& making) {
   return failed ? answerFailed(files, *failed) : ExitStatus::Answered;
 }
 
-// Tells the user on standard error, after "tolvarn: ": `text` ends its line.
+// Tells the user on standard error, after MessageStart: `text` ends its line.
 void tell(dos::FileSystem& files, std::string_view text);
 
 // How an option ends once it has said on standard error why it did nothing
@@ -42,5 +42,16 @@ struct OptionFailed {};
 
 // Tells why, then ends the option: `text` ends its line.
 [[noreturn]] void failOption(dos::FileSystem& files, std::string_view text);
+
+// Runs an option's front end to its end: its status, or Failed when it
+// ended by OptionFailed.
+template <typename FrontEnd>
+ExitStatus optionStatus(FrontEnd&& frontEnd) {
+  try {
+    return frontEnd();
+  } catch (const OptionFailed&) {
+    return ExitStatus::Failed;
+  }
+}
 
 }  // namespace tolvarn

@@ -78,11 +78,7 @@ ExitStatus runProgram(dos::Services& services, const dos::ProgramArguments& argu
                     std::string(row.needs.terminal) + "; nothing was changed\n");
     return ExitStatus::Failed;
   }
-  try {
-    return dispatch(services, command, plainRun);
-  } catch (const OptionFailed&) {
-    return ExitStatus::Failed;
-  }
+  return optionStatus([&] { return dispatch(services, command, plainRun); });
 }
 
 }  // namespace tolvarn

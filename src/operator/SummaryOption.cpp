@@ -12,6 +12,7 @@
 #include "input/NumberList.h"
 #include "output/ActivityLog.h"
 #include "output/TextWrite.h"
+#include "failure/FailureLine.h"
 #include "operator/Answer.h"
 #include "operator/SetupReading.h"
 #include "summary/Compression.h"
@@ -22,11 +23,10 @@ namespace tolvarn {
 
 namespace {
 
-// A failure line as a part of another line: without "tolvarn: " and its end.
+// A failure line as a part of another line: without MessageStart and its end.
 std::string withoutFrame(const std::string& line) {
-  constexpr std::string_view Prefix = "tolvarn: ";
   std::string_view text = line;
-  if (text.starts_with(Prefix)) text.remove_prefix(Prefix.size());
+  if (text.starts_with(MessageStart)) text.remove_prefix(MessageStart.size());
   if (text.ends_with('\n')) text.remove_suffix(1);
   return std::string(text);
 }
