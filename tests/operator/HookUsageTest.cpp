@@ -12,6 +12,7 @@
 #include <string>
 
 #include "input/FaxLogRecord.h"
+#include "output/ConsoleReport.h"
 #include "operator/OptionTable.h"
 
 namespace tolvarn {
@@ -107,6 +108,16 @@ TEST(HookUsage, NormalisesToTheColumnsOfASenderId) {
   }
   EXPECT_EQ(patterns, 2);
   EXPECT_THAT(body, ::testing::HasSubstr("the " + columns + " columns the program"));
+}
+
+// A run decided when it exits 1 or 2 and its report closes with the line
+// for that code: the hook reads that line as the run writes it.
+TEST(HookUsage, ReadsTheClosingLineOfTheReport) {
+  const std::string body = functionBody(hookScript(), "decided");
+  ASSERT_FALSE(body.empty());
+  std::string line = exitLine(ExitStatus::Forward);
+  line.replace(line.rfind('1'), 1, "$code");
+  EXPECT_THAT(body, ::testing::HasSubstr("\"" + line + "$(printf '\\r')\""));
 }
 
 }  // namespace
