@@ -10,7 +10,6 @@
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
 #include "input/ReadPosition.h"
-#include "list/EntryChanges.h"
 #include "list/ListRewrite.h"
 #include "list/TextOnChannel.h"
 

@@ -42,6 +42,7 @@ ExitStatus Run::execute(Sequence sequence, Sequence trap) {
   // begun only lets the ending go on.
   // A decided run ends where its sequence ends, with nothing to unwind; the
   // stops, which may come from anywhere, leave the stack by ProcessEnded.
+  // The trap is the one handed in, as the sequence is.
   Stage stage = Stage::Sequence;
   RaisedError raised{};
   for (;;) {
