@@ -59,14 +59,17 @@ void reportEnd(const NumberListItems& list, const std::string& name, CheckReport
     }
     return;
   }
-  report.warning(name + " has no end marker EOF among its first 500 items: a run reads " +
-                     "those 500 and no more",
-                 "keep the list to 499 entries and end it with a line that holds EOF");
+  const std::string most = std::to_string(MaxNumberListItems);
+  const std::string fewer = std::to_string(MaxNumberListItems - 1);
+  report.warning(name + " has no end marker EOF among its first " + most +
+                     " items: a run reads those " + most + " and no more",
+                 "keep the list to " + fewer + " entries and end it with a line that holds EOF");
   if (entries > limit) {
     report.warning(name + " has " + std::to_string(entries - limit) +
-                       " entries after its 500th item, from item 501 " +
+                       " entries after its " + most + "th item, from item " +
+                       std::to_string(MaxNumberListItems + 1) + " " +
                        report.quoted(list.items[limit]) + " on: a run never reads them",
-                   "keep the list to 499 entries before its end marker EOF");
+                   "keep the list to " + fewer + " entries before its end marker EOF");
   }
 }
 

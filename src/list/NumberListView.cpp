@@ -107,8 +107,9 @@ std::vector<std::string> notesOf(const ReadList& list, std::size_t number,
                                  std::unordered_map<std::string, std::size_t>& firstSeen) {
   const std::string& entry = list.items[number - 1].value;
   if (number > comparedItems(list)) {
-    return {list.markerAt != 0 ? "after the end marker: never read"
-                               : "after the 500th item: never read"};
+    return {list.markerAt != 0 ? std::string("after the end marker: never read")
+                               : "after the " + std::to_string(MaxNumberListItems) +
+                                     "th item: never read"};
   }
   if (number == list.markerAt) return {"the end marker: a run reads no further"};
   std::vector<std::string> notes;
