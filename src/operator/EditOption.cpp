@@ -13,7 +13,7 @@
 #include "list/EditCopy.h"
 #include "list/ListLayout.h"
 #include "operator/Answer.h"
-#include "operator/HoldReleaseOption.h"
+#include "operator/ListChangeUnderLock.h"
 #include "operator/ReadToEnd.h"
 #include "operator/SetupReading.h"
 
@@ -69,7 +69,8 @@ std::optional<std::string> typedLine(dos::FileSystem& files) {
 // As visudo asks: true to edit again, false to give up; the end of input gives up.
 bool editAgain(dos::FileSystem& files) {
   for (;;) {
-    writeToHandle(files, dos::StandardError, "What now? (e)dit again, or (q)uit and change nothing: ");
+    writeToHandle(files, dos::StandardError,
+                  "What now? (e)dit again, or (q)uit and change nothing: ");
     const std::optional<std::string> typed = typedLine(files);
     if (!typed) {
       writeToHandle(files, dos::StandardError, "\n");

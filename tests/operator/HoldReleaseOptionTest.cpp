@@ -10,6 +10,7 @@
 
 #include "operator/Answer.h"
 #include "operator/HoldReleaseOption.h"
+#include "operator/ListChangeUnderLock.h"
 #include "support/ChangeHost.h"
 #include "support/FixedClock.h"
 #include "support/Forwarding.h"
@@ -144,7 +145,8 @@ TEST(HoldReleaseUnderLock, AnAnswerNotWrittenPutsTheListBack) {
     EXPECT_EQ(setup.list(), List);
     EXPECT_THAT(setup.memory.standardError,
                 HasSubstr("standard output did not take the whole answer"));
-    EXPECT_THAT(setup.memory.standardError, HasSubstr("tolvarn: C:\\NUMBERS.TXT was not changed\n"));
+    EXPECT_THAT(setup.memory.standardError,
+                HasSubstr("tolvarn: C:\\NUMBERS.TXT was not changed\n"));
   }
 }
 
