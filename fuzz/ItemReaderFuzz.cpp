@@ -6,6 +6,7 @@
 
 #include "errors/RaiseError.h"
 #include "input/ItemReader.h"
+#include "input/ItemScanner.h"
 #include "support/MemoryFileSystem.h"
 #include "support/Raised.h"
 

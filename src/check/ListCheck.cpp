@@ -4,13 +4,13 @@
 #include <map>
 
 #include "dos/DosText.h"
+#include "input/FaxLogRecord.h"
 #include "input/NumberList.h"
 
 namespace tolvarn {
 
 namespace {
 
-constexpr std::size_t SenderIdColumns = 12;
 constexpr std::size_t ListedItems = 5;
 
 // "item 4 "A"", "items 4 "A" and 7 "B"", "items 4 "A", ... and 3 more".
@@ -59,14 +59,17 @@ void reportEnd(const NumberListItems& list, const std::string& name, CheckReport
     }
     return;
   }
-  report.warning(name + " has no end marker EOF among its first 500 items: a run reads " +
-                     "those 500 and no more",
-                 "keep the list to 499 entries and end it with a line that holds EOF");
+  const std::string most = std::to_string(MaxNumberListItems);
+  const std::string fewer = std::to_string(MaxNumberListItems - 1);
+  report.warning(name + " has no end marker EOF among its first " + most +
+                     " items: a run reads those " + most + " and no more",
+                 "keep the list to " + fewer + " entries and end it with a line that holds EOF");
   if (entries > limit) {
     report.warning(name + " has " + std::to_string(entries - limit) +
-                       " entries after its 500th item, from item 501 " +
+                       " entries after its " + most + "th item, from item " +
+                       std::to_string(MaxNumberListItems + 1) + " " +
                        report.quoted(list.items[limit]) + " on: a run never reads them",
-                   "keep the list to 499 entries before its end marker EOF");
+                   "keep the list to " + fewer + " entries before its end marker EOF");
   }
 }
 
@@ -109,8 +112,9 @@ void reportNumberListItems(const NumberListItems& list, const std::string& name,
   if (!tooLong.empty()) {
     report.warning(itemsNamed(tooLong, list.items, report) + " of " + name +
                        (tooLong.size() == 1 ? " is" : " are") +
-                       " longer than the 12 columns of a sender id, so never matches",
-                   "write the sender id as the fax reception log has it, at most 12 characters");
+                       " " + longerThanSenderId() + ", so never matches",
+                   "write the sender id as the fax reception log has it, at most " +
+                       std::to_string(SenderIdColumns) + " characters");
   }
   if (!nearMarkers.empty()) {
     report.warning(itemsNamed(nearMarkers, list.items, report) + " of " + name +

@@ -8,7 +8,6 @@ namespace tolvarn {
 namespace {
 
 constexpr int SenderIdColumn = 46;
-constexpr int SenderIdLength = 12;
 
 }  // namespace
 
@@ -23,8 +22,12 @@ std::string readSenderId(ChannelTable& channels) {
   return senderIdOf(third);
 }
 
+std::string longerThanSenderId() {
+  return "longer than the " + std::to_string(SenderIdColumns) + " columns of a sender id";
+}
+
 std::string senderIdOf(std::string_view thirdItem) {
-  return middleText(thirdItem, SenderIdColumn, SenderIdLength);
+  return middleText(thirdItem, SenderIdColumn, static_cast<int>(SenderIdColumns));
 }
 
 }  // namespace tolvarn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,13 @@
 namespace tolvarn {
 
 constexpr int FaxLogChannel = 1;
+
+// The sender id's columns of the fax reception log, and so the most bytes
+// of an id a run compares with the number list.
+constexpr std::size_t SenderIdColumns = 12;
+
+// "longer than the 12 columns of a sender id", for the messages that say so.
+std::string longerThanSenderId();
 
 // Opens the fax reception log for a shared read.
 void openFaxLog(ChannelTable& channels, const Configuration& configuration);

@@ -9,8 +9,6 @@
 
 namespace tolvarn {
 
-constexpr std::size_t MaxItemLength = 32766;
-
 // Opens an existing file (or a readable device) for reading on a channel.
 void openInput(ChannelTable& channels, std::string_view name, int channel, InputMode mode);
 

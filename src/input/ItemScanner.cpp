@@ -1,7 +1,6 @@
 #include "input/ItemScanner.h"
 
 #include "errors/RaiseError.h"
-#include "input/ItemReader.h"
 
 namespace tolvarn {
 
@@ -13,7 +12,8 @@ constexpr StopBytes UnquotedStops = stopBytes(",\r\n");
 // The same with the blanks that trimming would look at.
 constexpr StopBytes PlainStops = stopBytes(",\r\n \t");
 
-// The raw text of one item: at most MaxItemLength bytes.
+// The raw text of one item: at most MaxItemLength bytes, and error 5 for a
+// longer one.
 class RawText {
  public:
   void append(char byte) {

@@ -10,7 +10,7 @@
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
 #include "input/ReadPosition.h"
-#include "list/ListEdit.h"
+#include "list/ListRewrite.h"
 #include "list/TextOnChannel.h"
 
 namespace tolvarn {
@@ -81,7 +81,7 @@ std::vector<PlacedItem> itemsOf(ChannelTable& channels, dos::HostAccess& host,
 }  // namespace
 
 std::string editCopyText(const ListLayout& list, std::string_view lineEnd) {
-  const std::size_t compared = list.marker ? *list.marker : list.items.size();
+  const std::size_t compared = list.entryCount();
   std::set<std::string> written;
   std::string text;
   for (std::size_t i = 0; i < compared; ++i) {
@@ -151,32 +151,23 @@ CopyReading readEditCopy(ChannelTable& channels, dos::HostAccess& host, const st
 }
 
 CopyChanges changesOf(const ListLayout& list, const CopyReading& copy) {
+  const std::vector<std::string> entries = entriesOf(list);
+  const std::set<std::string> onList(entries.begin(), entries.end());
   CopyChanges changes;
-  const std::size_t compared = list.marker ? *list.marker : list.items.size();
-  std::set<std::string> onList;
-  for (std::size_t i = 0; i < compared; ++i) onList.insert(list.items[i].value);
-
   std::set<std::string> inCopy;
   for (const CopyEntry& entry : copy.entries) {
     if (!inCopy.insert(entry.id).second || onList.count(entry.id) != 0) continue;
     if (const std::optional<std::string> why = itemRefusal(entry.id)) {
       changes.problems.push_back(CopyProblem{entry.line, shownEntry(entry.id) + ": " + *why});
     } else {
-      changes.held.push_back(entry.id);
+      changes.entries.held.push_back(entry.id);
     }
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < compared; ++i) {
-    if (inCopy.count(list.items[i].value) != 0) {
-      ++kept;
-    } else {
-      changes.released.insert(list.items[i].value);
-    }
+  for (const std::string& entry : onList) {
+    if (inCopy.count(entry) == 0) changes.entries.released.insert(entry);
   }
-  const std::size_t total = kept + changes.held.size();
-  if (total > MaxNumberListItems) {
-    changes.problems.push_back({0, "the list would hold " + std::to_string(total) +
-                                       " entries; a run reads no more than 500"});
+  if (const std::optional<std::string> why = sizeRefusal(list, changes.entries)) {
+    changes.problems.push_back({0, *why});
   }
   return changes;
 }

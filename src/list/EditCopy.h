@@ -7,6 +7,7 @@
 
 #include "channels/ChannelTable.h"
 #include "dos/HostAccess.h"
+#include "list/EntryChanges.h"
 #include "list/ListLayout.h"
 
 namespace tolvarn {
@@ -44,8 +45,7 @@ CopyReading readEditCopy(ChannelTable& channels, dos::HostAccess& host, const st
 
 // What the edited copy changes in the list it was made from.
 struct CopyChanges {
-  std::vector<std::string> held;   // in the copy's order
-  std::set<std::string> released;
+  EntryChanges entries;  // the held in the copy's order
   std::vector<CopyProblem> problems;
 };
 

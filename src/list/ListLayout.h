@@ -29,7 +29,7 @@ struct ListHole {
 };
 
 // The items a run reads, where they lie in `bytes`: up to the end marker or
-// the 500th item, and the file's bytes up to the end of the last one read,
+// the last item a run reads (MaxNumberListItems), and the file's bytes up to the end of the last one read,
 // its long runs of NULs held as holes. What follows (text after the marker,
 // items past the 500th, holes and blanks to the end of a long file) no
 // change touches: it is kept from the file itself.
@@ -40,6 +40,10 @@ struct ListLayout {
   std::uint64_t size = 0;  // the whole file's
   std::vector<PlacedItem> items;
   std::optional<std::size_t> marker;  // the end marker's index among the items
+
+  // How many items a run compares: those before the marker, or every one
+  // it reads when there is none.
+  std::size_t entryCount() const { return marker ? *marker : items.size(); }
 };
 
 // The list of no entries, as a missing list is made: its end marker alone.

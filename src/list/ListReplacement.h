@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dos/HostAccess.h"
-#include "list/ListEdit.h"
+#include "list/ListRewrite.h"
 #include "list/ListLayout.h"
 
 namespace tolvarn {

@@ -11,6 +11,7 @@
 #include "dos/DosText.h"
 #include "errors/Attempt.h"
 #include "errors/ErrorText.h"
+#include "input/FaxLogRecord.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
 #include "input/ReadPosition.h"
@@ -19,7 +20,6 @@ namespace tolvarn {
 
 namespace {
 
-constexpr std::size_t SenderIdColumns = 12;
 // Far more than a run reads, so that what lies beyond is shown too.
 constexpr std::size_t MaxListedItems = 100000;
 // The notes begin after the item and line numbers and an entry of twelve
@@ -107,14 +107,15 @@ std::vector<std::string> notesOf(const ReadList& list, std::size_t number,
                                  std::unordered_map<std::string, std::size_t>& firstSeen) {
   const std::string& entry = list.items[number - 1].value;
   if (number > comparedItems(list)) {
-    return {list.markerAt != 0 ? "after the end marker: never read"
-                               : "after the 500th item: never read"};
+    return {list.markerAt != 0 ? std::string("after the end marker: never read")
+                               : "after the " + std::to_string(MaxNumberListItems) +
+                                     "th item: never read"};
   }
   if (number == list.markerAt) return {"the end marker: a run reads no further"};
   std::vector<std::string> notes;
   if (entry.empty()) notes.emplace_back("empty: matches a fax that shows no sender id");
   if (entry.size() > SenderIdColumns) {
-    notes.emplace_back("longer than the 12 columns of a sender id: never matches");
+    notes.push_back(longerThanSenderId() + ": never matches");
   }
   const auto [seen, first] = firstSeen.emplace(entry, number);
   if (!first) notes.push_back("a duplicate of item " + std::to_string(seen->second));

@@ -15,13 +15,13 @@ constexpr int BrightWhite = 15;
 constexpr std::string_view BlankLine = " ";
 
 // The banner with its blank line after it, then the exit line.
-void showBannerAndExit(Screen& screen, std::string_view exitLine) {
+void showBannerAndExit(Screen& screen, ExitStatus status) {
   screen.setColor(color::LightBlue);
   screen.showLine("TOLVARN V1.00 beta");
   screen.showLine("Fax forwarding filter - TOLVARN developers");
   screen.showLine(BlankLine);
   screen.setColor(color::LightRed);
-  screen.showLine(exitLine);
+  screen.showLine(exitLine(status));
   screen.setColor(color::BrightWhite);
 }
 
@@ -35,14 +35,18 @@ void showNoMatchHead(Screen& screen) {
 
 void showNoMatchTail(Screen& screen) {
   screen.showLine(BlankLine);
-  showBannerAndExit(screen, "EXITING WITH ERRORLEVEL 1");
+  showBannerAndExit(screen, ExitStatus::Forward);
 }
 
 void showMatchReport(Screen& screen) {
   screen.setColor(color::Yellow);
   screen.showLine("MATCH DETECTED");
   screen.showLine(BlankLine);
-  showBannerAndExit(screen, "EXITING WITH ERRORLEVEL 2");
+  showBannerAndExit(screen, ExitStatus::Hold);
+}
+
+std::string exitLine(ExitStatus status) {
+  return "EXITING WITH ERRORLEVEL " + std::to_string(exitCodeOf(status));
 }
 
 }  // namespace tolvarn

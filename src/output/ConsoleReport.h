@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "core/ExitStatus.h"
 #include "output/Screen.h"
 
 namespace tolvarn {
@@ -10,5 +13,9 @@ namespace tolvarn {
 void showNoMatchHead(Screen& screen);
 void showNoMatchTail(Screen& screen);
 void showMatchReport(Screen& screen);
+
+// The line a run's screen report closes with, "EXITING WITH ERRORLEVEL 1":
+// the hook reads it as the run's own word for its exit code.
+std::string exitLine(ExitStatus status);
 
 }  // namespace tolvarn

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "output/ActivityLog.h"
 #include "output/ActivityLogText.h"
+#include "output/ConsoleReport.h"
 #include "run/Run.h"
 #include "system/DirectoryQueries.h"
 
@@ -18,8 +19,6 @@ using logtext::FaxPathLine;
 using logtext::ListPathLine;
 using logtext::MemoryLine;
 using logtext::NotFoundLine;
-
-constexpr std::string_view ExitLine = "EXITING WITH ERRORLEVEL 3";
 
 class Trap {
  public:
@@ -98,8 +97,8 @@ void errorTrap(Run& run) {
       break;
   }
   trap.show(" ");
-  trap.show(ExitLine);
-  run.EndRun(3);
+  trap.show(exitLine(ExitStatus::Failed));
+  run.EndRun(ExitStatus::Failed);
 }
 
 }  // namespace tolvarn

@@ -1,8 +1,7 @@
 #include "run/Run.h"
 
 #include "channels/StandardOutput.h"
-#include "run/ErrorTrap.h"
-#include "run/FailureLine.h"
+#include "failure/FailureLine.h"
 
 namespace tolvarn {
 
@@ -34,8 +33,8 @@ Run::Run(dos::Services& services)
   channels.watchReads([this] { noticeBreakAtRead(); });
 }
 
-int Run::execute(Sequence sequence) {
-  if (!startUp()) return exitCode_;
+ExitStatus Run::execute(Sequence sequence, Sequence trap) {
+  if (!startUp()) return ExitStatus{exitCode_};
   dos.process.takeOver();
 
   // The one place where raised numbers land: each lands in the trap while it
@@ -43,13 +42,14 @@ int Run::execute(Sequence sequence) {
   // begun only lets the ending go on.
   // A decided run ends where its sequence ends, with nothing to unwind; the
   // stops, which may come from anywhere, leave the stack by ProcessEnded.
+  // The trap is the one handed in, as the sequence is.
   Stage stage = Stage::Sequence;
   RaisedError raised{};
   for (;;) {
     try {
       switch (stage) {
         case Stage::Sequence: sequence(*this); break;
-        case Stage::Trap: errorTrap(*this); break;
+        case Stage::Trap: trap(*this); break;
         case Stage::FatalStop: FatalStop(raised);
         case Stage::BreakStop: BreakStop();
         case Stage::FinishEnding: finishEnding(); break;
@@ -87,7 +87,7 @@ int Run::execute(Sequence sequence) {
   // process before its exit code.
   explainFailure();
   dos.process.giveBack();
-  return exitCode_;
+  return ExitStatus{exitCode_};
 }
 
 void Run::explainFailure() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "input/FaxLogRecord.h"
 #include "output/ActivityLogText.h"
 #include "summary/SameBytes.h"
 
@@ -12,7 +13,6 @@ namespace tolvarn {
 
 namespace {
 
-constexpr std::size_t SenderIdColumns = 12;
 constexpr std::size_t DateLength = 10;
 constexpr std::size_t TimeLength = 8;
 

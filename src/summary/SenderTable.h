@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/FaxLogRecord.h"
 #include "summary/LogDay.h"
 
 namespace tolvarn {
@@ -20,8 +21,8 @@ struct SenderTally {
   bool operator==(const SenderTally&) const = default;
 };
 
-// The longest sender id an entry of the log holds: its 12 columns.
-constexpr std::size_t MaxSenderBytes = 12;
+// The longest sender id an entry of the log holds: its columns.
+constexpr std::size_t MaxSenderBytes = SenderIdColumns;
 
 // One sender: its id kept in place, beside its counts.
 struct SenderEntry {

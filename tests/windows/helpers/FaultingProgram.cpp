@@ -26,7 +26,8 @@
 #include "dos/Host.h"
 #include "errors/ErrorNumber.h"
 #include "errors/RaiseError.h"
-#include "run/Program.h"
+#include "operator/Program.h"
+#include "run/RunSequence.h"
 
 namespace {
 
@@ -84,5 +85,6 @@ int main(int argc, char** argv) {
   tolvarn::dos::Services services{real.files, real.console, real.keyboard,
                                   clock, real.process, real.host};
   const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
-  return tolvarn::runProgram(services, host->arguments(std::span<char* const>(argv, count)));
+  return tolvarn::exitCodeOf(tolvarn::runProgram(
+      services, host->arguments(std::span<char* const>(argv, count)), tolvarn::decideFax));
 }

@@ -1,6 +1,7 @@
-#include "list/ListEdit.h"
+#include "list/ListRewrite.h"
 
 #include "dos/DosText.h"
+#include "input/FaxLogRecord.h"
 #include "input/NumberList.h"
 
 namespace tolvarn {
@@ -147,12 +148,10 @@ std::vector<Insertion> heldLines(const ListLayout& list, const std::vector<std::
   return insertions;
 }
 
-constexpr std::size_t SenderIdColumns = 12;
-
 }  // namespace
 
 std::optional<std::string> itemRefusal(const std::string& id) {
-  if (id.size() > SenderIdColumns) return "longer than the 12 columns of a sender id";
+  if (id.size() > SenderIdColumns) return longerThanSenderId();
   if (isEndMarker(id)) return "the end marker itself";
   for (const char c : id) {
     if (c == '\r' || c == '\n' || c == '\0' || c == '"' ||
@@ -181,7 +180,7 @@ std::string itemText(const std::string& id) {
 namespace {
 
 ListText withReleased(const ListLayout& list, const std::set<std::string>& ids) {
-  const std::size_t compared = list.marker ? *list.marker : list.items.size();
+  const std::size_t compared = list.entryCount();
   PieceBuilder out(list.bytes);
   std::size_t copied = 0;
   for (std::size_t first = 0; first < compared;) {
@@ -246,9 +245,8 @@ ListText withInsertions(const ListLayout& list, const ListText& pieces,
 
 }  // namespace
 
-ListText withChanges(const ListLayout& list, const std::vector<std::string>& held,
-                     const std::set<std::string>& released) {
-  return withInsertions(list, withReleased(list, released), heldLines(list, held));
+ListText withChanges(const ListLayout& list, const EntryChanges& changes) {
+  return withInsertions(list, withReleased(list, changes.released), heldLines(list, changes.held));
 }
 
 std::string textOf(const ListLayout& list, const ListText& text) {

@@ -1,22 +1,20 @@
-#include "run/OptionRuns.h"
+#include "operator/SummaryOption.h"
 
 #include <optional>
 #include <string>
 
 #include "channels/ChannelTable.h"
-#include "channels/StandardOutput.h"
 #include "core/Printable.h"
 #include "errors/Attempt.h"
 #include "errors/ErrorText.h"
 #include "errors/SystemFailure.h"
-#include "input/Configuration.h"
 #include "input/ItemReader.h"
 #include "input/NumberList.h"
-#include "list/NumberListView.h"
 #include "output/ActivityLog.h"
 #include "output/TextWrite.h"
-#include "run/FailureLine.h"
-#include "run/SetupReading.h"
+#include "failure/FailureLine.h"
+#include "operator/Answer.h"
+#include "operator/SetupReading.h"
 #include "summary/Compression.h"
 #include "summary/LogReading.h"
 #include "summary/SummaryReport.h"
@@ -25,11 +23,10 @@ namespace tolvarn {
 
 namespace {
 
-// A failure line as a part of another line: without "tolvarn: " and its end.
+// A failure line as a part of another line: without MessageStart and its end.
 std::string withoutFrame(const std::string& line) {
-  constexpr std::string_view Prefix = "tolvarn: ";
   std::string_view text = line;
-  if (text.starts_with(Prefix)) text.remove_prefix(Prefix.size());
+  if (text.starts_with(MessageStart)) text.remove_prefix(MessageStart.size());
   if (text.ends_with('\n')) text.remove_suffix(1);
   return std::string(text);
 }
@@ -76,49 +73,26 @@ ReportTarget targetOf(dos::Services& services) {
   return target;
 }
 
-}  // namespace
-
-int listNumbers(dos::Services& services) {
-  SetupReading setup(services);
-  std::string view;
-  std::optional<ErrorNumber> failed = readConfigurationOf(setup);
-  if (!failed) {
-    failed = setup.attempt(RunTask::OpenNumberList,
-                           [&] { openNumberList(setup.channels(), setup.configuration); });
-  }
-  if (!failed) {
-    failed =
-        setup.attempt(RunTask::MatchNumberList, [&] { view = numberListView(setup.channels(), beyondAsciiOf(services.host)); });
-  }
-  if (failed) return setup.fail(*failed);
-  return answer(services.files, view);
-}
-
-namespace {
-
 // A compressed log is never summed up as empty: its name, and the pipe that
 // sums it up.
-int refuseCompressed(dos::Services& services, const std::string& source,
-                     const Compression& compression) {
+[[noreturn]] void refuseCompressed(dos::FileSystem& files, const std::string& source,
+                                   const Compression& compression) {
   const bool named = source != "standard input";
-  writeToHandle(services.files, dos::StandardError,
-                "tolvarn: " + printable(source) + " is compressed (" +
-                    std::string(compression.format) +
-                    "); give it decompressed: " + std::string(compression.reader) + " " +
-                    (named ? printable(source) : "FILE") + " | tolvarn --summary -\n");
-  return Failed;
+  failOption(files, printable(source) + " is compressed (" + std::string(compression.format) +
+                        "); give it decompressed: " + std::string(compression.reader) + " " +
+                        (named ? printable(source) : "FILE") + " | tolvarn --summary -\n");
 }
 
 }  // namespace
 
-int summariseLog(dos::Services& services, const SummaryRequest& request) {
+ExitStatus summariseLog(dos::Services& services, const SummaryRequest& request) {
   SetupReading setup(services);
   LogTally tally(request);
   ListNow list;
-  const std::optional<ErrorNumber> unconfigured = readConfigurationOf(setup);
+  const std::optional<ErrorNumber> unconfigured = configurationFailure(setup);
   if (unconfigured) {
     // Files given need no setup here; then no one can say who is on the list.
-    if (request.files.empty()) return setup.fail(*unconfigured);
+    if (request.files.empty()) setup.fail(*unconfigured);
     list.unreadable = withoutFrame(setup.failure(*unconfigured));
   } else {
     list = listNow(setup);
@@ -138,21 +112,19 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
         readLog(services.files, log.handle, tally);
         tally.endSource();
       });
-      if (failed) return setup.fail(*failed);
+      if (failed) setup.fail(*failed);
     }
     for (const std::string& path : request.files) {
       source = path == StandardInputFile ? "standard input" : path;
       const std::optional<ErrorNumber> failed =
           failureOf([&] { readHostFile(services, path, tally); });
       if (failed) {
-        writeToHandle(services.files, dos::StandardError,
-                      "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +
-                          std::string(ErrorText(*failed)) + "\n");
-        return Failed;
+        failOption(services.files, "error " + std::to_string(*failed) + ": " + path + ": " +
+                                       std::string(ErrorText(*failed)) + "\n");
       }
     }
   } catch (const CompressedLog& compressed) {
-    return refuseCompressed(services, source, compressed.compression);
+    refuseCompressed(services.files, source, compressed.compression);
   }
   const ReportTarget target = targetOf(services);
   return answerInParts(services.files, [&](const ReportWriter& write) {

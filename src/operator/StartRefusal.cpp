@@ -1,6 +1,7 @@
-#include "run/StartRefusal.h"
+#include "operator/StartRefusal.h"
 
 #include "core/Printable.h"
+#include "failure/FailureLine.h"
 
 namespace tolvarn {
 
@@ -24,7 +25,7 @@ std::string startRefusal(const dos::StartDirectory& start) {
              "one whose every directory has an 8.3 name";
       break;
   }
-  return "tolvarn: " + line + "; nothing was done\n";
+  return std::string(MessageStart) + line + "; nothing was done\n";
 }
 
 }  // namespace tolvarn

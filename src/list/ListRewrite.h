@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "list/EntryChanges.h"
 #include "list/ListLayout.h"
 
 namespace tolvarn {
 
-// Changes to the number list's bytes that leave every byte they need not
-// touch as it was: the other lines, the end marker's line and all after it,
-// a final Ctrl-Z. New lines end in CR LF.
+// The number list's bytes rewritten for a change of its entries, every
+// byte it need not touch kept as it was: the other lines, the end marker's
+// line and all after it, a final Ctrl-Z. New lines end in CR LF.
 
 // Why an id cannot be put on the list as an item, if it cannot.
 std::optional<std::string> itemRefusal(const std::string& id);
@@ -36,8 +37,7 @@ using ListText = std::vector<ListPiece>;
 // compares that equal a released id: a line of them alone goes whole, and
 // from a line with others the item and its comma. A missing marker is
 // added. Its pieces end where the list's bytes end.
-ListText withChanges(const ListLayout& list, const std::vector<std::string>& held,
-                     const std::set<std::string>& released);
+ListText withChanges(const ListLayout& list, const EntryChanges& changes);
 
 // The changed list's bytes, as ListLayout holds bytes.
 std::string textOf(const ListLayout& list, const ListText& text);

@@ -1,4 +1,4 @@
-#include "run/ListEditing.h"
+#include "operator/EditOption.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +12,10 @@
 #include "errors/SystemFailure.h"
 #include "list/EditCopy.h"
 #include "list/ListLayout.h"
-#include "run/ListChanges.h"
-#include "run/SetupReading.h"
+#include "operator/Answer.h"
+#include "operator/ListChangeUnderLock.h"
+#include "operator/ReadToEnd.h"
+#include "operator/SetupReading.h"
 
 namespace tolvarn {
 
@@ -44,14 +46,9 @@ std::string bytesOfHostFile(dos::Services& services, const std::string& path) {
   const dos::Result<dos::Handle> opened = services.host.openEditCopy(path);
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);
   PendingHandle open(services.files, opened.value());
-  std::string bytes;
-  std::array<std::uint8_t, 4096> block{};
-  for (;;) {
-    const dos::Result<std::size_t> got = services.files.read(opened.value(), block);
-    if (!got.ok()) raiseSystemFailure(SystemCall::FileTransfer, got.error(), true);
-    if (got.value() == 0) return bytes;
-    bytes.append(reinterpret_cast<const char*>(block.data()), got.value());
-  }
+  const dos::Result<std::string> bytes = readToEnd(services.files, opened.value());
+  if (!bytes.ok()) raiseSystemFailure(SystemCall::FileTransfer, bytes.error(), true);
+  return bytes.value();
 }
 
 // One line the operator typed, without its line end; nothing at the end of input.
@@ -72,7 +69,8 @@ std::optional<std::string> typedLine(dos::FileSystem& files) {
 // As visudo asks: true to edit again, false to give up; the end of input gives up.
 bool editAgain(dos::FileSystem& files) {
   for (;;) {
-    writeToHandle(files, dos::StandardError, "What now? (e)dit again, or (q)uit and change nothing: ");
+    writeToHandle(files, dos::StandardError,
+                  "What now? (e)dit again, or (q)uit and change nothing: ");
     const std::optional<std::string> typed = typedLine(files);
     if (!typed) {
       writeToHandle(files, dos::StandardError, "\n");
@@ -101,56 +99,43 @@ class ListEditSession {
   explicit ListEditSession(dos::Services& services)
       : services_(services), files_(services.files), setup_(services) {}
 
-  int run() {
-    const dos::Result<dos::DeviceInfo> input = files_.deviceInfo(dos::StandardInput);
-    if (!input.ok() || !input.value().consoleInput) {
-      return refused("--edit needs a terminal on standard input, for the editor and its questions");
-    }
-    if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
-      return setup_.fail(*failed);
-    }
-    if (const std::optional<int> failed = readList()) return *failed;
+  ExitStatus run() {
+    readConfigurationOf(setup_);
+    readList();
     if (!layout_.bytes.empty() && withoutCarriageReturns(layout_.bytes)) {
-      return refused(name_ + ": its lines end in LF alone, which a run reads as one item; " +
-                     "tolvarn --hold or --release makes them CR LF first");
+      refused(name_ + ": its lines end in LF alone, which a run reads as one item; " +
+              "tolvarn --hold or --release makes them CR LF first");
     }
     const std::string given = editCopyText(layout_, services_.host.hostLineEnd());
     const dos::Result<std::string> made = services_.host.makeEditCopy(dos::bytesOf(given));
-    if (!made.ok()) return hostFailed("the copy to edit could not be made", made.error());
+    if (!made.ok()) hostFailed("the copy to edit could not be made", made.error());
     EditCopyFile copy(services_.host, made.value());
 
-    CopyChanges changes;
-    if (const std::optional<int> failed = editUntilClean(copy.path(), given, changes)) {
-      return *failed;
-    }
+    const EntryChanges changes = editUntilClean(copy.path(), given);
     if (changes.held.empty() && changes.released.empty()) {
       return answer(files_, "no change: the list holds the entries it held\n");
     }
     EditedList edited;
     edited.existed = existed_;
-    edited.bytes = layout_.bytes;
-    edited.holes = layout_.holes;
-    edited.size = layout_.size;
-    edited.held = changes.held;
-    edited.released = changes.released;
+    edited.layout = std::move(layout_);
+    edited.changes = changes;
     edited.copyPath = copy.path();
-    const int code = applyEditedList(services_, edited);
-    if (edited.changedMeanwhile) copy.keep();
-    return code;
+    edited.keepCopy = [&copy] { copy.keep(); };
+    return applyEditedList(services_, edited);
   }
 
  private:
   // The editor on the copy until what it saved can be applied, or the
-  // operator gives up: then the exit code.
-  std::optional<int> editUntilClean(const std::string& copy, const std::string& given,
-                                    CopyChanges& changes) {
+  // operator gives up: then the option ends.
+  EntryChanges editUntilClean(const std::string& copy, const std::string& given) {
     for (;;) {
       const dos::Result<dos::EditorRun> editor = services_.host.runEditor(copy);
-      if (!editor.ok()) return hostFailed("the editor could not be started", editor.error());
+      if (!editor.ok()) hostFailed("the editor could not be started", editor.error());
       if (editor.value().status != 0) {
-        return refused("the editor " + editor.value().editor + " ended with exit status " +
-                       std::to_string(editor.value().status));
+        refused("the editor " + editor.value().editor + " ended with exit status " +
+                std::to_string(editor.value().status));
       }
+      CopyChanges changes;
       std::vector<CopyProblem> problems;
       bool unchanged = false;
       const std::optional<ErrorNumber> unread = failureOf([&] {
@@ -164,46 +149,36 @@ class ListEditSession {
         problems = reading.problems;
         problems.insert(problems.end(), changes.problems.begin(), changes.problems.end());
       });
-      if (unread) return failed("the edited copy could not be read", *unread);
-      if (unchanged) {
-        changes = CopyChanges{};
-        return std::nullopt;
-      }
-      if (problems.empty()) return std::nullopt;
+      if (unread) failed("the edited copy could not be read", *unread);
+      if (unchanged) return {};
+      if (problems.empty()) return changes.entries;
       writeToHandle(files_, dos::StandardError, problemLines(copy, problems));
-      if (!editAgain(files_)) return refused("the edit was given up");
+      if (!editAgain(files_)) refused("the edit was given up");
     }
   }
 
-  int refused(const std::string& why) {
-    writeToHandle(files_, dos::StandardError, "tolvarn: " + why + std::string(NothingChanged));
-    return Failed;
+  [[noreturn]] void refused(const std::string& why) {
+    failOption(files_, why + std::string(NothingChanged));
   }
 
-  int failed(const std::string& what, ErrorNumber number) {
-    return refused(what + " (error " + std::to_string(number) + ": " +
-                   std::string(ErrorText(number)) + ")");
+  [[noreturn]] void failed(const std::string& what, ErrorNumber number) {
+    refused(what + " (error " + std::to_string(number) + ": " + std::string(ErrorText(number)) +
+            ")");
   }
 
-  int hostFailed(const std::string& what, const dos::Error& error) {
-    return refused(what + " (DOS error " + std::to_string(error.code) + ")");
+  [[noreturn]] void hostFailed(const std::string& what, const dos::Error& error) {
+    refused(what + " (DOS error " + std::to_string(error.code) + ")");
   }
 
   // The list as a run reads it; a missing one as the list of no entries,
   // which a change then makes.
-  std::optional<int> readList() {
-    std::optional<ErrorNumber> failed = setup_.attempt(RunTask::OpenNumberList, [&] {
-      name_ = fullFileName(files_, setup_.configuration.numberListPath);
-    });
-    if (failed) return setup_.fail(*failed);
+  void readList() {
+    setup_.read(RunTask::OpenNumberList,
+                [&] { name_ = fullFileName(files_, setup_.configuration.numberListPath); });
     const dos::Result<dos::ReplaceableFile> state = services_.host.replaceable(name_);
-    if (!state.ok()) return hostFailed(name_ + " could not be examined", state.error());
+    if (!state.ok()) hostFailed(name_ + " could not be examined", state.error());
     existed_ = state.value().exists;
-    if (!existed_) {
-      layout_ = emptyListLayout();
-      return std::nullopt;
-    }
-    return readListLayout(setup_, layout_);
+    layout_ = existed_ ? readListLayout(setup_) : emptyListLayout();
   }
 
   dos::Services& services_;
@@ -216,6 +191,6 @@ class ListEditSession {
 
 }  // namespace
 
-int editNumberList(dos::Services& services) { return ListEditSession(services).run(); }
+ExitStatus editNumberList(dos::Services& services) { return ListEditSession(services).run(); }
 
 }  // namespace tolvarn

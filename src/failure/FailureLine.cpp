@@ -1,4 +1,4 @@
-#include "run/FailureLine.h"
+#include "failure/FailureLine.h"
 
 #include "channels/FullFileName.h"
 #include "core/Printable.h"
@@ -172,7 +172,7 @@ std::string numbered(ErrorNumber number) { return "error " + std::to_string(numb
 std::string failureLine(const FailedRun& run, const Configuration& configuration,
                         dos::FileSystem& files) {
   const Explainer explainer(run.task, configuration, files);
-  std::string line = "tolvarn: ";
+  std::string line(MessageStart);
   switch (run.end) {
     case FailedRun::End::Trapped:
       line += numbered(run.trapped) + ": " + explainer.explain(run.trapped);

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dos/FileSystem.h"
 #include "errors/ErrorNumber.h"
 #include "input/Configuration.h"
-#include "run/RunTask.h"
+#include "failure/RunTask.h"
 
 namespace tolvarn {
+
+// How every line the program writes for its user on standard error begins.
+constexpr std::string_view MessageStart = "tolvarn: ";
 
 // How a run that decided nothing ended, as the run recorded it.
 struct FailedRun {
