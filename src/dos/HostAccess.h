@@ -128,6 +128,14 @@ class HostAccess {
   // program's standard input, output and error, and waited for; a break
   // while it runs is the editor's.
   virtual Result<EditorRun> runEditor(const std::string& hostPath) = 0;
+
+  // What the program does from here on, done in a process of its own, in a
+  // session of its own (no signal to the caller's terminal or process group
+  // reaches it), and ended past `limit`: returns in that process. The
+  // process started waits for it and exits as it exits; past the limit it
+  // ends that process, tells so on standard error and exits 3. Code 1 on a
+  // host that has no such processes.
+  virtual Result<void> limitTime(std::chrono::seconds limit) = 0;
 };
 
 }  // namespace tolvarn::dos

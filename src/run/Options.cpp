@@ -1,6 +1,7 @@
 #include "run/Options.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 
 #include "core/Printable.h"
@@ -13,10 +14,11 @@ namespace tolvarn {
 namespace {
 
 constexpr std::string_view DateValue = "a date, YYYY-MM-DD or MM-DD-YYYY";
+constexpr std::string_view SecondsValue = "a number of seconds from 1 to 999999999";
 
 // Every option, with the value it takes. The forms of the words (--name=VALUE,
 // --name VALUE, --) are read from here alone.
-constexpr std::array<OptionForm, 16> Forms{{
+constexpr std::array<OptionForm, 17> Forms{{
     {"--help"},
     {"-h"},
     {"/?"},
@@ -33,6 +35,7 @@ constexpr std::array<OptionForm, 16> Forms{{
     {"--by-week"},
     {"--by-month"},
     {"--csv"},
+    {"--time-limit", SecondsValue},
 }};
 
 struct Action {
@@ -65,6 +68,17 @@ std::optional<Grouping> groupingNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// A number of seconds in decimal digits, 1 to 999999999 (no sign, no
+// leading zero); nothing for any other text.
+std::optional<std::chrono::seconds> secondsOf(std::string_view text) {
+  constexpr std::size_t MostDigits = 9;
+  if (text.empty() || text.size() > MostDigits || text.front() == '0') return std::nullopt;
+  long count = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return std::chrono::seconds(count);
+}
+
 bool asksForHelp(std::string_view name) { return name == "--help" || name == "-h" || name == "/?"; }
 
 // Reads the words in one pass; the first fault found is the refusal.
@@ -75,8 +89,8 @@ class CommandReader {
       take(word);
       if (!refusal_.empty()) return refused(refusal_);
     }
-    if (help_) return {Option::Help, {}, {}, {}, {}};
-    if (version_) return {Option::Version, {}, {}, {}, {}};
+    if (help_) return {Option::Help, {}, {}, {}, {}, {}};
+    if (version_) return {Option::Version, {}, {}, {}, {}, {}};
     const Option option = action_ ? action_->option : Option::Run;
     if (!summaryOnly_.empty() && option != Option::Summary) {
       return refused(summaryOnly_ + " goes only with --summary");
@@ -100,11 +114,12 @@ class CommandReader {
       }
     }
     command.summary = summary_;
+    command.timeLimit = timeLimit_;
     return command;
   }
 
  private:
-  static Command refused(std::string why) { return {Option::Refused, {}, {}, {}, std::move(why)}; }
+  static Command refused(std::string why) { return {Option::Refused, {}, {}, {}, std::move(why), {}}; }
 
   void take(const OptionWord& word) {
     if (word.kind == OptionWord::Kind::Refusal) {
@@ -139,6 +154,9 @@ class CommandReader {
       }
       groupingName_ = word.name;
       summary_.grouping = *grouping;
+    } else if (word.name == "--time-limit") {
+      timeLimit_ = secondsOf(word.text);
+      if (!timeLimit_) refusal_ = "--time-limit " + word.text + ": give " + std::string(SecondsValue);
     } else if (word.name == "--csv") {
       noteSummaryOnly(word.name);
       summary_.csv = true;
@@ -157,6 +175,7 @@ class CommandReader {
   bool standardInput_ = false;
   std::vector<std::string> operands_;
   SummaryRequest summary_;
+  std::optional<std::chrono::seconds> timeLimit_;
   std::string refusal_;
 };
 
@@ -216,6 +235,10 @@ std::string_view helpText() {
       "               month, with a bar for forwarded and held; a period cut by\n"
       "               --since or --until is marked partial\n"
       "    --csv      the senders (or periods) as CSV, with a header row\n"
+      "  --time-limit SECONDS  with a run or any option: do it in a session of\n"
+      "             its own, which no signal to the caller's terminal or process\n"
+      "             group reaches, and end it past SECONDS (1 to 999999999): then\n"
+      "             exit 3, saying so on standard error (not on MS-DOS or Windows)\n"
       "  -h, /?, --help  show this text\n"
       "  --version  show the version\n"
       "A value goes after = or as the next argument (--since=DATE, --since DATE);\n"

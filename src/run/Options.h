@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ struct Command {
   // given, that it is ignored, for standard error.
   std::vector<std::string> ignored;
   std::string refusal;     // for Refused: what is wrong, for the user
+  // With any option and with a run: the work done in a session of its own,
+  // ended past this many seconds (--time-limit).
+  std::optional<std::chrono::seconds> timeLimit;
 };
 
 // --help before --version before the others, wherever they stand; of the

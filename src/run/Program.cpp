@@ -45,6 +45,11 @@ int runProgram(dos::Services& services, const dos::ProgramArguments& arguments) 
     command.option = Option::Refused;
     command.refusal = *arguments.inexact;
   }
+  if (command.timeLimit && command.option != Option::Refused &&
+      !services.host.limitTime(*command.timeLimit).ok()) {
+    command.option = Option::Refused;
+    command.refusal = "--time-limit: this system cannot end a run past a time limit";
+  }
   for (const std::string& note : command.ignored) {
     writeToHandle(services.files, dos::StandardError, "tolvarn: " + note + "\n");
   }

@@ -43,6 +43,7 @@ class NoHostAccess final : public dos::HostAccess {
   dos::Result<void> removeHostFile(const std::string&) override { return refused(); }
   std::string_view hostLineEnd() override { return "\r\n"; }
   dos::Result<dos::EditorRun> runEditor(const std::string&) override { return refused(); }
+  dos::Result<void> limitTime(std::chrono::seconds) override { return refused(); }
 
  private:
   static dos::Error refused() { return dos::Error::of(5); }

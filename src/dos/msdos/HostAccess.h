@@ -42,6 +42,8 @@ class MsdosHostAccess final : public HostAccess {
   }
   std::string_view hostLineEnd() override { return "\r\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
+  // One program runs at a time, and nothing here ends another at a time.
+  Result<void> limitTime(std::chrono::seconds) override { return Error::of(code::InvalidFunction); }
 
  private:
   // The opened file, or code 5 for a device, closed again.

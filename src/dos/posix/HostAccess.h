@@ -32,6 +32,7 @@ class PosixHostAccess final : public HostAccess {
   Result<void> removeHostFile(const std::string& hostPath) override;
   std::string_view hostLineEnd() override { return "\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
+  Result<void> limitTime(std::chrono::seconds limit) override;
 
  private:
   // The directory that holds the file a name leads to, following a link
