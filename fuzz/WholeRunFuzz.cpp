@@ -9,6 +9,7 @@
 #include "ScratchDrives.h"
 #include "WholeRunInput.h"
 #include "WholeRunProperties.h"
+#include "run/ErrorTrap.h"
 #include "run/Run.h"
 #include "run/RunSequence.h"
 #include "support/FixedClock.h"
@@ -41,7 +42,7 @@ RunResult runOnce(dos::Version version) {
   dos::Services services{files, display, keyboard, clock, process, host};
 
   Run run(services);
-  const int exitCode = run.execute(runSequence);
+  const int exitCode = exitCodeOf(run.execute(runSequence, errorTrap));
   return {exitCode, files.standardOutput, files.openHandles()};
 }
 

@@ -16,9 +16,9 @@ void CheckReport::add(std::string_view kind, std::string what, std::string fix) 
   findings_.push_back(std::move(finding));
 }
 
-int CheckReport::exitCode() const {
-  if (errors_ > 0) return 3;
-  return warnings_ > 0 ? 1 : 0;
+ExitStatus CheckReport::status() const {
+  if (errors_ > 0) return ExitStatus::Failed;
+  return warnings_ > 0 ? ExitStatus::Doubtful : ExitStatus::Answered;
 }
 
 std::string CheckReport::text() const {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ExitStatus.h"
 #include "core/Printable.h"
 
 namespace tolvarn {
@@ -28,9 +29,9 @@ class CheckReport {
   void note(std::string what) { add("note", std::move(what), {}); }
   void decision(std::string line) { decisions_.push_back(std::move(line)); }
 
-  // 0 when a run would decide and nothing looks wrong, 1 when it would
-  // decide but something looks wrong, 3 when it would fail.
-  int exitCode() const;
+  // Answered when a run would decide and nothing looks wrong, Doubtful when
+  // it would decide but something looks wrong, Failed when it would fail.
+  ExitStatus status() const;
   std::string text() const;
 
  private:

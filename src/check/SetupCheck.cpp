@@ -570,7 +570,7 @@ void SetupCheck::reportReadFailure(const CheckedFile& file, ErrorNumber number) 
 OptionAnswer checkSetup(dos::Services& services) {
   SetupCheck check(services.files, services.host, services.process.version());
   check.run();
-  return {check.report().text(), check.report().exitCode()};
+  return {check.report().text(), check.report().status()};
 }
 
 }  // namespace tolvarn

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ExitStatus.h"
 #include "dos/Services.h"
 
 namespace tolvarn {
@@ -9,7 +10,7 @@ namespace tolvarn {
 // What an option prints, and its exit code once that is printed.
 struct OptionAnswer {
   std::string text;  // for standard output
-  int exitCode;
+  ExitStatus status;
 };
 
 // tolvarn --check: reads TOLVARN.CFG and the files it names as a run would,

@@ -99,7 +99,7 @@ void errorTrap(Run& run) {
   }
   trap.show(" ");
   trap.show(ExitLine);
-  run.EndRun(3);
+  run.EndRun(ExitStatus::Failed);
 }
 
 }  // namespace tolvarn

@@ -4,7 +4,7 @@ namespace tolvarn {
 
 class Run;
 
-// Explains the failure that entered the trap and ends the run with 3.
+// Explains the failure that entered the trap and ends the run as Failed.
 void errorTrap(Run& run);
 
 }  // namespace tolvarn

@@ -1,8 +1,7 @@
 #include "run/Run.h"
 
 #include "channels/StandardOutput.h"
-#include "run/ErrorTrap.h"
-#include "run/FailureLine.h"
+#include "failure/FailureLine.h"
 
 namespace tolvarn {
 
@@ -34,8 +33,8 @@ Run::Run(dos::Services& services)
   channels.watchReads([this] { noticeBreakAtRead(); });
 }
 
-int Run::execute(Sequence sequence) {
-  if (!startUp()) return exitCode_;
+ExitStatus Run::execute(Sequence sequence, Sequence trap) {
+  if (!startUp()) return ExitStatus{exitCode_};
   dos.process.takeOver();
 
   // The one place where raised numbers land: each lands in the trap while it
@@ -49,7 +48,7 @@ int Run::execute(Sequence sequence) {
     try {
       switch (stage) {
         case Stage::Sequence: sequence(*this); break;
-        case Stage::Trap: errorTrap(*this); break;
+        case Stage::Trap: trap(*this); break;
         case Stage::FatalStop: FatalStop(raised);
         case Stage::BreakStop: BreakStop();
         case Stage::FinishEnding: finishEnding(); break;
@@ -87,7 +86,7 @@ int Run::execute(Sequence sequence) {
   // process before its exit code.
   explainFailure();
   dos.process.giveBack();
-  return exitCode_;
+  return ExitStatus{exitCode_};
 }
 
 void Run::explainFailure() {

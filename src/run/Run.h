@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "channels/ChannelTable.h"
+#include "core/ExitStatus.h"
 #include "dos/Services.h"
 #include "errors/ErrorNumber.h"
 #include "errors/RaiseError.h"
 #include "input/Configuration.h"
 #include "output/Screen.h"
-#include "run/RunTask.h"
+#include "failure/RunTask.h"
 
 namespace tolvarn {
 
@@ -19,14 +20,15 @@ enum class TrapState { NotInstalled, Armed, Active };
 class Run {
  public:
   // What runs once start-up has passed: the run sequence, or in tests a
-  // shorter one. It ends the process with EndRun as its last step, or
-  // through a raise.
+  // shorter one; and the error trap, where a raise lands while it is armed.
+  // Each ends the process with EndRun as its last step, or through a raise.
   using Sequence = void (*)(Run&);
 
   explicit Run(dos::Services& services);
 
-  // Start-up, the sequence and every way out; returns the exit code.
-  int execute(Sequence sequence);
+  // Start-up, the sequence, the trap and every way out; returns how the
+  // process ends.
+  ExitStatus execute(Sequence sequence, Sequence trap);
 
   // Acts on a pending Ctrl+Break; called before each operation that the run
   // sequence or the error trap starts.
@@ -45,6 +47,7 @@ class Run {
   // Ends the process with the low eight bits of `code`: the last step of
   // the sequence or of the error trap, which return to execute after it.
   void EndRun(int code);
+  void EndRun(ExitStatus status) { EndRun(exitCodeOf(status)); }
 
   // The number that entered the trap.
   ErrorNumber LastError() const { return lastError_; }
@@ -84,6 +87,7 @@ class Run {
   bool settled_ = false;
   bool fatalStopped_ = false;
   bool broken_ = false;
+  // DOS before 2.0 keeps no exit code: such a run ends with 0.
   std::uint8_t exitCode_ = 0;
   // For the line of explainFailure: what the sequence was doing, the number
   // that entered the trap and the number of the fatal stop.

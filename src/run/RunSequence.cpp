@@ -8,6 +8,7 @@
 #include "output/ActivityLog.h"
 #include "output/ConsoleReport.h"
 #include "output/TextWrite.h"
+#include "run/ErrorTrap.h"
 #include "run/Run.h"
 #include "system/DirectoryQueries.h"
 
@@ -51,7 +52,12 @@ void runSequence(Run& run) {
       showMatchReport(run.screen);
     }
   });
-  run.EndRun(outcome == RunOutcome::NoMatch ? 1 : 2);
+  run.EndRun(outcome == RunOutcome::NoMatch ? ExitStatus::Forward : ExitStatus::Hold);
+}
+
+ExitStatus decideFax(dos::Services& services) {
+  Run run(services);
+  return run.execute(runSequence, errorTrap);
 }
 
 }  // namespace tolvarn

@@ -17,7 +17,7 @@ bool Run::startUp() {
   if (version.major < 2) return false;
   if (version.major == 2 && version.minor < 10) {
     writeStandardOutput(dos.files, "\r\nrun-time error R6004\r\n- MS-DOS 2.10 or later required");
-    exitCode_ = 255;
+    exitCode_ = exitCodeOf(ExitStatus::FatalStop);
     return false;
   }
   return true;
@@ -31,7 +31,7 @@ void Run::EndRun(int code) {
 }
 
 void Run::FatalStop(const RaisedError& raised) {
-  exitCode_ = 255;
+  exitCode_ = exitCodeOf(ExitStatus::FatalStop);
   ending_ = true;
   fatalStopped_ = true;
   char address[16];

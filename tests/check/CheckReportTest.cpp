@@ -47,7 +47,7 @@ TEST(CheckReport, TheWorstFindingDecidesTheVerdict) {
     if (c.note) report.note("n");
     if (c.warning) report.warning("w", "fix w");
     if (c.error) report.error("e", "fix e");
-    EXPECT_EQ(report.exitCode(), c.exitCode) << c.name;
+    EXPECT_EQ(exitCodeOf(report.status()), c.exitCode) << c.name;
     const std::string text = report.text();
     EXPECT_TRUE(text.ends_with(c.verdict)) << c.name << ": " << text;
   }

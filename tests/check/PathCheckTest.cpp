@@ -99,7 +99,7 @@ TEST_F(PathCheck, NamesARunRefusesAreErrorsWithTheRunsErrorNumber) {
     report = CheckReport();
     const CheckedFile file = locate(c.configured);
     EXPECT_NE(text().find(c.finding), std::string::npos) << c.configured << ":\n" << text();
-    EXPECT_EQ(report.exitCode(), 3) << c.configured;
+    EXPECT_EQ(exitCodeOf(report.status()), 3) << c.configured;
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(PathCheck, ANameTheRulesShortenIsAWarning) {
                         "name: a run shortens it to NUMBERSL.IST and uses C:\\NUMBERSL.IST\n"),
             std::string::npos)
       << text();
-  EXPECT_EQ(report.exitCode(), 1);
+  EXPECT_EQ(exitCodeOf(report.status()), 1);
 }
 
 TEST_F(PathCheck, AHostEntryARunCannotSeeIsNamedBesideAMissingFile) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/ErrorTrap.h"
 #include "run/Run.h"
 #include "support/RunDoubles.h"
 #include "support/TestHost.h"
@@ -20,7 +21,7 @@ struct RunHarness {
 
   int execute(Run::Sequence sequence) {
     Run run(services);
-    return run.execute(sequence);
+    return exitCodeOf(run.execute(sequence, errorTrap));
   }
 };
 

@@ -33,7 +33,7 @@ run_options() {
   cmp -s "$case_dir/.expected" "$case_dir/.error" || fail "standard error differs: $(od -c "$case_dir/.error")"
 }
 
-usage='Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary [--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | --help | --version]\n'
+usage='Usage: tolvarn [--time-limit SECONDS] [--check | --list | --hold ID... | --release ID... | --edit | --summary [--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | --help | --version]\n'
 
 begin_case AMistypedOptionTouchesNothing
 put T/TOLVARN.CFG "$config"

@@ -19,7 +19,8 @@
 
 #include "FakeDos.h"
 #include "dos/Host.h"
-#include "run/Program.h"
+#include "operator/Program.h"
+#include "run/RunSequence.h"
 
 namespace tolvarn::dos::msdos {
 namespace {
@@ -113,7 +114,7 @@ class Program : public testing::Test {
     dos.setCommandTail(tail);
     std::unique_ptr<Host> host = Host::create();
     Services services = host->services();
-    return runProgram(services, host->arguments({}));
+    return exitCodeOf(runProgram(services, host->arguments({}), decideFax));
   }
 
   FakeDos dos;

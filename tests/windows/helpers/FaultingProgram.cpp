@@ -26,7 +26,7 @@
 #include "dos/Host.h"
 #include "errors/ErrorNumber.h"
 #include "errors/RaiseError.h"
-#include "run/Program.h"
+#include "operator/Program.h"
 
 namespace {
 

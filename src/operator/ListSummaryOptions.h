@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ExitStatus.h"
 #include "dos/Services.h"
 #include "summary/SummaryRequest.h"
 
@@ -9,7 +10,7 @@ namespace tolvarn {
 // touching nothing. Each returns its exit code: 0 when the answer was
 // written whole; 3, with one line on standard error, when the setup could
 // not be read as a run reads it or standard output would not take it all.
-int listNumbers(dos::Services& services);
-int summariseLog(dos::Services& services, const SummaryRequest& request);
+ExitStatus listNumbers(dos::Services& services);
+ExitStatus summariseLog(dos::Services& services, const SummaryRequest& request);
 
 }  // namespace tolvarn

@@ -5,7 +5,7 @@
 #include "dos/FileSystem.h"
 #include "errors/ErrorNumber.h"
 #include "input/Configuration.h"
-#include "run/RunTask.h"
+#include "failure/RunTask.h"
 
 namespace tolvarn {
 

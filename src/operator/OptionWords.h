@@ -5,15 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvarn {
+#include "operator/OptionTable.h"
 
-// One option the command line may hold, as the table of options names it.
-struct OptionForm {
-  std::string_view name;  // written out whole: no abbreviation is taken
-  // What the option's value is, as a refusal names it when it is missing
-  // ("a date, YYYY-MM-DD or MM-DD-YYYY"); empty for an option without one.
-  std::string_view value = {};
-};
+namespace tolvarn {
 
 // One word of the command line, read by the GNU forms: "--name=VALUE" and
 // "--name VALUE" alike; "--" ends the options, and every word after it is an
@@ -21,7 +15,7 @@ struct OptionForm {
 struct OptionWord {
   enum class Kind { Option, Operand, Refusal };
   Kind kind = Kind::Operand;
-  std::string_view name;  // Option: the table's name
+  const OptionRow* row = nullptr;  // Option: its row of the table
   std::string text;       // Option: its value; Operand: the word; Refusal: why
   bool afterEnd = false;  // Operand: it stood after "--"
 };
@@ -30,6 +24,6 @@ struct OptionWord {
 // that is not in the table (an abbreviation of one among them), a value
 // missing, or a value given to an option that takes none.
 std::vector<OptionWord> optionWords(std::span<const std::string> arguments,
-                                    std::span<const OptionForm> forms);
+                                    std::span<const OptionRow> rows);
 
 }  // namespace tolvarn

@@ -1,4 +1,4 @@
-#include "run/OptionRuns.h"
+#include "operator/ListSummaryOptions.h"
 
 #include <optional>
 #include <string>
@@ -15,8 +15,9 @@
 #include "list/NumberListView.h"
 #include "output/ActivityLog.h"
 #include "output/TextWrite.h"
-#include "run/FailureLine.h"
-#include "run/SetupReading.h"
+#include "failure/FailureLine.h"
+#include "operator/Answer.h"
+#include "operator/SetupReading.h"
 #include "summary/Compression.h"
 #include "summary/LogReading.h"
 #include "summary/SummaryReport.h"
@@ -78,7 +79,7 @@ ReportTarget targetOf(dos::Services& services) {
 
 }  // namespace
 
-int listNumbers(dos::Services& services) {
+ExitStatus listNumbers(dos::Services& services) {
   SetupReading setup(services);
   std::string view;
   std::optional<ErrorNumber> failed = readConfigurationOf(setup);
@@ -98,7 +99,7 @@ namespace {
 
 // A compressed log is never summed up as empty: its name, and the pipe that
 // sums it up.
-int refuseCompressed(dos::Services& services, const std::string& source,
+ExitStatus refuseCompressed(dos::Services& services, const std::string& source,
                      const Compression& compression) {
   const bool named = source != "standard input";
   writeToHandle(services.files, dos::StandardError,
@@ -106,12 +107,12 @@ int refuseCompressed(dos::Services& services, const std::string& source,
                     std::string(compression.format) +
                     "); give it decompressed: " + std::string(compression.reader) + " " +
                     (named ? printable(source) : "FILE") + " | tolvarn --summary -\n");
-  return Failed;
+  return ExitStatus::Failed;
 }
 
 }  // namespace
 
-int summariseLog(dos::Services& services, const SummaryRequest& request) {
+ExitStatus summariseLog(dos::Services& services, const SummaryRequest& request) {
   SetupReading setup(services);
   LogTally tally(request);
   ListNow list;
@@ -148,7 +149,7 @@ int summariseLog(dos::Services& services, const SummaryRequest& request) {
         writeToHandle(services.files, dos::StandardError,
                       "tolvarn: error " + std::to_string(*failed) + ": " + path + ": " +
                           std::string(ErrorText(*failed)) + "\n");
-        return Failed;
+        return ExitStatus::Failed;
       }
     }
   } catch (const CompressedLog& compressed) {

@@ -1,4 +1,4 @@
-#include "run/ListEditing.h"
+#include "operator/EditOption.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +12,9 @@
 #include "errors/SystemFailure.h"
 #include "list/EditCopy.h"
 #include "list/ListLayout.h"
-#include "run/ListChanges.h"
-#include "run/SetupReading.h"
+#include "operator/HoldReleaseOption.h"
+#include "operator/Answer.h"
+#include "operator/SetupReading.h"
 
 namespace tolvarn {
 
@@ -101,15 +102,11 @@ class ListEditSession {
   explicit ListEditSession(dos::Services& services)
       : services_(services), files_(services.files), setup_(services) {}
 
-  int run() {
-    const dos::Result<dos::DeviceInfo> input = files_.deviceInfo(dos::StandardInput);
-    if (!input.ok() || !input.value().consoleInput) {
-      return refused("--edit needs a terminal on standard input, for the editor and its questions");
-    }
+  ExitStatus run() {
     if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
       return setup_.fail(*failed);
     }
-    if (const std::optional<int> failed = readList()) return *failed;
+    if (const std::optional<ExitStatus> failed = readList()) return *failed;
     if (!layout_.bytes.empty() && withoutCarriageReturns(layout_.bytes)) {
       return refused(name_ + ": its lines end in LF alone, which a run reads as one item; " +
                      "tolvarn --hold or --release makes them CR LF first");
@@ -120,7 +117,7 @@ class ListEditSession {
     EditCopyFile copy(services_.host, made.value());
 
     CopyChanges changes;
-    if (const std::optional<int> failed = editUntilClean(copy.path(), given, changes)) {
+    if (const std::optional<ExitStatus> failed = editUntilClean(copy.path(), given, changes)) {
       return *failed;
     }
     if (changes.held.empty() && changes.released.empty()) {
@@ -134,7 +131,7 @@ class ListEditSession {
     edited.held = changes.held;
     edited.released = changes.released;
     edited.copyPath = copy.path();
-    const int code = applyEditedList(services_, edited);
+    const ExitStatus code = applyEditedList(services_, edited);
     if (edited.changedMeanwhile) copy.keep();
     return code;
   }
@@ -142,7 +139,7 @@ class ListEditSession {
  private:
   // The editor on the copy until what it saved can be applied, or the
   // operator gives up: then the exit code.
-  std::optional<int> editUntilClean(const std::string& copy, const std::string& given,
+  std::optional<ExitStatus> editUntilClean(const std::string& copy, const std::string& given,
                                     CopyChanges& changes) {
     for (;;) {
       const dos::Result<dos::EditorRun> editor = services_.host.runEditor(copy);
@@ -175,23 +172,23 @@ class ListEditSession {
     }
   }
 
-  int refused(const std::string& why) {
+  ExitStatus refused(const std::string& why) {
     writeToHandle(files_, dos::StandardError, "tolvarn: " + why + std::string(NothingChanged));
-    return Failed;
+    return ExitStatus::Failed;
   }
 
-  int failed(const std::string& what, ErrorNumber number) {
+  ExitStatus failed(const std::string& what, ErrorNumber number) {
     return refused(what + " (error " + std::to_string(number) + ": " +
                    std::string(ErrorText(number)) + ")");
   }
 
-  int hostFailed(const std::string& what, const dos::Error& error) {
+  ExitStatus hostFailed(const std::string& what, const dos::Error& error) {
     return refused(what + " (DOS error " + std::to_string(error.code) + ")");
   }
 
   // The list as a run reads it; a missing one as the list of no entries,
   // which a change then makes.
-  std::optional<int> readList() {
+  std::optional<ExitStatus> readList() {
     std::optional<ErrorNumber> failed = setup_.attempt(RunTask::OpenNumberList, [&] {
       name_ = fullFileName(files_, setup_.configuration.numberListPath);
     });
@@ -216,6 +213,6 @@ class ListEditSession {
 
 }  // namespace
 
-int editNumberList(dos::Services& services) { return ListEditSession(services).run(); }
+ExitStatus editNumberList(dos::Services& services) { return ListEditSession(services).run(); }
 
 }  // namespace tolvarn

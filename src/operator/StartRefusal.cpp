@@ -1,4 +1,4 @@
-#include "run/StartRefusal.h"
+#include "operator/StartRefusal.h"
 
 #include "core/Printable.h"
 

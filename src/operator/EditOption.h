@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ExitStatus.h"
 #include "dos/Services.h"
 
 namespace tolvarn {
@@ -12,6 +13,6 @@ namespace tolvarn {
 // (changed or not); 3 when the operator gave up, the editor failed, the list
 // changed meanwhile (the copy is then kept) or anything was refused, and
 // then nothing is changed.
-int editNumberList(dos::Services& services);
+ExitStatus editNumberList(dos::Services& services);
 
 }  // namespace tolvarn

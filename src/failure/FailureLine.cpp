@@ -1,4 +1,4 @@
-#include "run/FailureLine.h"
+#include "failure/FailureLine.h"
 
 #include "channels/FullFileName.h"
 #include "core/Printable.h"

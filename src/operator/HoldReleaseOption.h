@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ExitStatus.h"
 #include "dos/Services.h"
 #include "list/ListLayout.h"
-#include "run/SetupReading.h"
+#include "operator/SetupReading.h"
 
 namespace tolvarn {
 
@@ -15,14 +16,14 @@ enum class ListChange { Hold, Release };
 
 // The list named by the configuration read as a run reads it, and closed;
 // on a failure, the exit code once its line is written.
-std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout);
+std::optional<ExitStatus> readListLayout(SetupReading& setup, ListLayout& layout);
 
 // tolvarn --hold and --release: each id put on the number list or taken
 // off it, one line per id on standard output. The list is read as a run
 // reads it and replaced whole, under a lock that serialises changes. Exit 0
 // when every id is as asked; 3 when anything is refused or fails, with the
 // reasons on standard error, and then the list is as it was.
-int changeNumberList(dos::Services& services, ListChange change,
+ExitStatus changeNumberList(dos::Services& services, ListChange change,
                      const std::vector<std::string>& ids);
 
 // What an edit of the list asks: the ids to hold and to release, found by
@@ -41,6 +42,6 @@ struct EditedList {
 // The edit applied as --hold and --release apply theirs, in one replacement,
 // after their checks; under the lock, the list must still hold the bytes the
 // copy was made from, or nothing is written. The exit code, as theirs.
-int applyEditedList(dos::Services& services, EditedList& edited);
+ExitStatus applyEditedList(dos::Services& services, EditedList& edited);
 
 }  // namespace tolvarn

@@ -1,4 +1,4 @@
-#include "run/OptionWords.h"
+#include "operator/OptionWords.h"
 
 namespace tolvarn {
 
@@ -6,23 +6,23 @@ namespace {
 
 constexpr std::string_view EndOfOptions = "--";
 
-const OptionForm* formNamed(std::span<const OptionForm> forms, std::string_view name) {
-  for (const OptionForm& form : forms) {
-    if (form.name == name) return &form;
+const OptionRow* rowNamed(std::span<const OptionRow> rows, std::string_view name) {
+  for (const OptionRow& row : rows) {
+    if (row.name == name) return &row;
   }
   return nullptr;
 }
 
 // An unknown long option that begins one or more of the table's is named
 // with them, so that the user sees why it was not taken.
-std::string unknown(std::span<const OptionForm> forms, std::string_view name) {
+std::string unknown(std::span<const OptionRow> rows, std::string_view name) {
   std::string why = "unknown option " + std::string(name);
   if (!name.starts_with("--")) return why;
   std::string meant;
-  for (const OptionForm& form : forms) {
-    if (!form.name.starts_with(name)) continue;
+  for (const OptionRow& row : rows) {
+    if (!row.name.starts_with(name)) continue;
     meant += meant.empty() ? "" : " or ";
-    meant += form.name;
+    meant += row.name;
   }
   if (!meant.empty()) why += " (options are written out whole: " + meant + ")";
   return why;
@@ -37,7 +37,7 @@ bool isOption(std::string_view word) { return word.size() > 1 && (word[0] == '-'
 }  // namespace
 
 std::vector<OptionWord> optionWords(std::span<const std::string> arguments,
-                                    std::span<const OptionForm> forms) {
+                                    std::span<const OptionRow> rows) {
   std::vector<OptionWord> words;
   bool ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -53,17 +53,17 @@ std::vector<OptionWord> optionWords(std::span<const std::string> arguments,
     // Only a long option carries its value after "=".
     const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
     const std::string_view name = std::string_view(word).substr(0, equals);
-    const OptionForm* form = formNamed(forms, name);
-    if (form == nullptr) {
-      words.push_back(refusal(unknown(forms, name)));
+    const OptionRow* row = rowNamed(rows, name);
+    if (row == nullptr) {
+      words.push_back(refusal(unknown(rows, name)));
       return words;
     }
-    if (form->value.empty()) {
+    if (row->value.empty()) {
       if (equals != std::string::npos) {
         words.push_back(refusal(std::string(name) + " takes no value (" + word + ")"));
         return words;
       }
-      words.push_back({OptionWord::Kind::Option, form->name, {}, false});
+      words.push_back({OptionWord::Kind::Option, row, {}, false});
       continue;
     }
     std::string value;
@@ -73,10 +73,10 @@ std::vector<OptionWord> optionWords(std::span<const std::string> arguments,
       value = arguments[++i];
     }
     if (value.empty()) {
-      words.push_back(refusal(std::string(name) + " needs " + std::string(form->value)));
+      words.push_back(refusal(std::string(name) + " needs " + std::string(row->value)));
       return words;
     }
-    words.push_back({OptionWord::Kind::Option, form->name, std::move(value), false});
+    words.push_back({OptionWord::Kind::Option, row, std::move(value), false});
   }
   return words;
 }

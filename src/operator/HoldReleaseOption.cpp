@@ -1,4 +1,4 @@
-#include "run/ListChanges.h"
+#include "operator/HoldReleaseOption.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,8 @@
 #include "list/ListEdit.h"
 #include "list/ListLayout.h"
 #include "list/ListReplacement.h"
-#include "run/SetupReading.h"
+#include "operator/Answer.h"
+#include "operator/SetupReading.h"
 
 namespace tolvarn {
 
@@ -64,7 +65,7 @@ class ListChangeRun {
         setup_(services),
         beyond_(beyondAsciiOf(services.host)) {}
 
-  int run(const std::vector<std::string>& given) {
+  ExitStatus run(const std::vector<std::string>& given) {
     if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
       return setup_.fail(*failed);
     }
@@ -89,7 +90,7 @@ class ListChangeRun {
     return changeUnderLock();
   }
 
-  int edit(EditedList& edited) {
+  ExitStatus edit(EditedList& edited) {
     if (const std::optional<ErrorNumber> failed = readConfigurationOf(setup_)) {
       return setup_.fail(*failed);
     }
@@ -98,7 +99,7 @@ class ListChangeRun {
   }
 
  private:
-  int changeUnderLock() {
+  ExitStatus changeUnderLock() {
     const std::optional<ErrorNumber> unnamed = setup_.attempt(RunTask::OpenNumberList, [&] {
       name_ = fullFileName(files_, setup_.configuration.numberListPath);
     });
@@ -113,13 +114,13 @@ class ListChangeRun {
     if (state.value().exists) {
       checkReplaceable(state.value());
       if (!refusals_.empty()) return refused();
-      if (const std::optional<int> failed = readList()) return *failed;
+      if (const std::optional<ExitStatus> failed = readList()) return *failed;
     } else {
       // A missing list is made as the list of no entries.
       layout_ = emptyListLayout();
       notes_.push_back(name_ + ": there was no list; made with its end marker EOF");
     }
-    if (edited_ && changedMeanwhile(state.value().exists)) return Failed;
+    if (edited_ && changedMeanwhile(state.value().exists)) return ExitStatus::Failed;
     const ListText pieces = edited_                     ? editedBytes()
                             : change_ == ListChange::Hold ? held()
                                                           : released();
@@ -127,17 +128,17 @@ class ListChangeRun {
     const std::string changed = textOf(layout_, pieces);
     const bool written = changed != layout_.bytes || converted_ || !state.value().exists;
     if (changed != layout_.bytes) {
-      if (const std::optional<int> failed = checkReadsAsAsked(changed)) return *failed;
+      if (const std::optional<ExitStatus> failed = checkReadsAsAsked(changed)) return *failed;
     }
     const ListReplacement replacement = replacementOf(original_, layout_, pieces);
     if (written) {
-      if (const std::optional<int> failed = replace(replacement.pieces)) return *failed;
+      if (const std::optional<ExitStatus> failed = replace(replacement.pieces)) return *failed;
     }
     std::string out;
     for (const std::string& line : answers_) out += line + "\n";
     for (const std::string& line : notes_) out += line + "\n";
-    const int answered = answer(files_, out);
-    if (answered == Failed && written) putBack(state.value().exists, replacement.putBack);
+    const ExitStatus answered = answer(files_, out);
+    if (answered == ExitStatus::Failed && written) putBack(state.value().exists, replacement.putBack);
     return answered;
   }
 
@@ -157,7 +158,7 @@ class ListChangeRun {
   // be those of the old list, the released ones gone and each held one
   // there once, and it must end at its marker or the 500th item. A change
   // after which a run reads otherwise (behind a quote left open) is refused.
-  std::optional<int> checkReadsAsAsked(const std::string& changed) {
+  std::optional<ExitStatus> checkReadsAsAsked(const std::string& changed) {
     ListLayout after;
     const std::optional<ErrorNumber> failed = setup_.attempt(RunTask::MatchNumberList, [&] {
       after = listLayoutOfText(setup_.channels(), services_.host, changed);
@@ -222,18 +223,18 @@ class ListChangeRun {
 
   void refuse(std::string why) { refusals_.push_back(std::move(why)); }
 
-  int refused() {
+  ExitStatus refused() {
     std::string text;
     for (const std::string& why : refusals_) text += "tolvarn: refused: " + why + "\n";
     writeToHandle(files_, dos::StandardError, text + "tolvarn: nothing was changed\n");
-    return Failed;
+    return ExitStatus::Failed;
   }
 
-  int hostFailure(const std::string& what, const dos::Error& error) {
+  ExitStatus hostFailure(const std::string& what, const dos::Error& error) {
     writeToHandle(files_, dos::StandardError,
                   "tolvarn: " + name_ + " " + what + " (DOS error " + std::to_string(error.code) +
                       "); nothing was changed\n");
-    return Failed;
+    return ExitStatus::Failed;
   }
 
   void checkReplaceable(const dos::ReplaceableFile& file) {
@@ -251,8 +252,8 @@ class ListChangeRun {
   // one item, as the CR LF list it is made: the conversion and the change
   // are written in one replacement, so that no run meets the one without
   // the other.
-  std::optional<int> readList() {
-    if (const std::optional<int> failed = readLayout()) return failed;
+  std::optional<ExitStatus> readList() {
+    if (const std::optional<ExitStatus> failed = readLayout()) return failed;
     // An edit's copy was made from a list with CR LF: one without is another list.
     if (edited_ || !withoutCarriageReturns(layout_.bytes) || layout_.bytes.empty())
       return std::nullopt;
@@ -271,13 +272,13 @@ class ListChangeRun {
     return std::nullopt;
   }
 
-  std::optional<int> readLayout() {
-    const std::optional<int> failed = readListLayout(setup_, layout_);
+  std::optional<ExitStatus> readLayout() {
+    const std::optional<ExitStatus> failed = readListLayout(setup_, layout_);
     original_ = layout_;
     return failed;
   }
 
-  std::optional<int> replace(const std::vector<dos::FilePiece>& pieces) {
+  std::optional<ExitStatus> replace(const std::vector<dos::FilePiece>& pieces) {
     const dos::Result<void> done = services_.host.replaceFile(name_, pieces);
     if (!done.ok()) return hostFailure("could not be replaced", done.error());
     return std::nullopt;
@@ -349,7 +350,7 @@ class ListChangeRun {
 
 }  // namespace
 
-std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout) {
+std::optional<ExitStatus> readListLayout(SetupReading& setup, ListLayout& layout) {
   std::optional<ErrorNumber> failed = setup.attempt(
       RunTask::OpenNumberList, [&] { openNumberList(setup.channels(), setup.configuration); });
   if (!failed) {
@@ -361,12 +362,12 @@ std::optional<int> readListLayout(SetupReading& setup, ListLayout& layout) {
   return std::nullopt;
 }
 
-int changeNumberList(dos::Services& services, ListChange change,
+ExitStatus changeNumberList(dos::Services& services, ListChange change,
                      const std::vector<std::string>& ids) {
   return ListChangeRun(services, change).run(ids);
 }
 
-int applyEditedList(dos::Services& services, EditedList& edited) {
+ExitStatus applyEditedList(dos::Services& services, EditedList& edited) {
   return ListChangeRun(services, ListChange::Hold).edit(edited);
 }
 
