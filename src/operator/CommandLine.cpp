@@ -21,8 +21,10 @@ std::optional<Grouping> groupingNamed(std::string_view name) {
 // leading zero); nothing for any other text.
 std::optional<std::chrono::seconds> secondsOf(std::string_view text) {
   constexpr std::size_t MostDigits = 9;
-  if (text.empty() || text.size() > MostDigits || text.front() == '0') return std::nullopt;
-  long count = 0;
+  if (text.empty() || text.size() > MostDigits || text.front() < '1' || text.front() > '9') {
+    return std::nullopt;
+  }
+  unsigned long count = 0;
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
   if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return std::chrono::seconds(count);
