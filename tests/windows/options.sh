@@ -44,6 +44,17 @@ expect_present T/FAXIN.LOG
 expect_absent T/TOLVARN.LOG
 end_case
 
+# Windows has no session to set a run apart in: the time limit is refused,
+# in one sentence, before anything is read.
+begin_case TheTimeLimitIsRefused
+put T/TOLVARN.CFG "$config"
+put T/FAXIN.LOG "$fax_log"
+put T/NUMBERS.TXT "$number_list"
+run_options T 3 '' 'tolvarn: --time-limit: this system cannot end the work past a time limit; nothing was done\n' --time-limit 5
+expect_present T/FAXIN.LOG
+expect_absent T/TOLVARN.LOG
+end_case
+
 begin_case ListAsARunReadsIt
 put T/TOLVARN.CFG "$config"
 put T/NUMBERS.TXT "$number_list"
