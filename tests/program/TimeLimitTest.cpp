@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramFiles.h"
 #include "support/RunBinary.h"
 #include "support/ScratchDir.h"
 #include "support/Strace.h"
@@ -22,11 +23,9 @@ using ::testing::Not;
 
 // A setup a run decides with exit code 1, deleting FAXIN.LOG.
 void writeForwardSetup(const ScratchDir& dir) {
-  dir.write("TOLVARN.CFG", "FAXIN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n");
-  dir.write("FAXIN.LOG",
-            "12-23-2026,14:02:11,\"RECEIVED 3 PAGES 14400 BPS V.17 ECM 00:01:42 +46705550123 "
-            "OK\"\r\n");
-  dir.write("NUMBERS.TXT", "+46087654321\r\nEOF\r\n");
+  dir.write("TOLVARN.CFG", LocalConfiguration);
+  dir.write("FAXIN.LOG", faxLog("+46705550123"));
+  dir.write("NUMBERS.TXT", numberList({"+46087654321"}));
 }
 
 // The program with the arguments, its standard error after its output.
