@@ -135,8 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
 // names, with the hook's variables set.
 std::string traceOf(const std::vector<std::string>& arguments, const ScratchDir& dir) {
   const ScratchDir traces;
-  std::vector<std::string> argv{"strace", "-f", "-qq", "-o", traces / "trace",
-                                "-e", "trace=%process,%file,setsid", tolvarnBinary()};
+  // (A sanitizer build's leak check makes a process of its own at the exit,
+  // and cannot work under a tracer.)
+  std::vector<std::string> argv{"strace", "-f", "-qq", "-o", traces / "trace", "-E",
+                                "ASAN_OPTIONS=detect_leaks=0", "-e",
+                                "trace=%process,%file,setsid", tolvarnBinary()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   runProgram(argv, dir.path(),
              {{"TOLVARN_HOOK_CONF", dir / "hook.conf"}, {"RUN_TIMEOUT", "1"}});
@@ -156,7 +159,7 @@ TEST(TimeLimit, APlainRunMakesNoProcessAndReadsNoSettings) {
   EXPECT_THAT(plain, Not(HasSubstr("clone")));
   EXPECT_THAT(plain, Not(HasSubstr("fork")));
   EXPECT_THAT(plain, Not(HasSubstr("hook.conf")));
-  EXPECT_THAT(plain, Not(HasSubstr("environ")));
+  EXPECT_THAT(plain, Not(HasSubstr("setsid")));
 
   writeForwardSetup(dir);
   const std::string limited = traceOf({"--time-limit=60"}, dir);
