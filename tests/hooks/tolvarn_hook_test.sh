@@ -403,6 +403,13 @@ fresh_case timeout/setting RUN_TIMEOUT=0
 run_hook '+46315550199'
 expect_result error 3
 
+# More than the program's time limit takes.
+fresh_case timeout/setting-past-the-programs RUN_TIMEOUT=1000000000
+run_hook '+46315550199'
+expect_result error 3
+expect_logger_call err 'fax from "+46315550199" as "": error (RUN_TIMEOUT 1000000000 is not a number of seconds from 1 to 999999999)'
+[ ! -e "$dir/FAXIN.LOG" ] || fail "a fax log was written for a run that could not start"
+
 # The fax log's date and time are of one reading of the clock: at midnight
 # two readings give the old day with the new day's time. The clock here is
 # at the last second of a year when first read, past it after; the program's
