@@ -29,6 +29,7 @@ constexpr int Held = 2;
 // program alone.
 constexpr double GoalAsFaxAccount = 5;
 constexpr double GoalAsRoot = 8;
+constexpr int FaxesAtOnce = 20;
 
 struct Contender {
   const char* name;
@@ -76,6 +77,14 @@ void giveTo(const std::string& directory, const Command::Account& account) {
           "cannot give " + path + " to the fax account");
   }
   closedir(listing);
+}
+
+// The same for a tree of fax lines: every directory and file in it.
+void giveTreeTo(const CaseDirectory& directory, const Command::Account& account) {
+  giveTo(directory.root(), account);
+  for (const std::string& line : directory.workingDirectories()) {
+    if (line != directory.root()) giveTo(line, account);
+  }
 }
 
 // The configured settings, all comments as installed, with the directory
@@ -150,6 +159,41 @@ std::string count(const std::optional<long>& value) {
   return value ? std::to_string(*value) : "—";
 }
 
+// Faxes arriving together: the hooks on one directory, where they take turns
+// by its lock, against as many bare runs at once, each on its own fax line.
+struct TogetherContender {
+  const char* name;
+  Command command;
+  CaseDirectory* directory;
+  std::vector<std::string> startedIn;
+  bool writesFaxLogs;
+  std::vector<double> wallMs;
+};
+
+void timeTogether(std::vector<TogetherContender>& contenders, int rounds, std::ostream& out) {
+  for (int round = 0; round < 1 + rounds; ++round) {
+    for (TogetherContender& contender : contenders) {
+      if (contender.writesFaxLogs) contender.directory->restoreFaxLogs();
+      const Outcome outcome = runTogether(contender.command, contender.startedIn);
+      contender.directory->expectDecided(outcome.exitCodes, Held, contender.name);
+      if (round > 0) contender.wallMs.push_back(outcome.usage.wallMs);
+    }
+  }
+  out << "\n" << contenders[0].startedIn.size()
+      << " faxes at once, in turns: " << rounds
+      << " rounds each, wall time from the first fork until the last exit.\n\n"
+      << "| faxes at once | median ms | p10 ms | p90 ms | × bare |\n"
+      << "|---|---:|---:|---:|---:|\n";
+  const double base = percentile(contenders[0].wallMs, 0.5);
+  for (const TogetherContender& contender : contenders) {
+    const double median = percentile(contender.wallMs, 0.5);
+    out << "| " << contender.name << " | " << format("%.2f", median) << " | "
+        << format("%.2f", percentile(contender.wallMs, 0.1)) << " | "
+        << format("%.2f", percentile(contender.wallMs, 0.9)) << " | "
+        << format("%.1f", median / base) << "× |\n";
+  }
+}
+
 }  // namespace
 
 void timeHookRuns(const HookPrograms& programs, const std::string& scratch, int runs,
@@ -208,6 +252,17 @@ void timeHookRuns(const HookPrograms& programs, const std::string& scratch, int 
         << (goals[i] == 0 ? "" : "≤ " + format("%.0f", goals[i]) + "×") << " | "
         << count(contender.programs) << " | " << count(contender.systemCalls) << " |\n";
   }
+
+  CaseDirectory lines(scratch + "/lines", list, FaxesAtOnce);
+  giveTreeTo(lines, *fax);
+  const Command bare{{programs.tolvarn}, runEnvironment(lines.root()), fax};
+  const std::vector<std::string> oneDirectory(FaxesAtOnce, scratch);
+  std::vector<TogetherContender> together = {
+      {"20 bare runs, as uucp", bare, &lines, lines.workingDirectories(), true, {}},
+      {"20 through tolvarn-hook as uucp", hookAsFax, &through, oneDirectory, false, {}},
+      {"20 through tolvarn-hook as root", hook, &through, oneDirectory, false, {}},
+  };
+  timeTogether(together, std::max(runs / 10, 1), out);
 }
 
 }  // namespace bench

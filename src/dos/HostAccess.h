@@ -130,6 +130,14 @@ class HostAccess {
   virtual Result<EditorRun> runEditor(const std::string& hostPath) = 0;
   // What runEditor runs when the user chose no editor, as the help names it.
   virtual std::string_view fallbackEditor() = 0;
+
+  // What the program does from here on, done in a process of its own, in a
+  // session of its own (no signal to the caller's terminal or process group
+  // reaches it), and ended past `limit`: returns in that process. The
+  // process started waits for it and exits as it exits; past the limit it
+  // ends that process, tells so on standard error and exits 3. Code 1 on a
+  // host that has no such processes.
+  virtual Result<void> limitTime(std::chrono::seconds limit) = 0;
 };
 
 }  // namespace tolvarn::dos

@@ -1,5 +1,6 @@
 #include "operator/CommandLine.h"
 
+#include <charconv>
 #include <optional>
 
 #include "core/Printable.h"
@@ -16,6 +17,19 @@ std::optional<Grouping> groupingNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// A number of seconds in decimal digits, 1 to 999999999 (no sign, no
+// leading zero); nothing for any other text.
+std::optional<std::chrono::seconds> secondsOf(std::string_view text) {
+  constexpr std::size_t MostDigits = 9;
+  if (text.empty() || text.size() > MostDigits || text.front() < '1' || text.front() > '9') {
+    return std::nullopt;
+  }
+  unsigned long count = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return std::chrono::seconds(count);
+}
+
 // Reads the words in one pass; the first fault found is the refusal.
 class CommandReader {
  public:
@@ -24,8 +38,8 @@ class CommandReader {
       take(word);
       if (!refusal_.empty()) return refused(refusal_);
     }
-    if (help_) return {Action::Help, {}, {}, {}, {}};
-    if (version_) return {Action::Version, {}, {}, {}, {}};
+    if (help_) return {Action::Help, {}, {}, {}, {}, {}};
+    if (version_) return {Action::Version, {}, {}, {}, {}, {}};
     const Action action = action_ ? action_->action : Action::Run;
     if (modifier_ != nullptr && modifier_->action != action) {
       return refused(std::string(modifier_->name) + " goes only with " +
@@ -51,11 +65,14 @@ class CommandReader {
       }
     }
     command.summary = summary_;
+    command.timeLimit = timeLimit_;
     return command;
   }
 
  private:
-  static Command refused(std::string why) { return {Action::Run, {}, {}, {}, std::move(why)}; }
+  static Command refused(std::string why) {
+    return {Action::Run, {}, {}, {}, std::move(why), {}};
+  }
 
   void take(const OptionWord& word) {
     if (word.kind == OptionWord::Kind::Refusal) {
@@ -68,6 +85,8 @@ class CommandReader {
       help_ = true;
     } else if (word.row->action == Action::Version) {
       version_ = true;
+    } else if (word.row->modifier && word.row->action == Action::Run) {
+      takeTimeLimit(word);
     } else if (word.row->modifier) {
       if (modifier_ == nullptr) modifier_ = word.row;
       takeModifier(word);
@@ -77,6 +96,15 @@ class CommandReader {
                    " do not go together";
       }
       action_ = word.row;
+    }
+  }
+
+  // The one modifier of every action.
+  void takeTimeLimit(const OptionWord& word) {
+    timeLimit_ = secondsOf(word.text);
+    if (!timeLimit_) {
+      refusal_ = std::string(word.row->name) + " " + word.text + ": give " +
+                 std::string(word.row->value);
     }
   }
 
@@ -109,6 +137,7 @@ class CommandReader {
   bool standardInput_ = false;
   std::vector<std::string> operands_;
   SummaryRequest summary_;
+  std::optional<std::chrono::seconds> timeLimit_;
   std::string refusal_;
 };
 

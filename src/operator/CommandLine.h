@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ struct Command {
   std::vector<std::string> ignored;
   // What is wrong, for the user; empty when the command line is taken.
   std::string refusal;
+  // With any action: the work done in a session of its own and ended past
+  // this many seconds (--time-limit).
+  std::optional<std::chrono::seconds> timeLimit;
 
   bool refused() const { return !refusal.empty(); }
 };

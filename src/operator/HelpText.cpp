@@ -7,7 +7,7 @@
 namespace tolvarn {
 
 constexpr std::string_view Usage =
-    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
+    "Usage: tolvarn [--time-limit SECONDS] [--check | --list | --hold ID... | --release ID... | --edit | --summary "
     "[--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | "
     "--help | --version]\n";
 

@@ -7,6 +7,7 @@ namespace tolvarn {
 namespace {
 
 constexpr std::string_view DateValue = "a date, YYYY-MM-DD or MM-DD-YYYY";
+constexpr std::string_view SecondsValue = "a number of seconds from 1 to 999999999";
 
 constexpr OptionNeeds Setup{true, false, false, {}};
 constexpr OptionNeeds ListRead{true, true, false, {}};
@@ -14,7 +15,7 @@ constexpr OptionNeeds ListChange{true, true, true, {}};
 constexpr OptionNeeds ListEdit{true, true, true, "for the editor and its questions"};
 constexpr OptionNeeds Nothing{};
 
-constexpr std::array<OptionRow, 16> Rows{{
+constexpr std::array<OptionRow, 17> Rows{{
     {"--check", {}, Action::Check, false, Operands::None, Setup,
      "  --check    check the setup: exit 0 when a run would decide, 1 when\n"
      "             something looks wrong, 3 when a run would fail\n"},
@@ -54,6 +55,12 @@ constexpr std::array<OptionRow, 16> Rows{{
     {"--by-month", {}, Action::Summary, true, Operands::None, Nothing, {}},
     {"--csv", {}, Action::Summary, true, Operands::None, Nothing,
      "    --csv      the senders (or periods) as CSV, with a header row\n"},
+    // How the process does its work, whatever the work: a modifier of every action.
+    {"--time-limit", SecondsValue, Action::Run, true, Operands::None, Nothing,
+     "  --time-limit SECONDS  with a run or any option: do it in a session of\n"
+     "             its own, which no signal to the caller's terminal or process\n"
+     "             group reaches, and end it past SECONDS: then exit 3, saying so\n"
+     "             on standard error (not on MS-DOS or Windows)\n"},
     {"--help", {}, Action::Help, false, Operands::None, Nothing,
      "  -h, /?, --help  show this text\n"},
     {"-h", {}, Action::Help, false, Operands::None, Nothing, {}},

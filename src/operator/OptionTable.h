@@ -42,7 +42,10 @@ struct OptionRow {
   // ("a date, YYYY-MM-DD or MM-DD-YYYY"); empty for an option without one.
   std::string_view value;
   Action action;
-  bool modifier;  // changes how `action` answers rather than asking for it
+  // Changes how `action` answers rather than asking for it. A modifier of
+  // the plain run (Action::Run) changes how the process does its work, and
+  // goes with every action.
+  bool modifier;
   Operands operands;
   OptionNeeds needs;
   // Its lines of --help, each ended by LF; may be empty. FallbackEditorMark

@@ -61,6 +61,12 @@ ExitStatus runProgram(dos::Services& services, const dos::ProgramArguments& argu
     tell(files, command.refusal + "; nothing was done\n" + std::string(usageLine()));
     return ExitStatus::Failed;
   }
+  // Before anything is read: all of the work is what the limit ends.
+  if (command.timeLimit && !services.host.limitTime(*command.timeLimit).ok()) {
+    tell(files, "--time-limit: this system cannot end the work past a time limit; nothing was "
+                "done\n");
+    return ExitStatus::Failed;
+  }
   for (const std::string& note : command.ignored) tell(files, note + "\n");
   // Where DOS has no name for the current directory, a run would read the
   // setup of another place: nothing is read there, and nothing is mapped.

@@ -365,24 +365,34 @@ fake_program_case closing-line-not-last 'rm FAXIN.LOG; printf "EXITING WITH ERRO
 fake_program_case decided 'rm FAXIN.LOG; printf "NO MATCH\r\nEXITING WITH ERRORLEVEL 1\r\n"; exit 1' forward 1
 fake_program_case decided-hold 'rm FAXIN.LOG; printf "EXITING WITH ERRORLEVEL 2\r\n"; exit 2' hold 2
 
-# A run that takes longer than RUN_TIMEOUT is killed with its process group;
-# the fax is not decided, its fax log is kept for the next fax, and the lock
-# is free again.
+# A run that takes longer than RUN_TIMEOUT is ended by the program's time
+# limit; the fax is not decided, its fax log is kept for the next fax, and
+# the lock is free again. Here the run waits for the number list's change
+# lock, which the test holds, as a change of the list that never ends would.
 fresh_case timeout/killed RUN_TIMEOUT=1 "TOLVARN_PROGRAM=$scratch/fake"
-printf '#!/bin/sh\nsleep 100 &\necho $! >child.pid\nsleep 100\n' >"$scratch/fake"
+printf '#!/bin/sh\nexec "%s" "$@" --hold +46000000099\n' "$program" >"$scratch/fake"
 chmod 755 "$scratch/fake"
+touch "$dir/.NUMBERS.DAT.tolvarn-lock"
+[ "$(id -u)" -ne 0 ] || chown uucp:uucp "$dir/.NUMBERS.DAT.tolvarn-lock"
+flock -o "$dir/.NUMBERS.DAT.tolvarn-lock" sleep 100 &
+holder=$!
+until [ "$(flock -n -o "$dir/.NUMBERS.DAT.tolvarn-lock" echo free)" != free ]; do :; done
 run_hook '+46315550199'
 expect_result error 3
 case $(logged_message err) in
 *"ran past RUN_TIMEOUT (1 s) and was killed; $dir/TOLVARN.LOG may hold its decision"*) ;;
 *) fail "the syslog line does not say the run was killed: $(logged_message err)" ;;
 esac
-# Killed, it may wait as a zombie for its new parent.
-case $(ps -o stat= -p "$(cat "$dir/child.pid")") in
-'' | Z*) ;;
-*) fail "a process of the run is still there" ;;
-esac
-rm "$dir/child.pid"
+# Ended, it may wait as a zombie for its new parent.
+for run in $(pgrep -f -- "--hold +46000000099"); do
+    case $(ps -o stat= -p "$run") in
+    '' | Z*) ;;
+    *) fail "a process of the run is still there" ;;
+    esac
+done
+kill "$holder"
+wait "$holder" 2>/dev/null
+rm "$dir/.NUMBERS.DAT.tolvarn-lock"
 [ -f "$dir/FAXIN.LOG" ] || fail "the fax log was not kept"
 write_conf "$conf" "TOLVARN_DIR=$dir" "TOLVARN_PROGRAM=$program"
 run_hook '+46315550199'
@@ -392,6 +402,13 @@ expect_result hold 2
 fresh_case timeout/setting RUN_TIMEOUT=0
 run_hook '+46315550199'
 expect_result error 3
+
+# More than the program's time limit takes.
+fresh_case timeout/setting-past-the-programs RUN_TIMEOUT=1000000000
+run_hook '+46315550199'
+expect_result error 3
+expect_logger_call err 'fax from "+46315550199" as "": error (RUN_TIMEOUT 1000000000 is not a number of seconds from 1 to 999999999)'
+[ ! -e "$dir/FAXIN.LOG" ] || fail "a fax log was written for a run that could not start"
 
 # The fax log's date and time are of one reading of the clock: at midnight
 # two readings give the old day with the new day's time. The clock here is

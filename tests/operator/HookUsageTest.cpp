@@ -21,6 +21,9 @@ namespace {
 // The options only the hook has: a sender id normalised, and the two calls
 // it makes of itself as an editor.
 const std::set<std::string> HookOnly{"--normalise", "--edit-relay", "--edit-normalised"};
+// The options of the program that the hook gives it from its settings
+// (RUN_TIMEOUT), never from its caller.
+const std::set<std::string> HookSets{"--time-limit"};
 
 std::string hookScript() {
   std::ifstream in(TOLVARN_HOOK_SOURCE, std::ios::binary);
@@ -57,7 +60,9 @@ std::set<std::string> longOptionsIn(const std::string& text) {
 std::set<std::string> programOptions() {
   std::set<std::string> options;
   for (const OptionRow& row : optionTable()) {
-    if (std::string_view(row.name).starts_with("--")) options.emplace(row.name);
+    if (std::string_view(row.name).starts_with("--") && HookSets.count(std::string(row.name)) == 0) {
+      options.emplace(row.name);
+    }
   }
   return options;
 }

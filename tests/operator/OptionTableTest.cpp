@@ -23,7 +23,13 @@ Command commandOfWords(std::vector<std::string> words) { return commandOf(words)
 bool isHelpAlias(const OptionRow& row) { return row.action == Action::Help && row.name != "--help"; }
 
 // A value the option takes.
-std::string valueFor(const OptionRow& row) { return row.value.empty() ? "" : "2026-12-23"; }
+std::string valueFor(const OptionRow& row) {
+  if (row.value.empty()) return "";
+  return row.name == "--time-limit" ? "60" : "2026-12-23";
+}
+
+// A modifier of the plain run, which goes with every action.
+bool modifiesEveryAction(const OptionRow& row) { return row.modifier && row.action == Action::Run; }
 
 // The words that ask for a row: the row itself, after its action when it is a modifier.
 std::vector<std::string> wordsFor(const OptionRow& row) {
@@ -110,7 +116,7 @@ TEST(OptionTable, AbbreviationsAreRefused) {
 
 TEST(OptionTable, AModifierGoesOnlyWithItsAction) {
   for (const OptionRow& row : optionTable()) {
-    if (!row.modifier) continue;
+    if (!row.modifier || modifiesEveryAction(row)) continue;
     std::vector<std::string> words{std::string(row.name)};
     if (!row.value.empty()) words.push_back(valueFor(row));
     EXPECT_EQ(commandOfWords(words).refusal,
@@ -118,6 +124,20 @@ TEST(OptionTable, AModifierGoesOnlyWithItsAction) {
     words.insert(words.begin(), "--list");
     EXPECT_EQ(commandOfWords(words).refusal,
               std::string(row.name) + " goes only with " + std::string(rowOf(row.action).name));
+  }
+}
+
+TEST(OptionTable, AModifierOfTheRunGoesWithEveryAction) {
+  for (const OptionRow& modifier : optionTable()) {
+    if (!modifiesEveryAction(modifier)) continue;
+    for (const OptionRow& row : optionTable()) {
+      if (row.modifier) continue;
+      std::vector<std::string> words = wordsFor(row);
+      words.insert(words.begin(), {std::string(modifier.name), valueFor(modifier)});
+      const Command command = commandOfWords(words);
+      EXPECT_FALSE(command.refused()) << row.name << ": " << command.refusal;
+      EXPECT_EQ(command.action, row.action) << row.name;
+    }
   }
 }
 

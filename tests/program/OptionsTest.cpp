@@ -31,7 +31,7 @@ void writeForwardSetup(const ScratchDir& dir) {
 }
 
 const std::string Usage =
-    "Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary "
+    "Usage: tolvarn [--time-limit SECONDS] [--check | --list | --hold ID... | --release ID... | --edit | --summary "
     "[--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | "
     "--help | --version]\n";
 // The GNU form: name and version, copyright, licence.

@@ -93,6 +93,7 @@ class ChangeHost final : public dos::HostAccess {
     return dos::Error::of(5);
   }
   std::string_view fallbackEditor() override { return "vi"; }
+  dos::Result<void> limitTime(std::chrono::seconds) override { return dos::Error::of(1); }
 
  private:
   class Lock final : public dos::HeldLock {

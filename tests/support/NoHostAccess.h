@@ -44,6 +44,7 @@ class NoHostAccess final : public dos::HostAccess {
   std::string_view hostLineEnd() override { return "\r\n"; }
   dos::Result<dos::EditorRun> runEditor(const std::string&) override { return refused(); }
   std::string_view fallbackEditor() override { return "EDIT"; }
+  dos::Result<void> limitTime(std::chrono::seconds) override { return refused(); }
 
  private:
   static dos::Error refused() { return dos::Error::of(5); }

@@ -33,13 +33,24 @@ run_options() {
   cmp -s "$case_dir/.expected" "$case_dir/.error" || fail "standard error differs: $(od -c "$case_dir/.error")"
 }
 
-usage='Usage: tolvarn [--check | --list | --hold ID... | --release ID... | --edit | --summary [--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | --help | --version]\n'
+usage='Usage: tolvarn [--time-limit SECONDS] [--check | --list | --hold ID... | --release ID... | --edit | --summary [--since DATE] [--until DATE] [--by-day | --by-week | --by-month] [--csv] [FILE...] | --help | --version]\n'
 
 begin_case AMistypedOptionTouchesNothing
 put T/TOLVARN.CFG "$config"
 put T/FAXIN.LOG "$fax_log"
 put T/NUMBERS.TXT "$number_list"
 run_options T 3 '' "tolvarn: unknown option --chek; nothing was done\n$usage" --chek
+expect_present T/FAXIN.LOG
+expect_absent T/TOLVARN.LOG
+end_case
+
+# Windows has no session to set a run apart in: the time limit is refused,
+# in one sentence, before anything is read.
+begin_case TheTimeLimitIsRefused
+put T/TOLVARN.CFG "$config"
+put T/FAXIN.LOG "$fax_log"
+put T/NUMBERS.TXT "$number_list"
+run_options T 3 '' 'tolvarn: --time-limit: this system cannot end the work past a time limit; nothing was done\n' --time-limit 5
 expect_present T/FAXIN.LOG
 expect_absent T/TOLVARN.LOG
 end_case

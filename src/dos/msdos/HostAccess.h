@@ -43,6 +43,8 @@ class MsdosHostAccess final : public HostAccess {
   std::string_view hostLineEnd() override { return "\r\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
   std::string_view fallbackEditor() override { return "EDIT"; }
+  // One program runs at a time, and nothing here ends another at a time.
+  Result<void> limitTime(std::chrono::seconds) override { return Error::of(code::InvalidFunction); }
 
  private:
   // The opened file, or code 5 for a device, closed again.

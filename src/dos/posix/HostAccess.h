@@ -33,6 +33,7 @@ class PosixHostAccess final : public HostAccess {
   std::string_view hostLineEnd() override { return "\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
   std::string_view fallbackEditor() override { return "sensible-editor, /usr/bin/editor or vi"; }
+  Result<void> limitTime(std::chrono::seconds limit) override;
 
  private:
   // The directory that holds the file a name leads to, following a link

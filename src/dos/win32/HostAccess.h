@@ -36,6 +36,9 @@ class Win32HostAccess final : public HostAccess {
   std::string_view hostLineEnd() override { return "\r\n"; }
   Result<EditorRun> runEditor(const std::string& hostPath) override;
   std::string_view fallbackEditor() override { return "notepad"; }
+  // A Windows process has no session to set apart nor a signal to end it
+  // by; the option is refused here.
+  Result<void> limitTime(std::chrono::seconds) override { return Error::of(code::InvalidFunction); }
 
  private:
   Win32FileSystem& files_;
