@@ -31,7 +31,7 @@ begin_case() {
   case_dir=$scratch/$1
   mkdir -p "$case_dir/c" "$case_dir/t"
   cp "$build/TOLVARN.EXE" "$build/SCRDUMP.COM" "$build/BREAKIN.COM" "$build/KEYIN.COM" \
-    "$build/PROBE.COM" "$case_dir/t/"
+    "$build/PROBE.COM" "$build/V86ON.COM" "$case_dir/t/"
 }
 
 # put DRIVE/PATH TEXT: TEXT through printf's escapes, as a file of the case.
@@ -42,15 +42,20 @@ put() {
 }
 
 # The DOSBox side: the batch file's lines (CR LF each) run with C: current,
-# then T:\DONE.TXT.
+# then T:\DONE.TXT. With v86 set, V86ON.COM first puts DOS into V86 mode
+# under the EMS's VCPI server, as EMM386 runs it; its line goes to V86.TXT.
 dos_batch() {
   printf '@ECHO OFF\r\nC:\r\n' >"$case_dir/t/RUN.BAT"
+  [ -z "${v86:-}" ] || printf 'T:\\V86ON.COM > T:\\V86.TXT\r\n' >>"$case_dir/t/RUN.BAT"
   for line in "$@"; do printf '%s\r\n' "$line" >>"$case_dir/t/RUN.BAT"; done
   printf 'ECHO done>T:\\DONE.TXT\r\n' >>"$case_dir/t/RUN.BAT"
   mounts="c=$case_dir/c"
   [ -d "$case_dir/u" ] && mounts="$mounts u=$case_dir/u"
   TOLVARN_DOSBOX_MOUNTS=$mounts sh "$here/dosbox-run" "$case_dir/t" RUN.BAT 60 ||
     fail "DOSBox did not finish"
+  if [ -n "${v86:-}" ] && [ "$(cat "$case_dir/t/V86.TXT" 2>/dev/null)" != "$(printf 'v86 on\r')" ]; then
+    fail "DOS not in V86 mode: [$(cat "$case_dir/t/V86.TXT" 2>/dev/null)]"
+  fi
 }
 
 # Dates and times masked; nothing else.
@@ -248,9 +253,8 @@ expect_level() {
   [ "$got" = "$2" ] || fail "$1: errorlevel $got, expected $2"
 }
 
-case $row in
-scenarios)
-  # The scenario table the Windows build runs, each case on DOS against POSIX.
+# The scenario table the Windows build runs, each case on DOS against POSIX.
+scenario_table() {
   begin_case NoMatchCreatesTheLog
   forward_files
   run_both 1 --
@@ -337,6 +341,11 @@ scenarios)
   run_both 1 --
   rm -rf "$case_dir/posix-c"
   run_both 3 --
+}
+
+case $row in
+scenarios)
+  scenario_table
   ;;
 break)
   # Ctrl+Break (INT 1Bh, raised by BREAKIN.COM from the clock) while the run
@@ -668,6 +677,39 @@ hundred_runs)
   # shellcheck disable=SC2059 # the list holds printf's escapes
   printf "$number_list" | cmp -s - "$case_dir/c/NUMBERS.TXT" ||
     fail "the list after every change undone: [$(cat "$case_dir/c/NUMBERS.TXT")]"
+  ;;
+v86)
+  # DOS in V86 mode under the EMS's VCPI server, as EMM386 runs it: the
+  # scenario table, an option, the break and --edit's EXEC, each as on the
+  # raw switch.
+  v86=1
+  scenario_table
+
+  begin_case Summary
+  forward_files
+  put c/TOLVARN.LOG "$earlier"
+  run_both 0 -- --summary
+
+  begin_case BreakWhileReadingTheList
+  forward_files
+  long_list
+  dos_batch 'T:\BREAKIN.COM' 'T:\TOLVARN.EXE > T:\OUT.TXT' 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT'
+  expect_level LEVEL.TXT 0
+  [ "$(cat "$case_dir/t/OUT.TXT")" = '*Break*' ] || fail "output [$(cat "$case_dir/t/OUT.TXT")]"
+
+  # The editor, PROBE.COM, run by --edit: DOS's free memory and vectors the
+  # same before and after, the editor in V86 mode as DOS is.
+  begin_case EditRunsTheEditor
+  forward_files
+  cp "$build/VCPI.COM" "$case_dir/t/"
+  dos_batch 'SET EDITOR=T:\PROBE.COM' 'T:\PROBE.COM > T:\P1.TXT' 'T:\TOLVARN.EXE --edit > T:\P2.TXT' \
+    'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' 'T:\PROBE.COM > T:\P3.TXT' 'SET EDITOR=T:\VCPI.COM' \
+    'T:\TOLVARN.EXE --edit > T:\V.TXT'
+  expect_level LEVEL.TXT 0
+  grep -aq '^free ' "$case_dir/t/P2.TXT" || fail "the editor did not run: [$(cat "$case_dir/t/P2.TXT")]"
+  cmp -s "$case_dir/t/P1.TXT" "$case_dir/t/P3.TXT" ||
+    fail "after --edit [$(cat "$case_dir/t/P3.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
+  grep -aq '^v86 1 emm 1 vcpi 00 ' "$case_dir/t/V.TXT" || fail "the editor saw [$(cat "$case_dir/t/V.TXT")]"
   ;;
 figures)
   # The sizes of the DOS build, printed: the EXE; the conventional memory
