@@ -186,6 +186,7 @@ v86_fault)
   batch 'V86ON.COM > V.TXT' 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE DIVIDE > O1.TXT' 'CALL ERRLVL.BAT E1.TXT' \
     'DOSTEST.EXE PROTECTION > O2.TXT' 'CALL ERRLVL.BAT E2.TXT' 'DOSTEST.EXE RECURSE > O3.TXT' \
     'CALL ERRLVL.BAT E3.TXT' 'DOSTEST.EXE UNCAUGHT > NUL' 'CALL ERRLVL.BAT E4.TXT' 'PROBE.COM > P2.TXT' \
+    'DOSTEST.EXE TRAP > O6.TXT' 'CALL ERRLVL.BAT E6.TXT' \
     'DOSTEST.EXE EXIT 3 > O5.TXT' 'CALL ERRLVL.BAT E5.TXT' 'VCPI.COM > S.TXT'
   expect_text V.TXT 'v86 on\r'
   grep -Eq '^TOLVARN: processor fault 00 at [0-9A-F]{8}.$' "$drive/O1.TXT" || fail "O1.TXT: $(text O1.TXT)"
@@ -195,6 +196,8 @@ v86_fault)
   grep -Eq '^TOLVARN: stack overflow at [0-9A-F]{8}.$' "$drive/O3.TXT" || fail "O3.TXT: $(text O3.TXT)"
   expect_level E3.TXT 255
   expect_level E4.TXT 255
+  grep -Eq '^TOLVARN: processor fault 06 at [0-9A-F]{8}.$' "$drive/O6.TXT" || fail "O6.TXT: $(text O6.TXT)"
+  expect_level E6.TXT 255
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
   expect_text O5.TXT 'exit 3\r'
   expect_level E5.TXT 3
