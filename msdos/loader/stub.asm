@@ -34,6 +34,8 @@ SEL_VCPI        equ 38h     ; the VCPI server's three descriptors, from DE01h
 
 TSS_SIZE        equ 104
 SWITCH_STACK    equ 128     ; the frame VCPI's switch to V86 mode returns by
+PAGING_KIB      equ 32      ; the most the page tables take of a block of
+                            ; image + 16 MiB heap: 7 tables and alignment
 
 ; The image's header: its first bytes, written by the linker script.
 IMG_MAGIC       equ 0
@@ -242,12 +244,13 @@ find_vcpi:
         mov si, msg_v86
         jmp refuse
 
-; The task state, the page tables and the switch's structure. The
-; directory maps the first 4 MiB through one table, whose first MiB the
-; server fills as V86 mode sees it (DE01h) and the rest one to one, and the
-; XMS block one to one, so that the image's linear addresses are the
-; physical ones XMS gave. The tables are a DOS block of their own, freed
-; with the program.
+; The task state, the page tables and the switch's structure. The tables
+; lie at the XMS block's top, the heap ending below them: the directory,
+; the first 4 MiB's table, whose first MiB the server fills as V86 mode
+; sees it (DE01h) and the rest one to one, and a table for each further
+; 4 MiB the block reaches, one to one, so that the image's linear addresses
+; are the physical ones XMS gave. Each is built in the transfer buffer and
+; moved into the block.
 build_paging:
         push ds
         pop es
@@ -260,7 +263,7 @@ build_paging:
         mov di, gdt + SEL_TSS
         call set_base
 
-        ; One table per 4 MiB of the block beyond the first 4 MiB.
+        ; The block's directory entries beyond the first 4 MiB.
         mov eax, [bi_image_base]
         shr eax, 22
         jnz .first
@@ -274,30 +277,49 @@ build_paging:
         sub ax, [pde_first]
         inc ax
         mov [extra_tables], ax
-        add ax, 2                       ; the directory and the first table
-        shl ax, 8                       ; 4 KiB pages in paragraphs
-        add ax, 255                     ; room to align the first to 4 KiB
-        mov bx, ax
-        mov ah, 48h
-        int 21h
-        jnc .allocated
-        mov si, msg_low_memory
-        jmp refuse
-.allocated:
-        add ax, 255
-        xor al, al
-        mov [page_dir_seg], ax
 
-        mov es, ax
-        xor di, di
-        xor eax, eax
-        mov cx, 1024
-        rep stosd
+        ; The tables' place, 4 KiB aligned below the block's end; what is
+        ; left below them must still hold the image and the smallest heap.
+        mov eax, [bi_image_base]
+        add eax, [bi_heap_end]
+        movzx ecx, word [extra_tables]
+        add ecx, 2
+        shl ecx, 12
+        sub eax, ecx
+        and eax, ~0FFFh
+        mov [tables_phys], eax
+        mov [sw_cr3], eax
+        sub eax, [bi_image_base]
+        mov [bi_heap_end], eax
+        shr eax, 10
+        add eax, PAGING_KIB
+        cmp eax, [want_min]
+        jae .room
+        mov si, msg_memory
+        jmp refuse
+.room:
+
+        ; The directory.
+        call clear_transfer
+        mov eax, [tables_phys]
+        add eax, 4096 + 7
+        mov [es:0], eax
+        mov di, [pde_first]
+        shl di, 2
+        mov cx, [extra_tables]
+.directory:
+        jcxz .directory_done
+        add eax, 4096
+        mov [es:di], eax
+        add di, 4
+        dec cx
+        jmp .directory
+.directory_done:
+        xor ecx, ecx
+        call move_table
 
         ; The first table: the server's entries, then one to one.
-        mov ax, [page_dir_seg]
-        add ax, 256
-        mov es, ax
+        call clear_transfer
         xor di, di
         mov si, gdt + SEL_VCPI
         mov ax, 0DE01h
@@ -311,50 +333,31 @@ build_paging:
         movzx eax, di
         shl eax, 10                     ; the entry's page
         or al, 7
-.first_rest:
-        cmp di, 4096
-        jae .first_done
-        stosd
-        add eax, 4096
-        jmp .first_rest
-.first_done:
-        mov ax, es
-        xor bx, bx
-        call map_table
+        call fill_table
+        mov ecx, 4096
+        call move_table
 
-        ; The block's further tables, one to one.
+        ; The block's further tables.
         mov cx, [extra_tables]
-        mov bx, [pde_first]
-        mov dx, es
-.extra:
-        jcxz .extra_done
-        add dx, 256
-        mov es, dx
-        movzx eax, bx
+        movzx eax, word [pde_first]
         shl eax, 22
         or al, 7
+        mov edx, 2 * 4096
+.extra:
+        jcxz .extra_done
         xor di, di
-        push cx
-        mov cx, 1024
-.entry:
-        stosd
-        add eax, 4096
-        loop .entry
-        pop cx
-        mov ax, dx
-        push dx
-        call map_table
-        pop dx
-        inc bx
+        call fill_table
+        push ecx
+        mov ecx, edx
+        call move_table
+        pop ecx
+        add edx, 4096
         dec cx
         jmp .extra
 .extra_done:
 
-        ; The switch: CR3, the GDT's and IDT's pseudo-descriptors, the LDT
+        ; The switch: the GDT's and IDT's pseudo-descriptors, the LDT
         ; (none), the task, and where to enter.
-        mov ax, [page_dir_seg]
-        call physical_page
-        mov [sw_cr3], edx
         mov eax, [stub_linear]
         add eax, gdt_desc
         mov [sw_gdtr], eax
@@ -366,32 +369,48 @@ build_paging:
         mov [switch_linear], eax
         ret
 
-; The directory's entry BX for the table at segment AX.
-map_table:
-        call physical_page
-        or dl, 7
-        push es
-        mov es, [page_dir_seg]
-        shl bx, 2
-        mov [es:bx], edx
-        shr bx, 2
-        pop es
+; ES := the transfer buffer, its first 4 KiB zeroed.
+clear_transfer:
+        mov es, [bi_transfer]
+        xor di, di
+        xor eax, eax
+        mov cx, 1024
+        rep stosd
         ret
 
-; EDX := the physical address of the 4 KiB page at segment AX, as the
-; server maps the first MiB (DE06h).
-physical_page:
-        push bx
-        push cx
-        mov cx, ax
-        shr cx, 8
-        mov ax, 0DE06h
-        int 67h
-        pop cx
-        pop bx
-        test ah, ah
-        jz .done
-        mov si, msg_v86
+; The table in the transfer buffer from DI on: entries from EAX, each the
+; next page; EAX left past the last.
+fill_table:
+        cmp di, 4096
+        jae .done
+        stosd
+        add eax, 4096
+        jmp fill_table
+.done:
+        ret
+
+; Moves the transfer buffer's first 4 KiB to the tables' place + ECX.
+move_table:
+        push eax
+        push edx
+        mov dword [move_len], 4096
+        mov ax, [xms_handle]
+        mov [move_dst_handle], ax
+        add ecx, [tables_phys]
+        sub ecx, [bi_image_base]
+        mov [move_dst_off], ecx
+        mov word [move_src_handle], 0
+        mov word [move_src_off], 0
+        mov ax, [bi_transfer]
+        mov [move_src_off + 2], ax
+        mov si, move_block
+        mov ah, 0Bh
+        call far [xms_entry]
+        cmp ax, 1
+        pop edx
+        pop eax
+        je .done
+        mov si, msg_memory
         jmp refuse
 .done:
         ret
@@ -478,6 +497,11 @@ load_image:
         mov [want_min], ebx
         add eax, [es:IMG_HEAP_MAX]
         mov [want_max], eax
+        cmp byte [vcpi_on], 0
+        je .wanted
+        add dword [want_min], PAGING_KIB
+        add dword [want_max], PAGING_KIB
+.wanted:
         mov ah, 08h
         call far [xms_entry]
         movzx eax, ax
@@ -1173,7 +1197,7 @@ sw_ldtr         dw 0
 sw_tr           dw SEL_TSS
 sw_eip          dd 0
 sw_cs           dw SEL_STUB32
-page_dir_seg    dw 0
+tables_phys     dd 0                    ; the page directory, then the tables
 pde_first       dw 0
 extra_tables    dw 0
 vectors_taken   db 0
@@ -1209,7 +1233,6 @@ msg_dos3        db 'TOLVARN: this build needs DOS 3.0 or later', 13, 10, 0
 msg_386         db 'TOLVARN: this build needs a 386 or later processor', 13, 10, 0
 msg_v86         db 'TOLVARN: cannot run in virtual 8086 mode without VCPI (a DPMI host)', 13, 10, 0
 msg_pic         db 'TOLVARN: cannot run with the interrupt controller remapped (VCPI)', 13, 10, 0
-msg_low_memory  db 'TOLVARN: not enough conventional memory', 13, 10, 0
 msg_xms         db 'TOLVARN: this build needs an XMS driver (HIMEM.SYS)', 13, 10, 0
 msg_memory      db 'TOLVARN: not enough extended memory', 13, 10, 0
 msg_file        db 'TOLVARN: cannot read its own program file', 13, 10, 0
