@@ -394,19 +394,10 @@ move_table:
         push eax
         push edx
         mov dword [move_len], 4096
-        mov ax, [xms_handle]
-        mov [move_dst_handle], ax
         add ecx, [tables_phys]
         sub ecx, [bi_image_base]
         mov [move_dst_off], ecx
-        mov word [move_src_handle], 0
-        mov word [move_src_off], 0
-        mov ax, [bi_transfer]
-        mov [move_src_off + 2], ax
-        mov si, move_block
-        mov ah, 0Bh
-        call far [xms_entry]
-        cmp ax, 1
+        call move_to_block
         pop edx
         pop eax
         je .done
@@ -548,16 +539,7 @@ load_image:
         and eax, ~1                     ; XMS moves even lengths
         jz .done
         mov [move_len], eax
-        mov ax, [xms_handle]
-        mov [move_dst_handle], ax
-        mov word [move_src_handle], 0
-        mov word [move_src_off], 0
-        mov ax, [bi_transfer]
-        mov [move_src_off + 2], ax
-        mov si, move_block
-        mov ah, 0Bh
-        call far [xms_entry]
-        cmp ax, 1
+        call move_to_block
         jne .bad
         mov eax, [move_len]
         add [move_dst_off], eax
@@ -577,6 +559,21 @@ load_image:
         mov bx, [file_handle]
         mov ah, 3Eh
         int 21h
+        ret
+
+; Moves move_len bytes from the transfer buffer's start to the XMS block at
+; move_dst_off: ZF set when XMS did.
+move_to_block:
+        mov ax, [xms_handle]
+        mov [move_dst_handle], ax
+        mov word [move_src_handle], 0
+        mov word [move_src_off], 0
+        mov ax, [bi_transfer]
+        mov [move_src_off + 2], ax
+        mov si, move_block
+        mov ah, 0Bh
+        call far [xms_entry]
+        cmp ax, 1
         ret
 
 ; Reads the image's next 16 KiB into the transfer buffer: AX and [chunk]
