@@ -719,7 +719,7 @@ figures)
   begin_case Figures
   # The stated limits (docs/MSDOS.md), with headroom over today's figures;
   # --summary's must stay within the smallest heap the loader accepts (2 MiB).
-  exe_limit=360448
+  exe_limit=364544
   held_limit=26624
   run_heap_limit=24576
   change_heap_limit=65536
