@@ -877,6 +877,8 @@ bits 16
 .v86:
         call serve
         cli
+        ; The switch loads TR: the task marked not busy again, as it was.
+        and byte [gdt + SEL_TSS + 5], 0FDh
         mov dword [sw_eip], .back
         mov esi, [switch_linear]
         mov ax, 0DE0Ch
