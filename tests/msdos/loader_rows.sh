@@ -238,6 +238,19 @@ v86_pic)
   expect_level E.TXT 255
   cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
   ;;
+v86_cpu386)
+  # VCPI's switches and the page tables on the interpreting core as a 386.
+  TOLVARN_DOSBOX_CPU="core=normal cputype=386 cycles=max"
+  export TOLVARN_DOSBOX_CPU
+  batch 'V86ON.COM > V.TXT' 'DOSTEST.EXE THROW > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'DOSTEST.EXE HEAP > H.TXT' \
+    'DOSTEST.EXE DIVIDE > F.TXT' 'CALL ERRLVL.BAT EF.TXT'
+  expect_text V.TXT 'v86 on\r'
+  expect_text O.TXT 'caught refusal 42\r'
+  expect_level E.TXT 7
+  expect_text H.TXT 'heap ok\r'
+  grep -q '^TOLVARN: processor fault 00 at ' "$drive/F.TXT" || fail "F.TXT: $(text F.TXT)"
+  expect_level EF.TXT 255
+  ;;
 format)
   batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
   expect_level E.TXT 0
