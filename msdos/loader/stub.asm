@@ -290,6 +290,15 @@ build_paging:
         mov [tables_phys], eax
         mov [sw_cr3], eax
         sub eax, [bi_image_base]
+        ; The heap as large as the raw switch's: no larger for the room
+        ; the tables left unused.
+        movzx ecx, word [block_kib]
+        sub ecx, PAGING_KIB
+        shl ecx, 10
+        cmp eax, ecx
+        jbe .heap_end
+        mov eax, ecx
+.heap_end:
         mov [bi_heap_end], eax
         shr eax, 10
         add eax, PAGING_KIB
