@@ -1,7 +1,9 @@
 ; The real-mode loader of the DOS program: an MZ EXE whose load module is
 ; this stub alone, followed in the file by the flat 32-bit image. The stub
 ; checks DOS and the machine, copies the image into an XMS block, enters
-; protected mode by the raw switch and runs the image there. It stays in
+; protected mode by the raw switch (or, where an expanded memory manager
+; runs DOS in virtual 8086 mode, through its VCPI server) and runs the image
+; there. It stays in
 ; conventional memory as the image's way back to real mode: every software
 ; interrupt, every hardware interrupt, the exit and EXEC go through it.
 ;
@@ -27,6 +29,13 @@ SEL_DATA32      equ 10h     ; the image's data and stack, same base
 SEL_STUB32      equ 18h     ; the stub's 32-bit code
 SEL_STUB16      equ 20h     ; the stub's 16-bit code
 SEL_STUBDATA    equ 28h     ; the stub's data, 64 KiB, as real mode sees it
+SEL_TSS         equ 30h     ; the task state VCPI's switch loads
+SEL_VCPI        equ 38h     ; the VCPI server's three descriptors, from DE01h
+
+TSS_SIZE        equ 104
+SWITCH_STACK    equ 128     ; the frame VCPI's switch to V86 mode returns by
+PAGING_KIB      equ 32      ; the most the page tables take of a block of
+                            ; image + 16 MiB heap: 7 tables and alignment
 
 ; The image's header: its first bytes, written by the linker script.
 IMG_MAGIC       equ 0
@@ -156,12 +165,12 @@ start:
         mov si, msg_386
         jmp refuse
 .is386:
-        ; Virtual 8086 mode (EMM386, a DPMI host) forbids the raw switch.
+        ; Virtual 8086 mode forbids the raw switch: only a VCPI server
+        ; (EMM386's) lets a program into protected mode then.
         smsw ax
         test al, 1
         jz .real
-        mov si, msg_v86
-        jmp refuse
+        call find_vcpi
 .real:
         ; XMS: the driver's entry point, then A20 for the whole run.
         mov ax, 4300h
@@ -193,7 +202,218 @@ start:
         call load_image
         call take_vectors
         call build_tables
-        jmp enter_image
+        cmp byte [vcpi_on], 0
+        je enter_image
+        call build_paging
+        jmp enter_by_vcpi
+
+; ---------------------------------------------------------------- VCPI
+; In V86 mode: an expanded memory manager (its device name at INT 67h's
+; segment) that answers VCPI's installation check, with the interrupt
+; controller where DOS has it; else the refusal.
+find_vcpi:
+        push ds
+        xor ax, ax
+        mov ds, ax
+        mov es, [67h * 4 + 2]
+        pop ds
+        mov di, 0Ah
+        mov si, emm_name
+        mov cx, 8
+        repe cmpsb
+        jne .none
+        mov ax, 0DE00h
+        int 67h
+        test ah, ah
+        jnz .none
+        ; IRQs 0-7 at 08h and 8-15 at 70h, where the gates take them.
+        mov ax, 0DE0Ah
+        int 67h
+        test ah, ah
+        jnz .none
+        cmp bx, 08h
+        jne .remapped
+        cmp cx, 70h
+        jne .remapped
+        mov byte [vcpi_on], 1
+        ret
+.remapped:
+        mov si, msg_pic
+        jmp refuse
+.none:
+        mov si, msg_v86
+        jmp refuse
+
+; The task state, the page tables and the switch's structure. The tables
+; lie at the XMS block's top, the heap ending below them: the directory,
+; the first 4 MiB's table, whose first MiB the server fills as V86 mode
+; sees it (DE01h) and the rest one to one, and a table for each further
+; 4 MiB the block reaches, one to one, so that the image's linear addresses
+; are the physical ones XMS gave. Each is built in the transfer buffer and
+; moved into the block.
+build_paging:
+        push ds
+        pop es
+        mov di, tss
+        mov cx, TSS_SIZE
+        xor al, al
+        rep stosb
+        mov eax, [stub_linear]
+        add eax, tss
+        mov di, gdt + SEL_TSS
+        call set_base
+
+        ; The block's directory entries beyond the first 4 MiB.
+        mov eax, [bi_image_base]
+        shr eax, 22
+        jnz .first
+        inc ax
+.first:
+        mov [pde_first], ax
+        mov eax, [bi_image_base]
+        add eax, [bi_heap_end]
+        dec eax
+        shr eax, 22
+        sub ax, [pde_first]
+        inc ax
+        mov [extra_tables], ax
+
+        ; The tables' place, 4 KiB aligned below the block's end; what is
+        ; left below them must still hold the image and the smallest heap.
+        mov eax, [bi_image_base]
+        add eax, [bi_heap_end]
+        movzx ecx, word [extra_tables]
+        add ecx, 2
+        shl ecx, 12
+        sub eax, ecx
+        and eax, ~0FFFh
+        mov [tables_phys], eax
+        mov [sw_cr3], eax
+        sub eax, [bi_image_base]
+        ; The heap as large as the raw switch's: no larger for the room
+        ; the tables left unused.
+        movzx ecx, word [block_kib]
+        sub ecx, PAGING_KIB
+        shl ecx, 10
+        cmp eax, ecx
+        jbe .heap_end
+        mov eax, ecx
+.heap_end:
+        mov [bi_heap_end], eax
+        shr eax, 10
+        add eax, PAGING_KIB
+        cmp eax, [want_min]
+        jae .room
+        mov si, msg_memory
+        jmp refuse
+.room:
+
+        ; The directory.
+        call clear_transfer
+        mov eax, [tables_phys]
+        add eax, 4096 + 7
+        mov [es:0], eax
+        mov di, [pde_first]
+        shl di, 2
+        mov cx, [extra_tables]
+.directory:
+        jcxz .directory_done
+        add eax, 4096
+        mov [es:di], eax
+        add di, 4
+        dec cx
+        jmp .directory
+.directory_done:
+        xor ecx, ecx
+        call move_table
+
+        ; The first table: the server's entries, then one to one.
+        call clear_transfer
+        xor di, di
+        mov si, gdt + SEL_VCPI
+        mov ax, 0DE01h
+        int 67h
+        test ah, ah
+        jz .interface
+        mov si, msg_v86
+        jmp refuse
+.interface:
+        mov [vcpi_entry], ebx
+        movzx eax, di
+        shl eax, 10                     ; the entry's page
+        or al, 7
+        call fill_table
+        mov ecx, 4096
+        call move_table
+
+        ; The block's further tables.
+        mov cx, [extra_tables]
+        movzx eax, word [pde_first]
+        shl eax, 22
+        or al, 7
+        mov edx, 2 * 4096
+.extra:
+        jcxz .extra_done
+        xor di, di
+        call fill_table
+        push ecx
+        mov ecx, edx
+        call move_table
+        pop ecx
+        add edx, 4096
+        dec cx
+        jmp .extra
+.extra_done:
+
+        ; The switch: the GDT's and IDT's pseudo-descriptors, the LDT
+        ; (none), the task, and where to enter.
+        mov eax, [stub_linear]
+        add eax, gdt_desc
+        mov [sw_gdtr], eax
+        mov eax, [stub_linear]
+        add eax, idt_desc
+        mov [sw_idtr], eax
+        mov eax, [stub_linear]
+        add eax, switch_struct
+        mov [switch_linear], eax
+        ret
+
+; ES := the transfer buffer, its first 4 KiB zeroed.
+clear_transfer:
+        mov es, [bi_transfer]
+        xor di, di
+        xor eax, eax
+        mov cx, 1024
+        rep stosd
+        ret
+
+; The table in the transfer buffer from DI on: entries from EAX, each the
+; next page; EAX left past the last.
+fill_table:
+        cmp di, 4096
+        jae .done
+        stosd
+        add eax, 4096
+        jmp fill_table
+.done:
+        ret
+
+; Moves the transfer buffer's first 4 KiB to the tables' place + ECX.
+move_table:
+        push eax
+        push edx
+        mov dword [move_len], 4096
+        add ecx, [tables_phys]
+        sub ecx, [bi_image_base]
+        mov [move_dst_off], ecx
+        call move_to_block
+        pop edx
+        pop eax
+        je .done
+        mov si, msg_memory
+        jmp refuse
+.done:
+        ret
 
 ; ---------------------------------------------------------------- refusals
 ; Writes the line at SI (ASCIIZ, CR LF included) to standard output, gives
@@ -277,6 +497,11 @@ load_image:
         mov [want_min], ebx
         add eax, [es:IMG_HEAP_MAX]
         mov [want_max], eax
+        cmp byte [vcpi_on], 0
+        je .wanted
+        add dword [want_min], PAGING_KIB
+        add dword [want_max], PAGING_KIB
+.wanted:
         mov ah, 08h
         call far [xms_entry]
         movzx eax, ax
@@ -323,16 +548,7 @@ load_image:
         and eax, ~1                     ; XMS moves even lengths
         jz .done
         mov [move_len], eax
-        mov ax, [xms_handle]
-        mov [move_dst_handle], ax
-        mov word [move_src_handle], 0
-        mov word [move_src_off], 0
-        mov ax, [bi_transfer]
-        mov [move_src_off + 2], ax
-        mov si, move_block
-        mov ah, 0Bh
-        call far [xms_entry]
-        cmp ax, 1
+        call move_to_block
         jne .bad
         mov eax, [move_len]
         add [move_dst_off], eax
@@ -352,6 +568,21 @@ load_image:
         mov bx, [file_handle]
         mov ah, 3Eh
         int 21h
+        ret
+
+; Moves move_len bytes from the transfer buffer's start to the XMS block at
+; move_dst_off: ZF set when XMS did.
+move_to_block:
+        mov ax, [xms_handle]
+        mov [move_dst_handle], ax
+        mov word [move_src_handle], 0
+        mov word [move_src_off], 0
+        mov ax, [bi_transfer]
+        mov [move_src_off + 2], ax
+        mov si, move_block
+        mov ah, 0Bh
+        call far [xms_entry]
+        cmp ax, 1
         ret
 
 ; Reads the image's next 16 KiB into the transfer buffer: AX and [chunk]
@@ -508,6 +739,14 @@ set_gates:
         ret
 
 ; ---------------------------------------------------------------- switches
+; Enters protected mode and the image for the first time through VCPI.
+enter_by_vcpi:
+        cli
+        mov dword [sw_eip], enter_image.pm
+        mov esi, [switch_linear]
+        mov ax, 0DE0Ch
+        int 67h
+
 ; Enters protected mode and the image for the first time.
 enter_image:
         cli
@@ -594,7 +833,28 @@ exc_common:
 real_mode_service:
         mov [pm_esp], esp
         mov [pm_ss], ss
+        cmp byte [vcpi_on], 0
+        jne .to_v86
         jmp SEL_STUB16:.pm16
+.to_v86:
+        ; VCPI's switch, on a stack of the stub's, returns to .v86 through
+        ; this frame as IRETD pops it into V86 mode: EIP, CS, EFLAGS, ESP,
+        ; SS, ES, DS, FS, GS.
+        mov ax, SEL_STUBDATA
+        mov ss, ax
+        mov esp, switch_stack_top
+        movzx eax, word [stub_seg]
+        push eax
+        push eax
+        push eax
+        push eax
+        push eax
+        push dword rm_stack_top
+        push dword 0
+        push eax
+        push dword .v86
+        mov ax, 0DE0Ch
+        call far [vcpi_entry]
 bits 16
 .pm16:
         mov ax, SEL_STUBDATA
@@ -623,6 +883,15 @@ bits 16
         or al, 1
         mov cr0, eax
         jmp dword SEL_STUB32:.back
+.v86:
+        call serve
+        cli
+        ; The switch loads TR: the task marked not busy again, as it was.
+        and byte [gdt + SEL_TSS + 5], 0FDh
+        mov dword [sw_eip], .back
+        mov esi, [switch_linear]
+        mov ax, 0DE0Ch
+        int 67h
 bits 32
 .back:
         mov ax, SEL_STUBDATA
@@ -894,6 +1163,8 @@ gdt:
         dw 0FFFFh, 0, 9A00h, 0040h      ; stub32: 64 KiB, 32-bit
         dw 0FFFFh, 0, 9A00h, 0000h      ; stub16: 64 KiB, 16-bit
         dw 0FFFFh, 0, 9200h, 0000h      ; stubdata: 64 KiB, 16-bit
+        dw TSS_SIZE - 1, 0, 8900h, 0    ; tss: a 32-bit task, base set then
+        times 3 dq 0                    ; the VCPI server's, from DE01h
 gdt_end:
 gdt_desc        dw gdt_end - gdt - 1
                 dd 0
@@ -922,6 +1193,21 @@ xms_handle      dw 0
 xms_allocated   db 0
 xms_locked      db 0
 a20_on          db 0
+vcpi_on         db 0                    ; protected mode through VCPI
+vcpi_entry      dd 0                    ; the server's protected-mode entry
+                dw SEL_VCPI
+switch_linear   dd 0
+switch_struct:                          ; what DE0Ch in V86 mode reads
+sw_cr3          dd 0
+sw_gdtr         dd 0
+sw_idtr         dd 0
+sw_ldtr         dw 0
+sw_tr           dw SEL_TSS
+sw_eip          dd 0
+sw_cs           dw SEL_STUB32
+tables_phys     dd 0                    ; the page directory, then the tables
+pde_first       dw 0
+extra_tables    dw 0
 vectors_taken   db 0
 saved_break     db 0
 reflect_vector  db 0
@@ -947,12 +1233,14 @@ exec_tail       dw 200h, 0
 exec_fcb1       dw 5Ch, 0
 exec_fcb2       dw 6Ch, 0
 hex_digits      db '0123456789ABCDEF'
+emm_name        db 'EMMXXXX0'
 
 msg_r6004       db 13, 10, 'run-time error ', 'R6004', 13, 10, '- MS-DOS 2.10 or later required'
 msg_r6004_len   equ $ - msg_r6004
 msg_dos3        db 'TOLVARN: this build needs DOS 3.0 or later', 13, 10, 0
 msg_386         db 'TOLVARN: this build needs a 386 or later processor', 13, 10, 0
-msg_v86         db 'TOLVARN: cannot run in virtual 8086 mode (EMM386, a DPMI host)', 13, 10, 0
+msg_v86         db 'TOLVARN: cannot run in virtual 8086 mode without VCPI (a DPMI host)', 13, 10, 0
+msg_pic         db 'TOLVARN: cannot run with the interrupt controller remapped (VCPI)', 13, 10, 0
 msg_xms         db 'TOLVARN: this build needs an XMS driver (HIMEM.SYS)', 13, 10, 0
 msg_memory      db 'TOLVARN: not enough extended memory', 13, 10, 0
 msg_file        db 'TOLVARN: cannot read its own program file', 13, 10, 0
@@ -975,6 +1263,9 @@ transfer_buffer resb TRANSFER_SIZE
 idt             resb IDT_GATES * 8
 fault_stack     resb FAULT_STACK
 fault_stack_top:
+switch_stack    resb SWITCH_STACK
+switch_stack_top:
+tss             resb TSS_SIZE
 rm_stack        resb RM_STACK_SIZE
 rm_stack_top:
 bss_end:

@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 drive=$scratch/c
 mkdir "$drive"
 cp "$build/DOSTEST.EXE" "$build/SCRDUMP.COM" "$build/PROBE.COM" "$build/BREAKIN.COM" \
-  "$build/KEYIN.COM" "$build/VCPI.COM" "$drive/"
+  "$build/KEYIN.COM" "$build/VCPI.COM" "$build/V86ON.COM" "$drive/"
 
 failures=0
 fail() {
@@ -39,6 +39,17 @@ expect_level() {
 expect_text() {
   got=$(text "$1")
   [ "$got" = "$2" ] || fail "$1: [$got], expected [$2]"
+}
+
+# X.TXT, PROBE.COM run through EXEC, saw the vectors, break checking and
+# A20 of P1.TXT, PROBE.COM's before the parent (but the memory it holds),
+# and the EXEC ended with 0.
+expect_child_saw_before() {
+  held='s/ \(low\|xms\) [^ ]*//g'
+  child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3- | sed "$held")
+  before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT" | sed "$held")
+  [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
+  [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
 }
 
 # The screen's text, one line per row, trailing blanks dropped.
@@ -140,14 +151,105 @@ stack)
   expect_text O3.TXT 'exit 3\r'
   ;;
 vcpi)
-  # DOSBox's EMS (ems=true) keeps DOS in real mode and answers VCPI's
+  # DOSBox's EMS (ems=true) starts DOS in real mode and answers VCPI's
   # installation check "not supported" (84h), but "present" to the registers
-  # JEMM386 leaves (CX 0, DI 0012h), in real mode all the same: the loader's
-  # VCPI entry has no machine here, and the raw switch runs beside that EMS.
+  # JEMM386 leaves (CX 0, DI 0012h), in real mode all the same: the loader
+  # asks VCPI only in V86 mode, and the raw switch runs beside that EMS.
   batch 'VCPI.COM > V.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT'
   expect_text V.TXT 'v86 0 emm 1 vcpi 84 jemm 00\r'
   expect_level E.TXT 3
   expect_text O.TXT 'exit 3\r'
+  ;;
+v86_vcpi)
+  # V86ON leaves DOS in virtual 8086 mode under the EMS's VCPI server, as
+  # EMM386 does; the loader enters protected mode through VCPI and each run
+  # leaves DOS in V86 mode, its memory and vectors as they were.
+  batch 'V86ON.COM > V.TXT' 'VCPI.COM > S1.TXT' 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' \
+    'CALL ERRLVL.BAT E.TXT' 'DOSTEST.EXE THROW > T.TXT' 'CALL ERRLVL.BAT ET.TXT' \
+    'DOSTEST.EXE HEAP > H.TXT' 'DOSTEST.EXE TAIL Two  Words > A.TXT' 'DOSTEST.EXE FORMAT > F.TXT' \
+    'PROBE.COM > P2.TXT' 'VCPI.COM > S2.TXT'
+  expect_text V.TXT 'v86 on\r'
+  expect_text S1.TXT 'v86 1 emm 1 vcpi 00 jemm 00\r'
+  expect_text O.TXT 'exit 3\r'
+  expect_level E.TXT 3
+  expect_text T.TXT 'caught refusal 42\r'
+  expect_level ET.TXT 7
+  expect_text H.TXT 'heap ok\r'
+  expect_text A.TXT 'tail [TAIL Two  Words]\r'
+  grep -q '^\[-42|   42|42   |-0042|4000000000|ff\]' "$drive/F.TXT" || fail "F.TXT: $(text F.TXT)"
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_text S2.TXT 'v86 1 emm 1 vcpi 00 jemm 00\r'
+  ;;
+v86_fault)
+  # Faults and the stack's overflow under VCPI: one line, errorlevel 255,
+  # everything given back, and the next program runs.
+  batch 'V86ON.COM > V.TXT' 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE DIVIDE > O1.TXT' 'CALL ERRLVL.BAT E1.TXT' \
+    'DOSTEST.EXE PROTECTION > O2.TXT' 'CALL ERRLVL.BAT E2.TXT' 'DOSTEST.EXE RECURSE > O3.TXT' \
+    'CALL ERRLVL.BAT E3.TXT' 'DOSTEST.EXE UNCAUGHT > NUL' 'CALL ERRLVL.BAT E4.TXT' 'PROBE.COM > P2.TXT' \
+    'DOSTEST.EXE TRAP > O6.TXT' 'CALL ERRLVL.BAT E6.TXT' \
+    'DOSTEST.EXE EXIT 3 > O5.TXT' 'CALL ERRLVL.BAT E5.TXT' 'VCPI.COM > S.TXT'
+  expect_text V.TXT 'v86 on\r'
+  grep -Eq '^TOLVARN: processor fault 00 at [0-9A-F]{8}.$' "$drive/O1.TXT" || fail "O1.TXT: $(text O1.TXT)"
+  expect_level E1.TXT 255
+  grep -Eq '^TOLVARN: processor fault 0D at [0-9A-F]{8}.$' "$drive/O2.TXT" || fail "O2.TXT: $(text O2.TXT)"
+  expect_level E2.TXT 255
+  grep -Eq '^TOLVARN: stack overflow at [0-9A-F]{8}.$' "$drive/O3.TXT" || fail "O3.TXT: $(text O3.TXT)"
+  expect_level E3.TXT 255
+  expect_level E4.TXT 255
+  grep -Eq '^TOLVARN: processor fault 06 at [0-9A-F]{8}.$' "$drive/O6.TXT" || fail "O6.TXT: $(text O6.TXT)"
+  expect_level E6.TXT 255
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_text O5.TXT 'exit 3\r'
+  expect_level E5.TXT 3
+  expect_text S.TXT 'v86 1 emm 1 vcpi 00 jemm 00\r'
+  ;;
+v86_break)
+  # The clock's interrupts reflected through V86 mode while the program
+  # computes, a break raised then acted on; Ctrl+C and a critical error.
+  batch 'V86ON.COM > V.TXT' 'BREAKIN.COM' 'DOSTEST.EXE COMPUTE > O.TXT' 'CALL ERRLVL.BAT E.TXT' \
+    'DOSTEST.EXE CRITICAL > C.TXT' 'DOSTEST.EXE CONTROLC > B.TXT'
+  expect_text V.TXT 'v86 on\r'
+  expect_text O.TXT 'ticks advanced, break noticed\r'
+  expect_level E.TXT 0
+  expect_text C.TXT 'critical noticed, answered fail\r'
+  expect_text B.TXT 'control-c ignored\r'
+  ;;
+v86_exec)
+  # EXEC under VCPI: the child runs in V86 mode as DOS had it, sees the
+  # vectors and VCPI as before, and the parent comes back to protected mode.
+  printf '\270\003\114\315\041' >"$drive/EXIT3.COM"
+  batch 'V86ON.COM > V.TXT' 'PROBE.COM ON > P1.TXT' 'DOSTEST.EXE EXEC C:\PROBE.COM > X.TXT' \
+    'CALL ERRLVL.BAT E.TXT' 'DOSTEST.EXE EXEC C:\VCPI.COM > Y.TXT' 'DOSTEST.EXE EXEC C:\EXIT3.COM > T.TXT' \
+    'PROBE.COM > P2.TXT'
+  expect_text V.TXT 'v86 on\r'
+  expect_level E.TXT 0
+  expect_child_saw_before
+  expect_text Y.TXT "$(printf '%s\n' 'v86 1 emm 1 vcpi 00 jemm 00\r' 'exec 0\r')"
+  expect_text T.TXT 'exec 3\r'
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+v86_pic)
+  # A VCPI server that reports the interrupt controller remapped (DE0Ah):
+  # the loader refuses rather than take IRQs at vectors it does not know.
+  batch 'V86ON.COM PIC > V.TXT' 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' \
+    'PROBE.COM > P2.TXT'
+  expect_text V.TXT 'v86 on\r'
+  expect_text O.TXT 'TOLVARN: cannot run with the interrupt controller remapped (VCPI)\r'
+  expect_level E.TXT 255
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  ;;
+v86_cpu386)
+  # VCPI's switches and the page tables on the interpreting core as a 386.
+  TOLVARN_DOSBOX_CPU="core=normal cputype=386 cycles=max"
+  export TOLVARN_DOSBOX_CPU
+  batch 'V86ON.COM > V.TXT' 'DOSTEST.EXE THROW > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'DOSTEST.EXE HEAP > H.TXT' \
+    'DOSTEST.EXE DIVIDE > F.TXT' 'CALL ERRLVL.BAT EF.TXT'
+  expect_text V.TXT 'v86 on\r'
+  expect_text O.TXT 'caught refusal 42\r'
+  expect_level E.TXT 7
+  expect_text H.TXT 'heap ok\r'
+  grep -q '^TOLVARN: processor fault 00 at ' "$drive/F.TXT" || fail "F.TXT: $(text F.TXT)"
+  expect_level EF.TXT 255
   ;;
 format)
   batch 'DOSTEST.EXE FORMAT > O.TXT' 'CALL ERRLVL.BAT E.TXT'
@@ -225,11 +327,7 @@ exec)
     'DOSTEST.EXE EXEC C:\MISSING.COM > M.TXT' 'CALL ERRLVL.BAT EM.TXT' 'DOSTEST.EXE EXEC C:\EXIT3.COM > T.TXT' \
     'PROBE.COM > P2.TXT'
   expect_level E.TXT 0
-  held='s/ \(low\|xms\) [^ ]*//g'
-  child_vectors=$(sed -n 1p "$drive/X.TXT" | cut -d' ' -f3- | sed "$held")
-  before_vectors=$(cut -d' ' -f3- "$drive/P1.TXT" | sed "$held")
-  [ "$child_vectors" = "$before_vectors" ] || fail "the child saw [$child_vectors], before [$before_vectors]"
-  [ "$(sed -n 2p "$drive/X.TXT")" = "$(printf 'exec 0\r')" ] || fail "X.TXT: $(text X.TXT)"
+  expect_child_saw_before
   expect_text M.TXT 'exec error 2\r'
   expect_text T.TXT 'exec 3\r'
   expect_level EM.TXT 1

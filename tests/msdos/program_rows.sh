@@ -31,7 +31,7 @@ begin_case() {
   case_dir=$scratch/$1
   mkdir -p "$case_dir/c" "$case_dir/t"
   cp "$build/TOLVARN.EXE" "$build/SCRDUMP.COM" "$build/BREAKIN.COM" "$build/KEYIN.COM" \
-    "$build/PROBE.COM" "$case_dir/t/"
+    "$build/PROBE.COM" "$build/V86ON.COM" "$case_dir/t/"
 }
 
 # put DRIVE/PATH TEXT: TEXT through printf's escapes, as a file of the case.
@@ -42,15 +42,20 @@ put() {
 }
 
 # The DOSBox side: the batch file's lines (CR LF each) run with C: current,
-# then T:\DONE.TXT.
+# then T:\DONE.TXT. With v86 set, V86ON.COM first puts DOS into V86 mode
+# under the EMS's VCPI server, as EMM386 runs it; its line goes to V86.TXT.
 dos_batch() {
   printf '@ECHO OFF\r\nC:\r\n' >"$case_dir/t/RUN.BAT"
+  [ -z "${v86:-}" ] || printf 'T:\\V86ON.COM > T:\\V86.TXT\r\n' >>"$case_dir/t/RUN.BAT"
   for line in "$@"; do printf '%s\r\n' "$line" >>"$case_dir/t/RUN.BAT"; done
   printf 'ECHO done>T:\\DONE.TXT\r\n' >>"$case_dir/t/RUN.BAT"
   mounts="c=$case_dir/c"
   [ -d "$case_dir/u" ] && mounts="$mounts u=$case_dir/u"
   TOLVARN_DOSBOX_MOUNTS=$mounts sh "$here/dosbox-run" "$case_dir/t" RUN.BAT 60 ||
     fail "DOSBox did not finish"
+  if [ -n "${v86:-}" ] && [ "$(cat "$case_dir/t/V86.TXT" 2>/dev/null)" != "$(printf 'v86 on\r')" ]; then
+    fail "DOS not in V86 mode: [$(cat "$case_dir/t/V86.TXT" 2>/dev/null)]"
+  fi
 }
 
 # Dates and times masked; nothing else.
@@ -248,9 +253,8 @@ expect_level() {
   [ "$got" = "$2" ] || fail "$1: errorlevel $got, expected $2"
 }
 
-case $row in
-scenarios)
-  # The scenario table the Windows build runs, each case on DOS against POSIX.
+# The scenario table the Windows build runs, each case on DOS against POSIX.
+scenario_table() {
   begin_case NoMatchCreatesTheLog
   forward_files
   run_both 1 --
@@ -337,6 +341,102 @@ scenarios)
   run_both 1 --
   rm -rf "$case_dir/posix-c"
   run_both 3 --
+}
+
+hundred_runs() {
+  # A hundred and eleven runs in one DOSBox start: a break, then ten rounds
+  # of eleven: a forward, a hold, a failure, the fatal stop, --version, a processor fault,
+  # a refusal of the loader or a run out of memory, a refused option, a
+  # list change and its undoing, the runtime's memory refusal or an unknown
+  # option. PROBE.COM after each round must find conventional, upper and XMS
+  # memory and the vectors as before the first.
+  begin_case HundredRuns
+  forward_files
+  cp "$case_dir/c/FAXIN.LOG" "$case_dir/t/FAX.SAV"
+  put t/FAXM.SAV "$(fax_log "$listed")"
+  put c/FATAL/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
+  put c/LONG/TOLVARN.CFG "$config"
+  put c/LONG/FAXIN.LOG "$(fax_log "$sender")"
+  long_list "$case_dir/c/LONG/NUMBERS.TXT"
+  cp "$build/DOSTEST.EXE" "$case_dir/t/"
+  heap_limited 3 "$case_dir/t/HEAP3.EXE"
+  heap_limited 1 "$case_dir/t/HEAP1.EXE"
+  # BREAKIN.COM stays resident before the first probe and breaks the first
+  # run, on the long list; as a resident program it can raise one break.
+  set -- 'T:\BREAKIN.COM' 'T:\PROBE.COM ON > T:\P00.TXT' 'CD \LONG' 'T:\TOLVARN.EXE > T:\O0000.TXT' \
+    'CALL T:\ERRLVL.BAT T:\E0000.TXT' "CD \\"
+  expected=
+  faults='DIVIDE TRAP PROTECTION'
+  round=0
+  while [ "$round" -lt 10 ]; do
+    round=$((round + 1))
+    r=$(printf '%02d' "$round")
+    fault=$(echo "$faults" | cut -d' ' -f$((round % 3 + 1)))
+    number=$(printf '+4670%07d' "$round")
+    if [ $((round % 2)) -eq 1 ]; then
+      seventh='VER SET 2 10|T:\TOLVARN.EXE|VER SET 5 0'
+      seventh_level=255
+      eleventh='T:\HEAP1.EXE'
+      eleventh_level=255
+    else
+      seventh='T:\HEAP3.EXE'
+      seventh_level=3
+      eleventh='T:\TOLVARN.EXE --frobnicate'
+      eleventh_level=3
+    fi
+    n=0
+    for run in 'COPY T:\FAX.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
+      'COPY T:\FAXM.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
+      'T:\TOLVARN.EXE' \
+      "CD \\FATAL|T:\\TOLVARN.EXE|CD \\" \
+      'T:\TOLVARN.EXE --version' \
+      "T:\\DOSTEST.EXE $fault" \
+      "COPY T:\\FAX.SAV FAXIN.LOG > NUL|$seventh" \
+      'T:\TOLVARN.EXE --hold +46700000000 EOF' \
+      "T:\\TOLVARN.EXE --hold $number" \
+      "T:\\TOLVARN.EXE --release $number" \
+      "$eleventh"; do
+      n=$((n + 1))
+      k=$(printf '%02d' "$n")
+      # Every line of the run but a COPY, CD or VER gets the redirection.
+      old_ifs=$IFS
+      IFS='|'
+      for line in $run; do
+        case $line in
+        COPY* | CD* | VER* | *BREAKIN*) set -- "$@" "$line" ;;
+        *) set -- "$@" "$line > T:\\O$r$k.TXT" ;;
+        esac
+      done
+      IFS=$old_ifs
+      set -- "$@" "CALL T:\\ERRLVL.BAT T:\\E$r$k.TXT"
+    done
+    expected="$expected $r:1 $r:2 $r:3 $r:255 $r:0 $r:255 $r:$seventh_level $r:3 $r:0 $r:0 $r:$eleventh_level"
+    set -- "$@" "T:\\PROBE.COM > T:\\P$r.TXT"
+  done
+  dos_batch "$@"
+  for round in $(seq -w 1 10); do
+    n=0
+    for pair in $expected; do
+      [ "${pair%:*}" = "$round" ] || continue
+      n=$((n + 1))
+      expect_level "E$round$(printf '%02d' "$n").TXT" "${pair#*:}"
+    done
+    [ "$n" = 11 ] || fail "round $round: $n runs checked, expected 11"
+    cmp -s "$case_dir/t/P00.TXT" "$case_dir/t/P$round.TXT" ||
+      fail "after round $round [$(cat "$case_dir/t/P$round.TXT")], before [$(cat "$case_dir/t/P00.TXT")]"
+  done
+  grep -q 'break 1' "$case_dir/t/P00.TXT" || fail "break checking not on before: $(cat "$case_dir/t/P00.TXT")"
+  expect_level E0000.TXT 0
+  [ "$(cat "$case_dir/t/O0000.TXT")" = '*Break*' ] || fail "the break: [$(cat "$case_dir/t/O0000.TXT")]"
+  grep -q '^TOLVARN: processor fault 0D ' "$case_dir/t/O0206.TXT" || fail "round 2's fault: [$(cat "$case_dir/t/O0206.TXT")]"
+  # shellcheck disable=SC2059 # the list holds printf's escapes
+  printf "$number_list" | cmp -s - "$case_dir/c/NUMBERS.TXT" ||
+    fail "the list after every change undone: [$(cat "$case_dir/c/NUMBERS.TXT")]"
+}
+
+case $row in
+scenarios)
+  scenario_table
   ;;
 break)
   # Ctrl+Break (INT 1Bh, raised by BREAKIN.COM from the clock) while the run
@@ -580,94 +680,41 @@ memory)
     fail "after [$(cat "$case_dir/t/P2.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
   ;;
 hundred_runs)
-  # A hundred and eleven runs in one DOSBox start: a break, then ten rounds
-  # of eleven: a forward, a hold, a failure, the fatal stop, --version, a processor fault,
-  # a refusal of the loader or a run out of memory, a refused option, a
-  # list change and its undoing, the runtime's memory refusal or an unknown
-  # option. PROBE.COM after each round must find conventional, upper and XMS
-  # memory and the vectors as before the first.
-  begin_case HundredRuns
+  hundred_runs
+  ;;
+v86)
+  # DOS in V86 mode under the EMS's VCPI server, as EMM386 runs it: the
+  # scenario table, the hundred runs, an option, the break and --edit's
+  # EXEC, each as on the raw switch.
+  v86=1
+  scenario_table
+  hundred_runs
+
+  begin_case Summary
   forward_files
-  cp "$case_dir/c/FAXIN.LOG" "$case_dir/t/FAX.SAV"
-  put t/FAXM.SAV "$(fax_log "$listed")"
-  put c/FATAL/TOLVARN.CFG 'C:\\ FAX\\IN.LOG\r\nNUMBERS.TXT\r\nTOLVARN.LOG\r\n'
-  put c/LONG/TOLVARN.CFG "$config"
-  put c/LONG/FAXIN.LOG "$(fax_log "$sender")"
-  long_list "$case_dir/c/LONG/NUMBERS.TXT"
-  cp "$build/DOSTEST.EXE" "$case_dir/t/"
-  heap_limited 3 "$case_dir/t/HEAP3.EXE"
-  heap_limited 1 "$case_dir/t/HEAP1.EXE"
-  # BREAKIN.COM stays resident before the first probe and breaks the first
-  # run, on the long list; as a resident program it can raise one break.
-  set -- 'T:\BREAKIN.COM' 'T:\PROBE.COM ON > T:\P00.TXT' 'CD \LONG' 'T:\TOLVARN.EXE > T:\O0000.TXT' \
-    'CALL T:\ERRLVL.BAT T:\E0000.TXT' "CD \\"
-  expected=
-  faults='DIVIDE TRAP PROTECTION'
-  round=0
-  while [ "$round" -lt 10 ]; do
-    round=$((round + 1))
-    r=$(printf '%02d' "$round")
-    fault=$(echo "$faults" | cut -d' ' -f$((round % 3 + 1)))
-    number=$(printf '+4670%07d' "$round")
-    if [ $((round % 2)) -eq 1 ]; then
-      seventh='VER SET 2 10|T:\TOLVARN.EXE|VER SET 5 0'
-      seventh_level=255
-      eleventh='T:\HEAP1.EXE'
-      eleventh_level=255
-    else
-      seventh='T:\HEAP3.EXE'
-      seventh_level=3
-      eleventh='T:\TOLVARN.EXE --frobnicate'
-      eleventh_level=3
-    fi
-    n=0
-    for run in 'COPY T:\FAX.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
-      'COPY T:\FAXM.SAV FAXIN.LOG > NUL|T:\TOLVARN.EXE' \
-      'T:\TOLVARN.EXE' \
-      "CD \\FATAL|T:\\TOLVARN.EXE|CD \\" \
-      'T:\TOLVARN.EXE --version' \
-      "T:\\DOSTEST.EXE $fault" \
-      "COPY T:\\FAX.SAV FAXIN.LOG > NUL|$seventh" \
-      'T:\TOLVARN.EXE --hold +46700000000 EOF' \
-      "T:\\TOLVARN.EXE --hold $number" \
-      "T:\\TOLVARN.EXE --release $number" \
-      "$eleventh"; do
-      n=$((n + 1))
-      k=$(printf '%02d' "$n")
-      # Every line of the run but a COPY, CD or VER gets the redirection.
-      old_ifs=$IFS
-      IFS='|'
-      for line in $run; do
-        case $line in
-        COPY* | CD* | VER* | *BREAKIN*) set -- "$@" "$line" ;;
-        *) set -- "$@" "$line > T:\\O$r$k.TXT" ;;
-        esac
-      done
-      IFS=$old_ifs
-      set -- "$@" "CALL T:\\ERRLVL.BAT T:\\E$r$k.TXT"
-    done
-    expected="$expected $r:1 $r:2 $r:3 $r:255 $r:0 $r:255 $r:$seventh_level $r:3 $r:0 $r:0 $r:$eleventh_level"
-    set -- "$@" "T:\\PROBE.COM > T:\\P$r.TXT"
-  done
-  dos_batch "$@"
-  for round in $(seq -w 1 10); do
-    n=0
-    for pair in $expected; do
-      [ "${pair%:*}" = "$round" ] || continue
-      n=$((n + 1))
-      expect_level "E$round$(printf '%02d' "$n").TXT" "${pair#*:}"
-    done
-    [ "$n" = 11 ] || fail "round $round: $n runs checked, expected 11"
-    cmp -s "$case_dir/t/P00.TXT" "$case_dir/t/P$round.TXT" ||
-      fail "after round $round [$(cat "$case_dir/t/P$round.TXT")], before [$(cat "$case_dir/t/P00.TXT")]"
-  done
-  grep -q 'break 1' "$case_dir/t/P00.TXT" || fail "break checking not on before: $(cat "$case_dir/t/P00.TXT")"
-  expect_level E0000.TXT 0
-  [ "$(cat "$case_dir/t/O0000.TXT")" = '*Break*' ] || fail "the break: [$(cat "$case_dir/t/O0000.TXT")]"
-  grep -q '^TOLVARN: processor fault 0D ' "$case_dir/t/O0206.TXT" || fail "round 2's fault: [$(cat "$case_dir/t/O0206.TXT")]"
-  # shellcheck disable=SC2059 # the list holds printf's escapes
-  printf "$number_list" | cmp -s - "$case_dir/c/NUMBERS.TXT" ||
-    fail "the list after every change undone: [$(cat "$case_dir/c/NUMBERS.TXT")]"
+  put c/TOLVARN.LOG "$earlier"
+  run_both 0 -- --summary
+
+  begin_case BreakWhileReadingTheList
+  forward_files
+  long_list
+  dos_batch 'T:\BREAKIN.COM' 'T:\TOLVARN.EXE > T:\OUT.TXT' 'CALL T:\ERRLVL.BAT T:\LEVEL.TXT'
+  expect_level LEVEL.TXT 0
+  [ "$(cat "$case_dir/t/OUT.TXT")" = '*Break*' ] || fail "output [$(cat "$case_dir/t/OUT.TXT")]"
+
+  # The editor, PROBE.COM, run by --edit: DOS's free memory and vectors the
+  # same before and after, the editor in V86 mode as DOS is.
+  begin_case EditRunsTheEditor
+  forward_files
+  cp "$build/VCPI.COM" "$case_dir/t/"
+  dos_batch 'SET EDITOR=T:\PROBE.COM' 'T:\PROBE.COM > T:\P1.TXT' 'T:\TOLVARN.EXE --edit > T:\P2.TXT' \
+    'CALL T:\ERRLVL.BAT T:\LEVEL.TXT' 'T:\PROBE.COM > T:\P3.TXT' 'SET EDITOR=T:\VCPI.COM' \
+    'T:\TOLVARN.EXE --edit > T:\V.TXT'
+  expect_level LEVEL.TXT 0
+  grep -aq '^free ' "$case_dir/t/P2.TXT" || fail "the editor did not run: [$(cat "$case_dir/t/P2.TXT")]"
+  cmp -s "$case_dir/t/P1.TXT" "$case_dir/t/P3.TXT" ||
+    fail "after --edit [$(cat "$case_dir/t/P3.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
+  grep -aq '^v86 1 emm 1 vcpi 00 ' "$case_dir/t/V.TXT" || fail "the editor saw [$(cat "$case_dir/t/V.TXT")]"
   ;;
 figures)
   # The sizes of the DOS build, printed: the EXE; the conventional memory
@@ -677,7 +724,7 @@ figures)
   begin_case Figures
   # The stated limits (docs/MSDOS.md), with headroom over today's figures;
   # --summary's must stay within the smallest heap the loader accepts (2 MiB).
-  exe_limit=360448
+  exe_limit=364544
   held_limit=26624
   run_heap_limit=24576
   change_heap_limit=65536
