@@ -18,8 +18,8 @@ void withTextOnListChannel(ChannelTable& channels, dos::HostAccess& host, const 
     const std::string& path;
     bool gone = false;
     void remove() { gone = gone || host.removeHostFile(path).ok(); }
-    // Out of memory the copy stays, as one DOS would not remove does: a
-    // destructor that threw would end the program.
+    // Out of memory the copy stays behind, as when the host will not
+    // remove it: a destructor that threw would end the program.
     ~Removed() {
       try {
         remove();

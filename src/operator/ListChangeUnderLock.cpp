@@ -88,6 +88,8 @@ ExitStatus ListChangeUnderLock::underLock(const ChangeAsking& asking) {
   for (const std::string& line : answers_) out += line + "\n";
   for (const std::string& line : notes_) out += line + "\n";
   if (written) replace(replacement.pieces);
+  // An answer that ran out of memory is no change either: the list is put
+  // back before the option fails.
   ExitStatus answered = ExitStatus::Failed;
   bool outOfMemory = false;
   try {
