@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace tolvarn {
 
@@ -64,7 +66,11 @@ SenderTally& SenderTable::operator[](std::string_view id) {
     const std::uint32_t taken = index_[slot];
     if (taken == 0) {
       const auto number = static_cast<std::uint32_t>(count_);
-      if (number % BlockEntries == 0) blocks_.emplace_back(new SenderEntry[BlockEntries]);
+      if (number % BlockEntries == 0) {
+        // Owned before the list of blocks grows, which may run out of memory.
+        std::unique_ptr<SenderEntry[]> block(new SenderEntry[BlockEntries]);
+        blocks_.push_back(std::move(block));
+      }
       SenderEntry& added = entry(number);
       std::memcpy(added.bytes.data(), id.data(), id.size());
       added.length = static_cast<std::uint8_t>(id.size());
