@@ -119,14 +119,18 @@ Outcome runRefusing(const OptionCase& option, std::size_t n) {
 class OptionOutOfMemory : public ::testing::TestWithParam<OptionCase> {};
 
 // A refused block fails the option, with its line and the list as it was;
-// or, where only a copy's removal went without (it stays, as one DOS would
-// not remove), the option answers as it does with all of its memory; or
-// the summary, which reads the list only for a column, says there why.
+// or, where only a copy's removal went without (the copy stays, as when the
+// host will not remove it), the option answers as it does with all of its
+// memory; or the summary, which reads the list only for a column, says
+// there why. Most refusals end in the dispatch's own line.
 TEST_P(OptionOutOfMemory, EachRefusedBlockFailsTheOptionWithALineAndTheListAsItWas) {
   const OptionCase& option = GetParam();
   const Outcome whole = runRefusing(option, 0);
   ASSERT_EQ(whole.status, ExitStatus::Answered) << whole.standardError;
   ASSERT_GT(whole.blocks, 0U);
+  const std::string outOfMemory = std::string("tolvarn: ") + option.name +
+                                  ": not enough memory (error 7: Out of memory); nothing was done\n";
+  std::size_t outOfMemoryLines = 0;
   for (std::size_t n = 1; n <= whole.blocks; ++n) {
     const Outcome failed = runRefusing(option, n);
     const std::string refused = std::string(option.name) + ", block " + std::to_string(n) +
@@ -141,11 +145,13 @@ TEST_P(OptionOutOfMemory, EachRefusedBlockFailsTheOptionWithALineAndTheListAsItW
       continue;
     }
     EXPECT_EQ(failed.status, ExitStatus::Failed) << refused;
+    if (failed.standardError.ends_with(outOfMemory)) ++outOfMemoryLines;
     EXPECT_TRUE(failed.standardError.starts_with("tolvarn: ") &&
                 failed.standardError.ends_with("\n"))
         << refused << ": [" << failed.standardError << "]";
     EXPECT_EQ(failed.list, List) << refused;
   }
+  EXPECT_GT(2 * outOfMemoryLines, whole.blocks) << option.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionOutOfMemory, ::testing::ValuesIn(Options),
