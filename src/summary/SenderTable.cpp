@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
-#include <utility>
 
 namespace tolvarn {
 
@@ -67,9 +65,9 @@ SenderTally& SenderTable::operator[](std::string_view id) {
     if (taken == 0) {
       const auto number = static_cast<std::uint32_t>(count_);
       if (number % BlockEntries == 0) {
-        // Owned before the list of blocks grows, which may run out of memory.
-        std::unique_ptr<SenderEntry[]> block(new SenderEntry[BlockEntries]);
-        blocks_.push_back(std::move(block));
+        // Room in the list first: a block had must be owned at once.
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.emplace_back(new SenderEntry[BlockEntries]);
       }
       SenderEntry& added = entry(number);
       std::memcpy(added.bytes.data(), id.data(), id.size());
