@@ -69,6 +69,11 @@ Channel& ChannelTable::add(std::unique_ptr<Channel> channel) {
 
 void ChannelTable::release(int number) { channels_.erase(number); }
 
+std::optional<int> ChannelTable::lowestOpen() const {
+  if (channels_.empty()) return std::nullopt;
+  return channels_.begin()->first;
+}
+
 std::vector<int> ChannelTable::openNumbers() const {
   std::vector<int> numbers;
   for (const auto& entry : channels_) numbers.push_back(entry.first);

@@ -96,6 +96,9 @@ class ChannelTable {
   void release(int number);
   // Numbers of the open channels, in ascending order.
   std::vector<int> openNumbers() const;
+  // The lowest number open, asking no memory (closing all must not need
+  // any); nothing when none is.
+  std::optional<int> lowestOpen() const;
 
   // What runs before each system read of an input channel: the run acts on
   // a pending break there, since one item from a device or a FIFO can be

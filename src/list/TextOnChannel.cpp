@@ -1,5 +1,7 @@
 #include "list/TextOnChannel.h"
 
+#include <new>
+
 #include "dos/DosText.h"
 #include "errors/SystemFailure.h"
 #include "input/NumberList.h"
@@ -16,7 +18,14 @@ void withTextOnListChannel(ChannelTable& channels, dos::HostAccess& host, const 
     const std::string& path;
     bool gone = false;
     void remove() { gone = gone || host.removeHostFile(path).ok(); }
-    ~Removed() { remove(); }
+    // Out of memory the copy stays behind, as when the host will not
+    // remove it: a destructor that threw would end the program.
+    ~Removed() {
+      try {
+        remove();
+      } catch (const std::bad_alloc&) {
+      }
+    }
   } removed{host, made.value()};
   const dos::Result<dos::Handle> opened = host.openHostFile(made.value());
   if (!opened.ok()) raiseSystemFailure(SystemCall::OpenForReading, opened.error(), true);

@@ -21,6 +21,14 @@ void failOption(dos::FileSystem& files, std::string_view text) {
   throw OptionFailed{};
 }
 
+void tellOutOfMemory(dos::FileSystem& files, std::string_view option) {
+  for (const std::string_view part :
+       {MessageStart, option, std::string_view(": not enough memory (error 7: "),
+        ErrorText(error::OutOfMemory), std::string_view("); nothing was done\n")}) {
+    writeToHandle(files, dos::StandardError, part);
+  }
+}
+
 void tell(dos::FileSystem& files, std::string_view text) {
   writeToHandle(files, dos::StandardError, std::string(MessageStart) + std::string(text));
 }

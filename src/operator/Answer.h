@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,13 +44,20 @@ struct OptionFailed {};
 // Tells why, then ends the option: `text` ends its line.
 [[noreturn]] void failOption(dos::FileSystem& files, std::string_view text);
 
-// Runs an option's front end to its end: its status, or Failed when it
-// ended by OptionFailed.
+// The line of an option that ran out of memory, written without asking for
+// any: the memory that was had may not be had again.
+void tellOutOfMemory(dos::FileSystem& files, std::string_view option);
+
+// Runs the front end of the option named `option` to its end: its status,
+// or Failed when it ended by OptionFailed or ran out of memory.
 template <typename FrontEnd>
-ExitStatus optionStatus(FrontEnd&& frontEnd) {
+ExitStatus optionStatus(dos::FileSystem& files, std::string_view option, FrontEnd&& frontEnd) {
   try {
     return frontEnd();
   } catch (const OptionFailed&) {
+    return ExitStatus::Failed;
+  } catch (const std::bad_alloc&) {
+    tellOutOfMemory(files, option);
     return ExitStatus::Failed;
   }
 }

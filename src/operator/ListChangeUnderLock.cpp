@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "channels/FullFileName.h"
@@ -82,12 +83,22 @@ ExitStatus ListChangeUnderLock::underLock(const ChangeAsking& asking) {
   const bool written = changed != layout_.bytes || converted_ || !existed;
   if (changed != layout_.bytes) checkReadsAsAsked(changed, changes);
   const ListReplacement replacement = replacementOf(original_, layout_, pieces);
-  if (written) replace(replacement.pieces);
+  // All that the answer needs is had before the list is replaced.
   std::string out;
   for (const std::string& line : answers_) out += line + "\n";
   for (const std::string& line : notes_) out += line + "\n";
-  const ExitStatus answered = answer(files_, out);
+  if (written) replace(replacement.pieces);
+  // An answer that ran out of memory is no change either: the list is put
+  // back before the option fails.
+  ExitStatus answered = ExitStatus::Failed;
+  bool outOfMemory = false;
+  try {
+    answered = answer(files_, out);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
   if (answered == ExitStatus::Failed && written) putBack(existed, replacement.putBack);
+  if (outOfMemory) throw std::bad_alloc();
   return answered;
 }
 

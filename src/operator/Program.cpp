@@ -84,7 +84,10 @@ ExitStatus runProgram(dos::Services& services, const dos::ProgramArguments& argu
                     std::string(row.needs.terminal) + "; nothing was changed\n");
     return ExitStatus::Failed;
   }
-  return optionStatus([&] { return dispatch(services, command, plainRun); });
+  const auto dispatched = [&] { return dispatch(services, command, plainRun); };
+  // A run's own failures, running out of memory among them, are its trap's.
+  if (command.action == Action::Run) return dispatched();
+  return optionStatus(files, row.name, dispatched);
 }
 
 }  // namespace tolvarn

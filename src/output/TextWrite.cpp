@@ -138,7 +138,8 @@ void closeChannel(ChannelTable& channels, int number) {
 }
 
 void closeAll(ChannelTable& channels) {
-  for (int number : channels.openNumbers()) closeChannel(channels, number);
+  // Each close releases its channel, whether it fails or not.
+  while (const std::optional<int> number = channels.lowestOpen()) closeChannel(channels, *number);
 }
 
 }  // namespace tolvarn

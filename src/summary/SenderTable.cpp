@@ -64,7 +64,11 @@ SenderTally& SenderTable::operator[](std::string_view id) {
     const std::uint32_t taken = index_[slot];
     if (taken == 0) {
       const auto number = static_cast<std::uint32_t>(count_);
-      if (number % BlockEntries == 0) blocks_.emplace_back(new SenderEntry[BlockEntries]);
+      if (number % BlockEntries == 0) {
+        // Room in the list first: a block had must be owned at once.
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.emplace_back(new SenderEntry[BlockEntries]);
+      }
       SenderEntry& added = entry(number);
       std::memcpy(added.bytes.data(), id.data(), id.size());
       added.length = static_cast<std::uint8_t>(id.size());

@@ -663,6 +663,52 @@ memory)
       fail "heap of $kib KiB: after [$(cat "$case_dir/t/P$kib.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
   done
 
+  # An option out of memory fails as options fail: errorlevel 3 and one line
+  # on the screen, nothing answered, the list as it was. --summary over a
+  # log of many senders, more than a heap of 32 KiB can tally; --hold on a
+  # list longer than that heap holds.
+  oom_line() {
+    printf 'tolvarn: %s: not enough memory (error 7: Out of memory); nothing was done\n' "$1"
+  }
+  begin_case OptionsOutOfMemory
+  forward_files
+  awk 'BEGIN {
+    for (i = 0; i < 4000; i++)
+      printf "Fax received at 09:26:53 on 12-21-2026 from +4608%07d was forwarded\r\n", i
+  }' >"$case_dir/c/TOLVARN.LOG"
+  put c/LONG/TOLVARN.CFG "$config"
+  put c/LONG/FAXIN.LOG "$(fax_log "$sender")"
+  awk 'BEGIN { for (i = 0; i < 4000; i++) printf "+4609%07d\r\n", i; printf "EOF\r\n" }' \
+    >"$case_dir/c/LONG/NUMBERS.TXT"
+  cp "$case_dir/c/TOLVARN.LOG" "$case_dir/t/LOG.SAV"
+  cp "$case_dir/c/LONG/NUMBERS.TXT" "$case_dir/t/LIST.SAV"
+  heap_limited 32 "$case_dir/t/HEAP32.EXE"
+  dos_batch 'T:\PROBE.COM ON > T:\P1.TXT' CLS 'T:\HEAP32.EXE --summary > T:\OS.TXT' \
+    'CALL T:\ERRLVL.BAT T:\ES.TXT' T: SCRDUMP.COM 'COPY SCREEN.DMP SUMMARY.DMP > NUL' C: \
+    'T:\PROBE.COM > T:\P2.TXT' 'CD \LONG' CLS 'T:\HEAP32.EXE --hold +46705550123 > T:\OH.TXT' \
+    'CALL T:\ERRLVL.BAT T:\EH.TXT' T: SCRDUMP.COM 'T:\PROBE.COM > T:\P3.TXT'
+  expect_level ES.TXT 3
+  expect_level EH.TXT 3
+  for dump in SUMMARY.DMP:--summary SCREEN.DMP:--hold; do
+    screen_text "$case_dir/t/${dump%%:*}" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$scratch/.screen"
+    oom_line "${dump#*:}" | fold -w 80 >"$scratch/.errors"
+    cmp -s "$scratch/.screen" "$scratch/.errors" ||
+      fail "${dump#*:}: the screen shows [$(cat "$scratch/.screen")]"
+  done
+  [ ! -s "$case_dir/t/OS.TXT" ] || fail "--summary answered [$(head -c 300 "$case_dir/t/OS.TXT")]"
+  [ ! -s "$case_dir/t/OH.TXT" ] || fail "--hold answered [$(head -c 300 "$case_dir/t/OH.TXT")]"
+  cmp -s "$case_dir/t/LOG.SAV" "$case_dir/c/TOLVARN.LOG" || fail "the activity log changed"
+  cmp -s "$case_dir/t/LIST.SAV" "$case_dir/c/LONG/NUMBERS.TXT" || fail "the list changed"
+  # Nothing new but the change lock beside the list.
+  left=$(files_of "$case_dir/c" | grep -v -e '^\./\(LONG/\)\{0,1\}FAXIN\.LOG$' \
+    -e '^\./\(LONG/\)\{0,1\}NUMBERS\.TXT$' -e '^\./\(LONG/\)\{0,1\}TOLVARN\.CFG$' \
+    -e '^\./TOLVARN\.LOG$' -e '/[0-9A-F]\{8\}\.[$]LK$' | tr '\n' ' ')
+  [ -z "$left" ] || fail "left on C: [$left]"
+  for probe in P2 P3; do
+    cmp -s "$case_dir/t/P1.TXT" "$case_dir/t/$probe.TXT" ||
+      fail "$probe: after [$(cat "$case_dir/t/$probe.TXT")], before [$(cat "$case_dir/t/P1.TXT")]"
+  done
+
   begin_case NoRoomForTheXmsBlock
   forward_files
   TOLVARN_DOSBOX_MEMORY=2

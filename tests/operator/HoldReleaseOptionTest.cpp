@@ -55,7 +55,8 @@ struct ChangeSetup {
   }
   std::size_t standardHandles = 0;
   ExitStatus change(ListChange change, std::vector<std::string> ids) {
-    return optionStatus([&] { return changeNumberList(services, change, ids); });
+    const char* name = change == ListChange::Hold ? "--hold" : "--release";
+    return optionStatus(files, name, [&] { return changeNumberList(services, change, ids); });
   }
   std::string list() const { return memory.contents(ListName).value_or("(none)"); }
 };
@@ -174,8 +175,9 @@ TEST(HoldReleaseUnderLock, AnEditOfAListChangedMeanwhileWritesNothing) {
   edited.copyPath = "the copy";
   bool kept = false;
   edited.keepCopy = [&] { kept = true; };
-  EXPECT_EQ(optionStatus([&] { return applyEditedList(setup.services, edited); }),
-            ExitStatus::Failed);
+  EXPECT_EQ(
+      optionStatus(setup.files, "--edit", [&] { return applyEditedList(setup.services, edited); }),
+      ExitStatus::Failed);
   EXPECT_TRUE(kept);
   EXPECT_THAT(setup.host.replaced, IsEmpty());
   EXPECT_EQ(setup.memory.standardError,

@@ -2,7 +2,8 @@
 // their hints, senders with blanks, a comma and a quote in their ids, a line
 // from elsewhere and a torn last line; its exact output, its CSV read back by
 // Python's csv module, rotated logs given as files and on standard input, a
-// reader that goes away early and a standard output that fills up.
+// reader that goes away early, a standard output that fills up and an
+// address space too small for the tally.
 
 #include <gtest/gtest.h>
 
@@ -459,9 +460,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 // A log of many senders, whose summary is far larger than a pipe holds.
-std::string manySenders() {
+std::string manySenders(int count = 20000) {
   std::string log;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < count; ++i) {
     log += "Fax received at 08:00:00 on 12-20-2026 from +4670" + std::to_string(1000000 + i) +
            " was forwarded\r\n";
   }
@@ -513,6 +514,27 @@ TEST(SummaryOption, AFullDeviceIsExitCode3) {
   EXPECT_EQ(elsewhere.read("stderr"),
             "tolvarn: error 57: standard output did not take the whole answer (Device I/O "
             "error)\n");
+}
+
+// An address space of 8 MiB holds the program but not the tally of 100000
+// senders: the summary fails as options fail, with one line.
+TEST(SummaryOption, OutOfMemoryIsExitCode3WithOneLine) {
+  if (AddressSanitized) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+  }
+  ScratchDir dir;
+  dir.write("big.log", manySenders(100000));
+  const ScratchDir elsewhere;
+
+  const BinaryRun run =
+      runProgram({"sh", "-c", "prlimit --as=8388608 \"$1\" --summary big.log 2>\"$2\"", "sh",
+                  tolvarnBinary(), elsewhere / "stderr"},
+                 dir.path());
+
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(elsewhere.read("stderr"),
+            "tolvarn: --summary: not enough memory (error 7: Out of memory); nothing was done\n");
 }
 
 // Standard output to a file on a tiny tmpfs, in a user and mount namespace

@@ -74,8 +74,10 @@ class ChangeHost final : public dos::HostAccess {
     for (const dos::FilePiece& piece : pieces) {
       bytes += piece.from == piece.to ? piece.text : old.substr(piece.from, piece.to - piece.from);
     }
-    files_.put(name, bytes);
+    // Recorded first: out of memory after the file is put, a host's
+    // replacement would have done all it does.
     replaced.push_back(bytes);
+    files_.put(name, bytes);
     return {};
   }
 
