@@ -32,11 +32,13 @@ target_compile_definitions(msdos_test_support PUBLIC TOLVARN_MSDOS)
 target_link_libraries(msdos_test_support PUBLIC msdos_logic)
 
 # One program per folder, as the POSIX build has them, less the files that
-# need a POSIX host (docs/MSDOS.md names them and why).
-set(left_out_tests ItemReaderKeyboardTest PathCheckTest LogTallyPropertyTest)
+# need a POSIX host, a file of the source tree, a random seed or std::cout
+# (docs/MSDOS.md names them and why).
+set(left_out_tests ItemReaderKeyboardTest PathCheckTest LogTallyPropertyTest HookUsageTest
+  ListRewritePropertyTest)
 list(JOIN left_out_tests "|" left_out_pattern)
 set(msdos_logic_programs)
-foreach(area errors core channels dos input system output check summary run)
+foreach(area errors core channels dos input system output check list summary run operator)
   file(GLOB area_sources CONFIGURE_DEPENDS ${tolvarn_top}/tests/${area}/*.cpp)
   list(FILTER area_sources EXCLUDE REGEX "/(${left_out_pattern})\\.cpp$")
   string(TOUPPER ${area} exe)

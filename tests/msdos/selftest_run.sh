@@ -33,9 +33,9 @@ while read -r verdict name; do
 done <"$scratch/verdicts"
 
 count() { grep -c "$1" "$scratch/verdicts" || true; }
-[ "$(count '^FAILED')" -eq 32 ] || fail "$(count '^FAILED') cases failed, expected 32"
+[ "$(count '^FAILED')" -eq 38 ] || fail "$(count '^FAILED') cases failed, expected 38"
 [ "$(count '^SKIPPED')" -eq 2 ] || fail "$(count '^SKIPPED') cases skipped, expected 2"
-[ "$(count '^OK')" -eq 6 ] || fail "$(count '^OK') cases passed, expected 6"
+[ "$(count '^OK')" -eq 7 ] || fail "$(count '^OK') cases passed, expected 7"
 [ "$level" = 1 ] || fail "errorlevel not 1 after failures"
 
 # What the failures say: the values, the messages, the traces, no check past
@@ -46,6 +46,10 @@ for text in 'message of ExpectEq' '    Which is: 2' '    Which is: "left\\r\\n"'
     'message of AddFailure' 'second of ExpectGoesOn' 'message of Fail' \
     'SelfTest.cpp:[0-9]*: outer trace' 'SelfTest.cpp:[0-9]*: 42' \
     'escaped from the body' 'skipped on purpose' 'skipped from called code' 'failing SetUp' \
+    'Expected: has substring "needle"' '  Actual: "haystack"' \
+    'Expected: starts with "prefix"' 'Expected: is empty' '  Actual: { 5 }' \
+    'Expected: has 2 elements where' 'element #1 is equal to 2' '  Actual: { 1, 9 }' \
+    'message of ExpectThat' 'Value of: std::string("x")' \
     '^Three$' '^\[  FAILED  \] FailingIndexed/Numbers.AreSmall/1$'; do
   grep -q -- "$text" "$results" || fail "no line matches: $text"
 done

@@ -4,6 +4,7 @@
 // checks what the failures say. A line "NEVER REACHED" in the output means
 // that a fatal check did not end its case.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -38,6 +39,17 @@ TEST(PassingChecks, EveryCheckHolds) {
   ASSERT_FALSE(false);
   ASSERT_NO_THROW((void)0);
   SCOPED_TRACE("a trace that no failure shows");
+}
+
+// Every matcher, matching.
+TEST(PassingMatchers, EveryMatcherMatches) {
+  EXPECT_THAT(std::string("a needle here"), testing::HasSubstr("needle"));
+  EXPECT_THAT(std::string("prefix and more"), testing::StartsWith("prefix"));
+  EXPECT_THAT(std::vector<int>(), testing::IsEmpty());
+  EXPECT_THAT(std::vector<std::string>({"a", "b"}), testing::ElementsAre("a", "b"));
+  EXPECT_THAT(std::vector<bool>({true, false}), testing::ElementsAre(true, false));
+  ASSERT_THAT(std::string(), testing::IsEmpty());
+  ASSERT_THAT(std::vector<int>({7}), testing::ElementsAre(7));
 }
 
 // One failing case per check; a fatal one ends its case.
@@ -107,6 +119,23 @@ TEST(FailingChecks, ScopedTrace) {
     SCOPED_TRACE(42);
     EXPECT_TRUE(false);
   }
+}
+TEST(FailingChecks, ExpectThatHasSubstr) {
+  EXPECT_THAT(std::string("haystack"), testing::HasSubstr("needle"));
+}
+TEST(FailingChecks, ExpectThatStartsWith) {
+  EXPECT_THAT(std::string("and more"), testing::StartsWith("prefix"));
+}
+TEST(FailingChecks, ExpectThatIsEmpty) { EXPECT_THAT(std::vector<int>({5}), testing::IsEmpty()); }
+TEST(FailingChecks, ExpectThatElementsAreCount) {
+  EXPECT_THAT(std::vector<std::string>({"a"}), testing::ElementsAre("a", "b"));
+}
+TEST(FailingChecks, ExpectThatElementsAreValue) {
+  EXPECT_THAT(std::vector<int>({1, 9}), testing::ElementsAre(1, 2)) << "message of ExpectThat";
+}
+TEST(FailingChecks, AssertThat) {
+  ASSERT_THAT(std::string("x"), testing::IsEmpty());
+  ADD_FAILURE() << "NEVER REACHED";
 }
 TEST(FailingChecks, ExceptionFromTheBody) { throw std::runtime_error("escaped from the body"); }
 
