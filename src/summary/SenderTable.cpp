@@ -64,10 +64,9 @@ SenderTally& SenderTable::operator[](std::string_view id) {
     const std::uint32_t taken = index_[slot];
     if (taken == 0) {
       const auto number = static_cast<std::uint32_t>(count_);
+      // The block is owned before the list grows, so a growth that fails frees it.
       if (number % BlockEntries == 0) {
-        // Room in the list first: a block had must be owned at once.
-        blocks_.reserve(blocks_.size() + 1);
-        blocks_.emplace_back(new SenderEntry[BlockEntries]);
+        blocks_.push_back(std::make_unique<SenderEntry[]>(BlockEntries));
       }
       SenderEntry& added = entry(number);
       std::memcpy(added.bytes.data(), id.data(), id.size());

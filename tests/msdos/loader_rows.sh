@@ -41,6 +41,11 @@ expect_text() {
   [ "$got" = "$2" ] || fail "$1: [$got], expected [$2]"
 }
 
+# PROBE.COM's lines before (P1.TXT) and after (P2.TXT) the same.
+expect_probes_equal() {
+  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+}
+
 # X.TXT, PROBE.COM run through EXEC, saw the vectors, break checking and
 # A20 of P1.TXT, PROBE.COM's before the parent (but the memory it holds),
 # and the EXEC ended with 0.
@@ -126,7 +131,7 @@ memory_and_vectors)
     'DOSTEST.EXE DIVIDE > NUL' \
     'PROBE.COM > P2.TXT'
   grep -q 'break 1' "$drive/P1.TXT" || fail "break checking not on before: $(text P1.TXT)"
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   ;;
 protection)
   # A fault on a vector the interrupt controller shares (0Dh, IRQ 5's).
@@ -177,7 +182,7 @@ v86_vcpi)
   expect_text H.TXT 'heap ok\r'
   expect_text A.TXT 'tail [TAIL Two  Words]\r'
   grep -q '^\[-42|   42|42   |-0042|4000000000|ff\]' "$drive/F.TXT" || fail "F.TXT: $(text F.TXT)"
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   expect_text S2.TXT 'v86 1 emm 1 vcpi 00 jemm 00\r'
   ;;
 v86_fault)
@@ -198,7 +203,7 @@ v86_fault)
   expect_level E4.TXT 255
   grep -Eq '^TOLVARN: processor fault 06 at [0-9A-F]{8}.$' "$drive/O6.TXT" || fail "O6.TXT: $(text O6.TXT)"
   expect_level E6.TXT 255
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   expect_text O5.TXT 'exit 3\r'
   expect_level E5.TXT 3
   expect_text S.TXT 'v86 1 emm 1 vcpi 00 jemm 00\r'
@@ -226,7 +231,7 @@ v86_exec)
   expect_child_saw_before
   expect_text Y.TXT "$(printf '%s\n' 'v86 1 emm 1 vcpi 00 jemm 00\r' 'exec 0\r')"
   expect_text T.TXT 'exec 3\r'
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   ;;
 v86_pic)
   # A VCPI server that reports the interrupt controller remapped (DE0Ah):
@@ -236,7 +241,7 @@ v86_pic)
   expect_text V.TXT 'v86 on\r'
   expect_text O.TXT 'TOLVARN: cannot run with the interrupt controller remapped (VCPI)\r'
   expect_level E.TXT 255
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   ;;
 v86_cpu386)
   # VCPI's switches and the page tables on the interpreting core as a 386.
@@ -279,7 +284,7 @@ no_xms)
   batch 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'PROBE.COM > P2.TXT'
   expect_text O.TXT 'TOLVARN: this build needs an XMS driver (HIMEM.SYS)\r'
   expect_level E.TXT 255
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   ;;
 small_memory)
   # 2 MiB of memory leave less extended memory than the image and the
@@ -289,7 +294,7 @@ small_memory)
   batch 'PROBE.COM > P1.TXT' 'DOSTEST.EXE EXIT 3 > O.TXT' 'CALL ERRLVL.BAT E.TXT' 'PROBE.COM > P2.TXT'
   expect_text O.TXT 'TOLVARN: not enough extended memory\r'
   expect_level E.TXT 255
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   ;;
 runner_bound)
   # A run that outlasts its bound is ended and fails, and leaves no DOSBox
@@ -331,7 +336,7 @@ exec)
   expect_text M.TXT 'exec error 2\r'
   expect_text T.TXT 'exec 3\r'
   expect_level EM.TXT 1
-  cmp -s "$drive/P1.TXT" "$drive/P2.TXT" || fail "after $(text P2.TXT), before $(text P1.TXT)"
+  expect_probes_equal
   ;;
 cpu386)
   # The interpreting core as a 386: the exception path, the heap and a fault.
